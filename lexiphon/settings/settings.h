@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// In-memory mirror of the settings key "Software\Sonrel\Lexiphon": one field
+// per stored value, named as the value. Defaults are the values a first start
+// uses. Pause lengths are seconds; list positions are 0-based.
+using SubstitutionTable = QList<QPair<QString, QString>>;
+
+struct Settings {
+    // Main window flags
+    bool Spell = true;
+    bool Sample = true;
+    bool Mean = true;
+    bool WLC = true;
+    bool MemAid = true;
+    bool MemRoot = true;
+    int MergeNum = 25;
+    int DispMode = 1; // 1 word, 2 meaning, 3 word and meaning
+    bool FuzzySearch = true;
+    bool LoadAccurate = true;
+    bool ReadSampleCN = false;
+    bool AutoSearch = true;
+    bool DispMouse = true;
+    bool DispMouseDelay = true;
+    // Example chooser flags
+    bool KeyWordMatch = false;
+    bool PhraseAutoFuzzy = true;
+    // Voice settings dialog
+    QString VOICE1; // empty until resolved against the installed voices
+    QString VOICEC;
+    int EnTTSRate = 0;
+    int ChTTSRate = 0;
+    int EnAudioFormat = 14; // position in AudioFormatList
+    int CnAudioFormat = 14;
+    QString IDX;
+    QString IDXCN;
+    QString IDXSample;
+    bool CheckFile = false;
+    bool ECTTS = true;
+    bool MeanAll = true;
+    bool UseLongmanSample = true;
+    bool UseExtSample = true;
+    bool NoSampleLRC = false;
+    bool CNSample = false;
+    bool SplitSampleRapid = false;
+    bool ArrowKey = false;
+    int WordTimes = 1;
+    int LetterTimes = 1;
+    int MeanTimes = 1;
+    int SampleTimes = 1;
+    double WordSpaceTime = 1;
+    double LetterSpaceTime = 1;
+    double MeanSpaceTime = 1;
+    double SampleSpaceTime = 2;
+    double MeancnSpacetime = 1;
+    double Delaytime = 1;
+    int Mp3Rate = 2;   // position in BitRateList
+    int Sequence = 4;  // reading order 1..5
+    int WordSelect = 1; // 1 all, 2 marked, 3 unmarked
+    QString SLCtext;
+    QString WLCtext;
+    bool UseSampleDB = false;
+
+    // Not in the key: the example-audio root folder (kept in the example database).
+    QString maindir;
+    // Parsed substitution lists.
+    SubstitutionTable SLCtable;
+    SubstitutionTable WLCtable;
+};
+
+// Default texts of the two substitution lists.
+extern const char* const kDefaultSLCtext;
+extern const char* const kDefaultWLCtext;
+// The entry of the Chinese voice list that means "no Chinese voice".
+extern const char* const kNoChineseVoice;
+
+// The 36 speech audio formats ("8kHz8BitMono" ... "48kHz16BitStereo"); entry i
+// is the speech audio format type i + 4.
+const QStringList& AudioFormatList();
+int audioFormatType(int position);
+struct AudioFormatSpec {
+    int sampleRate;
+    int bitsPerSample;
+    int channels;
+};
+AudioFormatSpec audioFormatSpec(int position);
+
+// MP3 bit rates in kbps: "16" ... "128".
+const QStringList& BitRateList();
+
+enum class ListKind { SLC, WLC };
+// Appends a final ";" to the text when it lacks one (the box shows it too).
+QString withFinalSemicolon(const QString& text);
+SubstitutionTable parselist(const QString& text, ListKind kind);

@@ -1,0 +1,87 @@
+#include "platform/textcodec/textcodec.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace textcodec {
+
+QByteArray toGbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder(text);
+}
+
+QString fromGbk(const QByteArray& bytes) {
+    QStringDecoder decoder("GBK");
+    return decoder(bytes);
+}
+
+bool looksLikeUtf8(const QByteArray& bytes) {
+    bool nonAscii = false;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    }
+    if (!nonAscii) {
+        return false;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QString decodeText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes.mid(3));
+    }
+    if (looksLikeUtf8(bytes)) {
+        return QString::fromUtf8(bytes);
+    }
+    return fromGbk(bytes);
+}
+
+bool isDoubleByte(QChar ch) {
+    if (ch.unicode() < 0x80 || ch.isSurrogate()) {
+        return false;
+    }
+    return toGbk(QString(ch)).size() == 2;
+}
+
+bool isDoubleByte(const QString& oneCharacter) {
+    if (oneCharacter.isEmpty()) {
+        return false;
+    }
+    return toGbk(oneCharacter.left(1)).size() == 2;
+}
+
+int gbkLength(const QString& text) { return static_cast<int>(toGbk(text).size()); }
+
+bool readTextFile(const QString& path, QString* text) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    *text = decodeText(file.readAll());
+    return true;
+}
+
+static bool writeBytes(const QString& path, const QString& text, QIODevice::OpenMode mode) {
+    QFile file(path);
+    if (!file.open(mode)) {
+        return false;
+    }
+    const QByteArray bytes = toGbk(text);
+    return file.write(bytes) == bytes.size();
+}
+
+bool writeTextFile(const QString& path, const QString& text) {
+    return writeBytes(path, text, QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool appendTextFile(const QString& path, const QString& text) {
+    return writeBytes(path, text, QIODevice::WriteOnly | QIODevice::Append);
+}
+
+} // namespace textcodec

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The "ANSI code page" of the suite is GBK: every text file and registry text
+// is written in GBK. Files are read as UTF-8 when they carry a UTF-8 BOM or are
+// valid UTF-8 with non-ASCII bytes, otherwise as GBK.
+namespace textcodec {
+
+// GBK bytes of the text; a character GBK cannot hold becomes "?".
+QByteArray toGbk(const QString& text);
+QString fromGbk(const QByteArray& bytes);
+
+// Decodes file contents by the rule above (a UTF-8 BOM is dropped).
+QString decodeText(const QByteArray& bytes);
+bool looksLikeUtf8(const QByteArray& bytes);
+
+// True when the character's GBK code takes two bytes (counts as Chinese).
+bool isDoubleByte(QChar ch);
+bool isDoubleByte(const QString& oneCharacter);
+// Length of the text in GBK bytes.
+int gbkLength(const QString& text);
+
+// Whole-file helpers. Reading returns false when the file cannot be opened.
+bool readTextFile(const QString& path, QString* text);
+bool writeTextFile(const QString& path, const QString& text);  // GBK, replaces
+bool appendTextFile(const QString& path, const QString& text); // GBK, appends
+
+} // namespace textcodec

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A private program folder and registry file for one test.
+class TestHome {
+  public:
+    TestHome();
+    ~TestHome();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.path() + "/" + name; }
+    QString registryPath() const { return file("registry.ini"); }
+    // Creates letter/ with the 52 letter recordings copied from the build.
+    void addLetters() const;
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray oldHome_;
+    QByteArray oldRegistry_;
+};
+
+// Writes a canonical 16-bit PCM WAV file of the given length (a quiet tone).
+void writeTestWav(const QString& path, double seconds, int sampleRate = 16000, int channels = 1,
+                  int bits = 16);
