@@ -1,0 +1,111 @@
+#include "platform/speech/audioformat.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+#include <array>
+#include <cmath>
+#include <soxr.h>
+
+namespace speech {
+
+std::optional<WaveFormat> formatOfType(int formatType) {
+    static constexpr std::array<int, 9> rates = {8000,  11025, 12000, 16000, 22050,
+                                                 24000, 32000, 44100, 48000};
+    if (formatType < kFirstFormatType || formatType > kLastFormatType) {
+        return std::nullopt;
+    }
+    const int index = formatType - kFirstFormatType;
+    const int variant = index % 4;
+    return WaveFormat{rates[index / 4], variant < 2 ? 8 : 16, variant % 2 ? 2 : 1};
+}
+
+namespace {
+
+std::vector<qint16> resample(const Pcm& pcm, int outRate) {
+    if (pcm.sampleRate == outRate || pcm.samples.empty()) {
+        return pcm.samples;
+    }
+    const double ratio = double(outRate) / pcm.sampleRate;
+    std::vector<qint16> out(size_t(std::ceil(pcm.samples.size() * ratio)) + 1);
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    size_t done = 0;
+    const soxr_error_t failed =
+        soxr_oneshot(pcm.sampleRate, outRate, 1, pcm.samples.data(), pcm.samples.size(), nullptr,
+                     out.data(), out.size(), &done, &io, &quality, nullptr);
+    out.resize(failed ? 0 : done);
+    return out;
+}
+
+void appendSample(QByteArray& out, qint16 sample, int bits) {
+    if (bits == 8) {
+        out.append(char(quint8((sample >> 8) + 128)));
+    } else {
+        char bytes[2];
+        qToLittleEndian(sample, bytes);
+        out.append(bytes, 2);
+    }
+}
+
+} // namespace
+
+QByteArray convertPcm(const Pcm& pcm, const WaveFormat& format) {
+    const std::vector<qint16> samples = resample(pcm, format.sampleRate);
+    QByteArray out;
+    out.reserve(qsizetype(samples.size()) * format.blockAlign());
+    for (qint16 s : samples) {
+        for (int c = 0; c < format.channels; ++c) {
+            appendSample(out, s, format.bitsPerSample);
+        }
+    }
+    return out;
+}
+
+QByteArray wavHeader(const WaveFormat& format, quint32 dataSize) {
+    QByteArray out;
+    auto put32 = [&out](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    auto put16 = [&out](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    out.append("RIFF");
+    put32(36 + dataSize);
+    out.append("WAVEfmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(quint16(format.channels));
+    put32(quint32(format.sampleRate));
+    put32(quint32(format.sampleRate * format.blockAlign()));
+    put16(quint16(format.blockAlign()));
+    put16(quint16(format.bitsPerSample));
+    out.append("data");
+    put32(dataSize);
+    return out;
+}
+
+bool writeWav(const QString& path, const WaveFormat& format, const QByteArray& data,
+              QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    file.write(wavHeader(format, quint32(data.size())));
+    file.write(data);
+    if (!file.commit()) {
+        if (error) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace speech

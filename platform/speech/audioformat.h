@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace speech {
+
+// The speech audio format types: 4 (8 kHz 8-bit mono) ... 39 (48 kHz 16-bit
+// stereo), four per sampling rate in the order 8-bit mono, 8-bit stereo,
+// 16-bit mono, 16-bit stereo.
+inline constexpr int kFirstFormatType = 4;
+inline constexpr int kLastFormatType = 39;
+
+struct WaveFormat {
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    int channels = 0;
+    int blockAlign() const { return channels * bitsPerSample / 8; }
+};
+
+// nullopt for a type outside 4..39.
+std::optional<WaveFormat> formatOfType(int formatType);
+
+// Mono 16-bit samples as the engine renders them.
+struct Pcm {
+    int sampleRate = 0;
+    std::vector<qint16> samples;
+    double seconds() const { return sampleRate ? double(samples.size()) / sampleRate : 0.0; }
+};
+
+// Resamples the signal to the format's rate and converts it to the format's
+// sample size and channel count: the bytes of a WAV file's data chunk.
+QByteArray convertPcm(const Pcm& pcm, const WaveFormat& format);
+
+// The canonical 44-byte PCM WAV header for dataSize bytes of samples.
+QByteArray wavHeader(const WaveFormat& format, quint32 dataSize);
+
+// Writes header and data, creating or replacing the file as a whole.
+bool writeWav(const QString& path, const WaveFormat& format, const QByteArray& data,
+              QString* error);
+
+} // namespace speech

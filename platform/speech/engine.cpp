@@ -1,0 +1,89 @@
+#include "platform/speech/engine.h"
+
+#include <cstring>
+#include <espeak-ng/speak_lib.h>
+#include <mutex>
+
+namespace speech::engine {
+
+namespace {
+
+std::mutex& engineMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Samples of the call in progress; only touched with the mutex held.
+std::vector<qint16>* g_target = nullptr;
+
+int collect(short* wav, int count, espeak_EVENT*) {
+    if (wav && count > 0 && g_target) {
+        g_target->insert(g_target->end(), wav, wav + count);
+    }
+    return 0;
+}
+
+// Started once, with the mutex held by the caller.
+int startedRate() {
+    static const int rate = [] {
+        const int r =
+            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (r > 0) {
+            espeak_SetSynthCallback(collect);
+        }
+        return r > 0 ? r : 0;
+    }();
+    return rate;
+}
+
+// Some languages are not accepted as voice names, so voices are chosen by
+// their language property.
+bool selectLanguage(const QByteArray& language) {
+    espeak_VOICE spec;
+    std::memset(&spec, 0, sizeof spec);
+    spec.languages = language.constData();
+    return espeak_SetVoiceByProperties(&spec) == EE_OK;
+}
+
+} // namespace
+
+int sampleRate() {
+    std::lock_guard lock(engineMutex());
+    return startedRate();
+}
+
+bool synthesize(const QString& language, int wordsPerMinute, const QString& text,
+                std::vector<qint16>* samples, QString* error) {
+    std::lock_guard lock(engineMutex());
+    auto fail = [error](const QString& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    if (startedRate() == 0) {
+        return fail(QStringLiteral("The speech engine could not start"));
+    }
+    if (!selectLanguage(language.toUtf8())) {
+        return fail(QStringLiteral("No speech voice for language %1").arg(language));
+    }
+    espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+    const QByteArray utf8 = text.toUtf8();
+    g_target = samples;
+    const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
+                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    g_target = nullptr;
+    return result == EE_OK || fail(QStringLiteral("The speech engine failed to speak"));
+}
+
+int minimumWordsPerMinute() {
+    return espeakRATE_MINIMUM;
+}
+int maximumWordsPerMinute() {
+    return espeakRATE_MAXIMUM;
+}
+int normalWordsPerMinute() {
+    return espeakRATE_NORMAL;
+}
+
+} // namespace speech::engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace speech {
+
+// One step of a speech markup text. Understood tags:
+//   <rate absspeed="n">            rate -10..10 for the text after it
+//   <voice required="name=...">    voice for the text after it
+//   <volume level="n"> ... </volume>  volume 0..100 for the enclosed text
+//   <silence msec="n"/>           a pause
+// Any other tag is skipped; text between tags is spoken.
+struct MarkupItem {
+    enum class Kind { Text, Rate, Voice, Volume, EndVolume, Silence };
+    Kind kind = Kind::Text;
+    QString text; // spoken text, or the voice name
+    int number = 0;
+
+    bool operator==(const MarkupItem&) const = default;
+};
+
+QList<MarkupItem> parseMarkup(const QString& markup);
+
+} // namespace speech

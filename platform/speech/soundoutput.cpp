@@ -1,0 +1,40 @@
+#include "platform/speech/soundoutput.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+
+namespace speech {
+
+DeviceSoundOutput::DeviceSoundOutput() = default;
+
+DeviceSoundOutput::~DeviceSoundOutput() {
+    stop();
+}
+
+void DeviceSoundOutput::play(const QByteArray& samples, const WaveFormat& format) {
+    stop();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        return;
+    }
+    QAudioFormat qformat;
+    qformat.setSampleRate(format.sampleRate);
+    qformat.setChannelCount(format.channels);
+    qformat.setSampleFormat(format.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    buffer_.setData(samples);
+    buffer_.open(QIODevice::ReadOnly);
+    sink_ = std::make_unique<QAudioSink>(device, qformat);
+    sink_->start(&buffer_);
+}
+
+void DeviceSoundOutput::stop() {
+    if (sink_) {
+        sink_->stop();
+        sink_.reset();
+    }
+    buffer_.close();
+}
+
+} // namespace speech

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/speech/audioformat.h"
+#include "platform/speech/soundoutput.h"
+#include "platform/speech/voices.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace speech {
+
+// Words per minute of a rate -10..10: the engine's usual speed, times 3 per
+// 10 steps, clamped to what the engine accepts.
+int wordsPerMinute(int rate);
+
+// A voice object: speaks markup (see markup.h) starting with its own voice
+// and rate, into a WAV file or to the sound device.
+class Voice {
+  public:
+    // Starts with the user's defaults; previews go to the given output, or to
+    // the default sound device when none is given.
+    explicit Voice(UserDefaults defaults, std::unique_ptr<SoundOutput> output = nullptr);
+
+    const UserDefaults& defaults() const { return defaults_; }
+
+    // Renders the markup at the engine's rate. Fails for an unknown voice name
+    // or when the engine fails; error then says why.
+    std::optional<Pcm> render(const QString& markup, QString* error = nullptr) const;
+
+    // Speaks into the file in the given format type (4..39), creating or
+    // replacing it; the file is left alone when speaking fails.
+    bool speakToFile(const QString& markup, const QString& path, int formatType,
+                     QString* error = nullptr) const;
+
+    // Speaks to the sound output in the output format, cutting the speech in
+    // progress. Returns once the sound is handed over.
+    bool speak(const QString& markup, QString* error = nullptr);
+    void stop();
+
+    // The format type of the sound output; an unknown type is ignored.
+    void setOutputFormatType(int formatType);
+    int outputFormatType() const { return outputType_; }
+
+  private:
+    UserDefaults defaults_;
+    std::unique_ptr<SoundOutput> output_;
+    int outputType_ = 22; // 22 kHz 16-bit mono
+};
+
+} // namespace speech
