@@ -58,8 +58,8 @@ struct Settings {
     double SampleSpaceTime = 2;
     double MeancnSpacetime = 1;
     double Delaytime = 1;
-    int Mp3Rate = 2;   // position in BitRateList
-    int Sequence = 4;  // reading order 1..5
+    int Mp3Rate = 2;    // position in BitRateList
+    int Sequence = 4;   // reading order 1..5
     int WordSelect = 1; // 1 all, 2 marked, 3 unmarked
     QString SLCtext;
     QString WLCtext;
@@ -77,6 +77,13 @@ extern const char* const kDefaultSLCtext;
 extern const char* const kDefaultWLCtext;
 // The entry of the Chinese voice list that means "no Chinese voice".
 extern const char* const kNoChineseVoice;
+// Texts the three index boxes show while no index file is stored.
+extern const char* const kPromptIDX;
+extern const char* const kPromptIDXCN;
+extern const char* const kPromptIDXSample;
+
+// A record holding every default, the two lists included and parsed.
+Settings defaultSettings();
 
 // The 36 speech audio formats ("8kHz8BitMono" ... "48kHz16BitStereo"); entry i
 // is the speech audio format type i + 4.
@@ -95,4 +102,13 @@ const QStringList& BitRateList();
 enum class ListKind { SLC, WLC };
 // Appends a final ";" to the text when it lacks one (the box shows it too).
 QString withFinalSemicolon(const QString& text);
-SubstitutionTable parselist(const QString& text, ListKind kind);
+// Pairs "key=replacement" of the ";"-separated text, in order; pieces without a
+// key or with a replacement shorter than minReplacement are skipped. WLC
+// replacements are spoken as sentences, so they are wrapped in "。".
+SubstitutionTable parselist(const QString& text, ListKind kind, int minReplacement = 1);
+
+// Lenient numbers of stored texts: the leading decimal number after any
+// spaces (optional sign, digits and, for leadingNumber, a fraction); 0 when
+// the text starts with none. leadingInteger drops the fraction.
+double leadingNumber(const QString& text);
+int leadingInteger(const QString& text);

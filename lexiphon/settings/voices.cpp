@@ -1,0 +1,51 @@
+#include "lexiphon/settings/voices.h"
+
+#include "lexiphon/settings/settings.h"
+
+namespace {
+
+const QString kChineseLanguage = QStringLiteral("804");
+// Preferred voices when nothing is stored yet.
+const QStringList kPreferredEnglish = {QStringLiteral("VW Kate"), QStringLiteral("VW Paul")};
+const QStringList kPreferredChinese = {QStringLiteral("VW Wang")};
+
+// The last entry whose text is one of the names, else the first entry.
+int lastMatchOrFirst(const QStringList& list, const QStringList& names) {
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        if (names.contains(list.at(i))) {
+            return static_cast<int>(i);
+        }
+    }
+    return list.isEmpty() ? -1 : 0;
+}
+
+QString entryAt(const QStringList& list, int index) {
+    return index >= 0 ? list.at(index).trimmed() : QString();
+}
+
+} // namespace
+
+VoiceChoice resolveVoices(const QList<VoiceInfo>& installed, const QString& VOICE1,
+                          const QString& VOICEC) {
+    VoiceChoice c;
+    for (const VoiceInfo& v : installed) {
+        c.english << v.name;
+        if (v.language.contains(kChineseLanguage)) {
+            c.chinese << v.name;
+        }
+    }
+    const QString none = QString::fromUtf8(kNoChineseVoice);
+    c.chinese << none;
+
+    c.englishIndex =
+        lastMatchOrFirst(c.english, VOICE1.isEmpty() ? kPreferredEnglish : QStringList{VOICE1});
+    if (VOICEC == none) {
+        c.chineseIndex = static_cast<int>(c.chinese.size() - 1);
+    } else {
+        c.chineseIndex =
+            lastMatchOrFirst(c.chinese, VOICEC.isEmpty() ? kPreferredChinese : QStringList{VOICEC});
+    }
+    c.VOICE1 = entryAt(c.english, c.englishIndex);
+    c.VOICEC = entryAt(c.chinese, c.chineseIndex);
+    return c;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One installed TTS voice: its "Name" and "Language" attributes.
+struct VoiceInfo {
+    QString name;
+    QString language;
+};
+
+// The two voice lists of the settings dialog and the entries chosen in them.
+struct VoiceChoice {
+    QStringList english;   // every voice, in the order installed
+    QStringList chinese;   // voices whose language contains "804", then kNoChineseVoice
+    int englishIndex = -1; // -1 only when no voice is installed
+    int chineseIndex = 0;
+    QString VOICE1; // the chosen names, trimmed
+    QString VOICEC;
+};
+
+// Fills both lists from the installed voices and picks the stored voices
+// (an empty text counts as not stored: then the preferred voices are taken).
+VoiceChoice resolveVoices(const QList<VoiceInfo>& installed, const QString& VOICE1,
+                          const QString& VOICEC);
