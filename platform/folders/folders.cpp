@@ -68,9 +68,15 @@ void setProgramFolder(const QString& path) {
     overridden() = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
 }
 
-QString tempFolder() { return joinPath(programFolder(), "tmp"); }
-QString defaultOutputFolder() { return joinPath(programFolder(), "output"); }
-QString inProgramFolder(const QString& name) { return joinPath(programFolder(), name); }
+QString tempFolder() {
+    return joinPath(programFolder(), "tmp");
+}
+QString defaultOutputFolder() {
+    return joinPath(programFolder(), "output");
+}
+QString inProgramFolder(const QString& name) {
+    return joinPath(programFolder(), name);
+}
 
 bool folderexists(const QString& path) {
     if (path.isEmpty()) {

@@ -12,7 +12,9 @@ QStringList ScriptedPrompts::messages() const {
     return out;
 }
 
-bool ScriptedPrompts::next() { return answers_.isEmpty() ? defaultAnswer_ : answers_.dequeue(); }
+bool ScriptedPrompts::next() {
+    return answers_.isEmpty() ? defaultAnswer_ : answers_.dequeue();
+}
 
 void ScriptedPrompts::message(const QString& text, const QString& title, Icon) {
     records_.append({Kind::Message, title, text, true});

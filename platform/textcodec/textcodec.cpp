@@ -56,7 +56,9 @@ bool isDoubleByte(const QString& oneCharacter) {
     return toGbk(oneCharacter.left(1)).size() == 2;
 }
 
-int gbkLength(const QString& text) { return static_cast<int>(toGbk(text).size()); }
+int gbkLength(const QString& text) {
+    return static_cast<int>(toGbk(text).size());
+}
 
 bool readTextFile(const QString& path, QString* text) {
     QFile file(path);

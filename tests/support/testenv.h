@@ -23,3 +23,11 @@ class TestHome {
 // Writes a canonical 16-bit PCM WAV file of the given length (a quiet tone).
 void writeTestWav(const QString& path, double seconds, int sampleRate = 16000, int channels = 1,
                   int bits = 16);
+
+// Readable QString values in test failure messages.
+#include <ostream>
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE

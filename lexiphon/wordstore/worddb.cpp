@@ -1,0 +1,402 @@
+#include "lexiphon/wordstore/worddb.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+
+const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS word ("
+                                 " pos INTEGER PRIMARY KEY,"
+                                 " id INTEGER NOT NULL DEFAULT 0,"
+                                 " word TEXT NOT NULL DEFAULT '',"
+                                 " mean TEXT NOT NULL DEFAULT '',"
+                                 " sample TEXT NOT NULL DEFAULT '',"
+                                 " wordsound TEXT NOT NULL DEFAULT '',"
+                                 " meansound TEXT NOT NULL DEFAULT '',"
+                                 " samplesound TEXT NOT NULL DEFAULT '',"
+                                 " samplesoundcn TEXT NOT NULL DEFAULT '',"
+                                 " starttime REAL NOT NULL DEFAULT 0,"
+                                 " endtime REAL NOT NULL DEFAULT 0,"
+                                 " selected INTEGER NOT NULL DEFAULT 0,"
+                                 " sort REAL NOT NULL DEFAULT 0,"
+                                 " matchclass INTEGER NOT NULL DEFAULT 0)";
+
+const char* const kColumns = "word, mean, sample, wordsound, meansound, samplesound, "
+                             "samplesoundcn, starttime, endtime, matchclass";
+
+// Ties keep stored order so that every view is repeatable.
+QString orderClause(ListQuery q) {
+    switch (q) {
+    case ListQuery::Stored:
+    case ListQuery::StoredRenumber:
+        return " ORDER BY pos";
+    case ListQuery::WordAsc:
+        return " ORDER BY word COLLATE NOCASE, pos";
+    case ListQuery::WordDesc:
+        return " ORDER BY word COLLATE NOCASE DESC, pos";
+    case ListQuery::MatchAsc:
+        return " ORDER BY matchclass, pos";
+    case ListQuery::MatchDesc:
+        return " ORDER BY matchclass DESC, pos";
+    case ListQuery::SoundAsc:
+        return " ORDER BY wordsound COLLATE NOCASE, pos";
+    case ListQuery::SoundDesc:
+        return " ORDER BY wordsound COLLATE NOCASE DESC, pos";
+    case ListQuery::SortKey:
+        return " ORDER BY sort, pos";
+    }
+    return " ORDER BY pos";
+}
+
+QString runOrderClause(int listOrderMode) {
+    switch (listOrderMode) {
+    case 1:
+        return " ORDER BY word COLLATE NOCASE, pos";
+    case 2:
+        return " ORDER BY word COLLATE NOCASE DESC, pos";
+    case 3:
+        return " ORDER BY sort, pos";
+    default:
+        return " ORDER BY pos";
+    }
+}
+
+WordRecord fromQuery(const QSqlQuery& q) {
+    const QSqlRecord rec = q.record();
+    WordRecord r;
+    r.pos = q.value(rec.indexOf("pos")).toLongLong();
+    r.id = q.value(rec.indexOf("id")).toInt();
+    r.word = q.value(rec.indexOf("word")).toString();
+    r.mean = q.value(rec.indexOf("mean")).toString();
+    r.sample = q.value(rec.indexOf("sample")).toString();
+    r.wordsound = q.value(rec.indexOf("wordsound")).toString();
+    r.meansound = q.value(rec.indexOf("meansound")).toString();
+    r.samplesound = q.value(rec.indexOf("samplesound")).toString();
+    r.samplesoundcn = q.value(rec.indexOf("samplesoundcn")).toString();
+    r.starttime = q.value(rec.indexOf("starttime")).toDouble();
+    r.endtime = q.value(rec.indexOf("endtime")).toDouble();
+    r.selected = q.value(rec.indexOf("selected")).toInt();
+    r.sort = q.value(rec.indexOf("sort")).toFloat();
+    r.matchclass = q.value(rec.indexOf("matchclass")).toInt();
+    return r;
+}
+
+// A null QString would bind as NULL; the text columns hold "" instead.
+QVariant text(const QString& s) {
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QList<QVariant> contentValues(const WordRecord& r) {
+    return {text(r.word),      text(r.mean),        text(r.sample),        text(r.wordsound),
+            text(r.meansound), text(r.samplesound), text(r.samplesoundcn), r.starttime,
+            r.endtime,         r.matchclass};
+}
+
+// Commits on success, rolls back when left early.
+class Transaction {
+  public:
+    explicit Transaction(QSqlDatabase db) : db_(std::move(db)) { active_ = db_.transaction(); }
+    ~Transaction() {
+        if (active_) {
+            db_.rollback();
+        }
+    }
+    bool commit() {
+        if (!active_) {
+            return true;
+        }
+        active_ = false;
+        return db_.commit();
+    }
+
+  private:
+    QSqlDatabase db_;
+    bool active_ = false;
+};
+
+} // namespace
+
+QString cleanword(const QString& word) {
+    QString out = word;
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case '/':
+        case '\\':
+        case '<':
+        case '>':
+        case '*':
+        case ':':
+        case '?':
+        case '|':
+        case '"':
+            c = QLatin1Char(',');
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+QString listQueryText(ListQuery q) {
+    switch (q) {
+    case ListQuery::Stored:
+        return "Select * from word";
+    case ListQuery::StoredRenumber:
+        return "SELECT * FROM word ";
+    case ListQuery::WordAsc:
+        return "SELECT * FROM word ORDER BY word";
+    case ListQuery::WordDesc:
+        return "SELECT * FROM word ORDER BY word DESC";
+    case ListQuery::MatchAsc:
+        return "SELECT * FROM word ORDER BY matchclass";
+    case ListQuery::MatchDesc:
+        return "SELECT * FROM word ORDER BY matchclass DESC";
+    case ListQuery::SoundAsc:
+        return "SELECT * FROM word ORDER BY wordsound";
+    case ListQuery::SoundDesc:
+        return "SELECT * FROM word ORDER BY wordsound DESC";
+    case ListQuery::SortKey:
+        return "SELECT * FROM word ORDER BY sort";
+    }
+    return {};
+}
+
+WordDb::WordDb(QString connectionName) : connection_(std::move(connectionName)) {}
+
+WordDb::~WordDb() {
+    if (QSqlDatabase::contains(connection_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection_);
+    }
+}
+
+QSqlDatabase WordDb::database() const {
+    return QSqlDatabase::database(connection_, false);
+}
+
+bool WordDb::isOpen() const {
+    return QSqlDatabase::contains(connection_) && database().isOpen();
+}
+
+bool WordDb::open(const QString& path, QString* error) {
+    const bool existed = QFileInfo::exists(path);
+    QSqlDatabase db = QSqlDatabase::contains(connection_)
+                          ? QSqlDatabase::database(connection_, false)
+                          : QSqlDatabase::addDatabase("QSQLITE", connection_);
+    db.setDatabaseName(path);
+    if (existed) {
+        // Look first without write access, so a file that is not ours is never touched.
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        QSqlQuery probe(db);
+        if (!db.open() || !probe.exec("SELECT count(*) FROM sqlite_master")) {
+            const QString why = probe.lastError().text().isEmpty() ? db.lastError().text()
+                                                                   : probe.lastError().text();
+            probe = QSqlQuery();
+            db.close();
+            if (error) {
+                *error = why;
+            }
+            return false;
+        }
+        probe = QSqlQuery();
+        db.close();
+        db.setConnectOptions(QString());
+    }
+    if (!db.open() || !exec(kCreateTable)) {
+        if (error) {
+            *error = db.lastError().text();
+        }
+        return false;
+    }
+    nextid_ = 1;
+    return true;
+}
+
+bool WordDb::exec(const QString& sql, const QList<QVariant>& values) {
+    QSqlQuery q(database());
+    q.prepare(sql);
+    for (const QVariant& v : values) {
+        q.addBindValue(v);
+    }
+    if (!q.exec()) {
+        lastError_ = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QList<WordRecord> WordDb::select(const QString& sql, const QList<QVariant>& values) {
+    QList<WordRecord> out;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : values) {
+        q.addBindValue(v);
+    }
+    if (!q.exec()) {
+        lastError_ = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        out.append(fromQuery(q));
+    }
+    return out;
+}
+
+int WordDb::count() {
+    QSqlQuery q(database());
+    if (q.exec("SELECT count(*) FROM word") && q.next()) {
+        return q.value(0).toInt();
+    }
+    return 0;
+}
+
+QList<WordRecord> WordDb::rows(ListQuery q) {
+    return select("SELECT * FROM word" + orderClause(q));
+}
+
+QList<WordRecord> WordDb::listword(ListQuery q) {
+    QList<WordRecord> out = rows(q);
+    Transaction t(database());
+    QSqlQuery upd(database());
+    upd.prepare("UPDATE word SET id=? WHERE pos=?");
+    for (int k = 0; k < out.size(); ++k) {
+        out[k].id = k + 1;
+        upd.addBindValue(k + 1);
+        upd.addBindValue(out[k].pos);
+        upd.exec();
+    }
+    t.commit();
+    nextid_ = static_cast<int>(out.size()) + 1;
+    return out;
+}
+
+std::optional<WordRecord> WordDb::record(int id) {
+    const QList<WordRecord> found = select("SELECT * FROM word WHERE id=?", {id});
+    if (found.isEmpty()) {
+        return std::nullopt;
+    }
+    return found.first();
+}
+
+int WordDb::append(const WordRecord& r, bool marked) {
+    QList<QVariant> values = contentValues(r);
+    values << nextid_ << (marked ? 1 : 0);
+    if (!exec(QString("INSERT INTO word (%1, id, selected) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+                  .arg(kColumns),
+              values)) {
+        return 0;
+    }
+    return nextid_++;
+}
+
+int WordDb::appendBatch(const QList<WordRecord>& batch, QString* error) {
+    Transaction t(database());
+    QSqlQuery ins(database());
+    ins.prepare("INSERT INTO word (word, mean, sample, wordsound, meansound, samplesound, "
+                "samplesoundcn, matchclass, id) VALUES (?,?,?,?,?,?,?,?,?)");
+    int stored = 0;
+    for (const WordRecord& r : batch) {
+        for (const QVariant& v : {text(r.word), text(r.mean), text(r.sample), text(r.wordsound),
+                                  text(r.meansound), text(r.samplesound), text(r.samplesoundcn),
+                                  QVariant(r.matchclass), QVariant(nextid_)}) {
+            ins.addBindValue(v);
+        }
+        if (!ins.exec()) {
+            if (error) {
+                *error = ins.lastError().text();
+            }
+            break;
+        }
+        ++nextid_;
+        ++stored;
+    }
+    if (!t.commit() && error && error->isEmpty()) {
+        *error = database().lastError().text();
+    }
+    return stored;
+}
+
+bool WordDb::saverecord(int id, const WordRecord& r) {
+    if (!record(id)) {
+        return false;
+    }
+    QList<QVariant> values = contentValues(r);
+    values << id;
+    return exec("UPDATE word SET word=?, mean=?, sample=?, wordsound=?, meansound=?, "
+                "samplesound=?, samplesoundcn=?, starttime=?, endtime=?, matchclass=? "
+                "WHERE id=?",
+                values);
+}
+
+bool WordDb::delrecord(int id) {
+    const bool ok = exec("DELETE FROM word WHERE id=?", {id});
+    QSqlQuery q(database());
+    nextid_ = 1;
+    if (q.exec("SELECT max(id) FROM word") && q.next() && !q.value(0).isNull()) {
+        nextid_ = q.value(0).toInt() + 1;
+    }
+    return ok;
+}
+
+void WordDb::deleteAll() {
+    exec("DELETE FROM word");
+    nextid_ = 1;
+}
+
+void WordDb::savecheck(const QList<QPair<int, bool>>& marks) {
+    if (marks.isEmpty()) {
+        return;
+    }
+    Transaction t(database());
+    QSqlQuery upd(database());
+    upd.prepare("UPDATE word SET selected=? WHERE id=?");
+    for (const auto& [id, on] : marks) {
+        upd.addBindValue(on ? 1 : 0);
+        upd.addBindValue(id);
+        upd.exec();
+    }
+    t.commit();
+}
+
+void WordDb::clearMarks() {
+    exec("UPDATE word SET selected=0");
+}
+
+void WordDb::shuffle(int lineCount) {
+    // Seeded from the clock once per process.
+    static QRandomGenerator generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    const QList<WordRecord> all = rows(ListQuery::Stored);
+    Transaction t(database());
+    QSqlQuery upd(database());
+    upd.prepare("UPDATE word SET sort=? WHERE pos=?");
+    for (const WordRecord& r : all) {
+        upd.addBindValue(static_cast<float>(generator.generateDouble() * lineCount));
+        upd.addBindValue(r.pos);
+        upd.exec();
+    }
+    t.commit();
+}
+
+QString WordDb::runQueryText(RunFilter filter, int listOrderMode) {
+    QString sql = "SELECT * FROM word";
+    if (filter == RunFilter::Marked) {
+        sql += " WHERE selected=1";
+    } else if (filter == RunFilter::Unmarked) {
+        sql += " WHERE selected=0";
+    }
+    return sql + runOrderClause(listOrderMode);
+}
+
+QList<WordRecord> WordDb::runRows(RunFilter filter, int listOrderMode) {
+    return select(runQueryText(filter, listOrderMode));
+}

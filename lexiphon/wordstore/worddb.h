@@ -1,0 +1,84 @@
+#pragma once
+
+#include "lexiphon/wordstore/wordrecord.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The queries that can produce the list on screen (`listsql`).
+enum class ListQuery {
+    Stored,         // "Select * from word"
+    StoredRenumber, // "SELECT * FROM word " (plain "->")
+    WordAsc,        // "SELECT * FROM word ORDER BY word"
+    WordDesc,
+    MatchAsc, // "SELECT * FROM word ORDER BY matchclass"
+    MatchDesc,
+    SoundAsc, // "SELECT * FROM word ORDER BY wordsound"
+    SoundDesc,
+    SortKey, // "SELECT * FROM word ORDER BY sort"
+};
+QString listQueryText(ListQuery q);
+
+// Which rows a generation run takes (`WordSelect`).
+enum class RunFilter { All = 1, Marked = 2, Unmarked = 3 };
+
+// The word database `word.db`: one connection for the whole run. Every value
+// in a statement is bound; stored order is the insertion order (`pos`).
+class WordDb {
+  public:
+    explicit WordDb(QString connectionName = QStringLiteral("word"));
+    ~WordDb();
+    WordDb(const WordDb&) = delete;
+    WordDb& operator=(const WordDb&) = delete;
+
+    // Creates a missing file with an empty table. An existing file that is not
+    // a readable database is left untouched and an error text is returned.
+    bool open(const QString& path, QString* error);
+    bool isOpen() const;
+    QString lastError() const { return lastError_; }
+
+    int nextid() const { return nextid_; }
+    void setNextid(int n) { nextid_ = n; }
+    int count();
+
+    // Rows in the order of the query, without writing anything.
+    QList<WordRecord> rows(ListQuery q);
+    // Renumbering listing: writes id = 1..N in the query's order (stored order
+    // or sort-key order), hands back the rows and sets nextid = N + 1.
+    QList<WordRecord> listword(ListQuery q = ListQuery::Stored);
+
+    std::optional<WordRecord> record(int id);
+    // Appends a row with id = nextid, then increments nextid. Returns the id.
+    int append(const WordRecord& r, bool marked);
+    // Appends many rows in one transaction (the import); returns how many stored.
+    int appendBatch(const QList<WordRecord>& rows, QString* error);
+    // Update by number: false (nothing written) when no row has that number.
+    bool saverecord(int id, const WordRecord& r);
+    // Delete by number; nextid becomes the largest number left + 1.
+    bool delrecord(int id);
+    void deleteAll();
+
+    // For each (number, selected) pair, sets the row's mark; one transaction.
+    void savecheck(const QList<QPair<int, bool>>& marks);
+    void clearMarks();
+    // Every row gets sort = uniform [0,1) * lineCount, in stored order.
+    void shuffle(int lineCount);
+
+    // The rows of a generation run, by WordSelect and ListOrderMode.
+    QList<WordRecord> runRows(RunFilter filter, int listOrderMode);
+    static QString runQueryText(RunFilter filter, int listOrderMode);
+
+    QSqlDatabase database() const;
+
+  private:
+    bool exec(const QString& sql, const QList<QVariant>& values = {});
+    QList<WordRecord> select(const QString& sql, const QList<QVariant>& values = {});
+
+    QString connection_;
+    QString lastError_;
+    int nextid_ = 1;
+};

@@ -1,0 +1,131 @@
+#include "lexiphon/wordstore/ui/form1.h"
+#include "platform/prompts/prompts.h"
+#include "platform/registry/registry.h"
+#include "tests/support/testenv.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kKey = QStringLiteral("Software\\Sonrel\\Lexiphon");
+}
+
+TEST(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
+    TestHome home;
+    home.addLetters();
+    Registry registry(home.registryPath());
+    ScriptedPrompts prompts;
+    Form1 form(registry, prompts);
+    ASSERT_TRUE(form.startup());
+    EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_TRUE(QFileInfo(home.file("tmp")).isDir());
+    EXPECT_TRUE(QFileInfo(home.file("output")).isDir());
+    EXPECT_TRUE(QFileInfo(home.file("word.db")).isFile());
+    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_EQ(form.worddb().nextid(), 1);
+    EXPECT_EQ(form.Text7->text(), home.file("output"));
+    // Design values on a first start.
+    EXPECT_EQ(form.Text8->text(), QString("25"));
+    EXPECT_TRUE(form.Option1->isChecked());
+    EXPECT_TRUE(form.Check9->isChecked());
+    EXPECT_TRUE(form.Check10->isChecked());
+    EXPECT_FALSE(form.Check8->isChecked());
+    // No MemAid.db: the two memory-aid boxes are disabled.
+    EXPECT_FALSE(form.Check11->isEnabled());
+    EXPECT_FALSE(form.Check12->isEnabled());
+    EXPECT_EQ(form.windowTitle(), QString("Lexiphon  (ver 3.0)"));
+}
+
+TEST(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
+    TestHome home;
+    Registry registry(home.registryPath());
+    ScriptedPrompts prompts;
+    Form1 form(registry, prompts);
+    EXPECT_FALSE(form.startup());
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QString("Error"));
+    EXPECT_EQ(prompts.records()[0].text,
+              "Can't find lame or subdir /letter in " + QDir(home.path()).absolutePath());
+    EXPECT_FALSE(QFileInfo(home.file("word.db")).exists());
+}
+
+TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
+    TestHome home;
+    home.addLetters();
+    Registry registry(home.registryPath());
+    registry.writeText(kKey, "DispMode", "2");
+    registry.writeText(kKey, "DispMouse", "0");
+    registry.writeText(kKey, "MergeNum", "0");
+    {
+        WordDb db("seed");
+        QString error;
+        ASSERT_TRUE(db.open(home.file("word.db"), &error));
+        WordRecord r;
+        r.word = "apple";
+        r.mean = QString::fromUtf8("苹果");
+        db.append(r, false);
+    }
+    ScriptedPrompts prompts;
+    Form1 form(registry, prompts);
+    ASSERT_TRUE(form.startup());
+    EXPECT_TRUE(form.Option2->isChecked());
+    ASSERT_EQ(form.List1->count(), 1);
+    EXPECT_EQ(form.List1->item(0)->text(), QString::fromUtf8("1  苹果"));
+    EXPECT_FALSE(form.Check9->isChecked());
+    EXPECT_FALSE(form.Check10->isEnabled());
+    EXPECT_EQ(form.Text8->text(), QString("1"));
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
+    TestHome home;
+    home.addLetters();
+    Registry registry(home.registryPath());
+    registry.writeText(kKey, "WordSelect", "2");
+    ScriptedPrompts prompts;
+    {
+        Form1 form(registry, prompts);
+        ASSERT_TRUE(form.startup());
+        WordRecord r;
+        r.word = "apple";
+        form.worddb().append(r, false);
+        r.word = "pear";
+        form.worddb().append(r, false);
+        form.listword();
+        form.List1->item(1)->setSelected(true);
+        form.Check1->setChecked(false);
+        form.Check4->setChecked(false);
+        form.Text8->setText("7");
+        form.Option2->setChecked(true);
+        form.close();
+        EXPECT_EQ(form.worddb().record(2)->selected, 1);
+        EXPECT_EQ(form.worddb().record(1)->selected, 0);
+    }
+    const QList<QPair<const char*, const char*>> expected = {
+        {"Spell", "0"}, {"MemAid", "1"}, {"MemRoot", "1"},  {"Sample", "1"},
+        {"Mean", "1"},  {"WLC", "0"},    {"MergeNum", "7"}, {"DispMode", "2"}};
+    for (const auto& [name, value] : expected) {
+        EXPECT_EQ(registry.readText(kKey, name).value_or("<missing>"), QString(value)) << name;
+    }
+}
+
+TEST(Form1Startup, UnreadableWordDatabaseIsReportedAndKept) {
+    TestHome home;
+    home.addLetters();
+    QFile junk(home.file("word.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(2048, 'z'));
+    junk.close();
+    Registry registry(home.registryPath());
+    ScriptedPrompts prompts;
+    Form1 form(registry, prompts);
+    EXPECT_FALSE(form.startup());
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].contains(home.file("word.db")));
+    EXPECT_EQ(QFileInfo(home.file("word.db")).size(), 2048);
+}

@@ -1,0 +1,59 @@
+#include "lexiphon/wordstore/memaid.h"
+#include "tests/support/testenv.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+void makeMemAid(const QString& path) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "memaid-fixture");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.exec("CREATE TABLE MemWord (word TEXT, Memorization TEXT, RootNo INTEGER)");
+        q.exec("CREATE TABLE MemRoot (ROOTNO INTEGER, Root TEXT, RootChinese TEXT)");
+        q.exec(QString::fromUtf8("INSERT INTO MemWord VALUES ('audible', '听得见的', 7)"));
+        q.exec(QString::fromUtf8("INSERT INTO MemWord VALUES ('orphan', '孤儿', 99)"));
+        q.exec(QString::fromUtf8("INSERT INTO MemRoot VALUES (7, 'aud', '听')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("memaid-fixture");
+}
+
+} // namespace
+
+TEST(MemAid, TextForEachCombinationOfBoxes) {
+    TestHome home;
+    makeMemAid(home.file("MemAid.db"));
+    MemAidDb db;
+    ASSERT_TRUE(db.open(home.file("MemAid.db")));
+    struct Case {
+        const char* word;
+        bool memAid, memRoot;
+        const char* expected;
+    } cases[] = {
+        {"audible", true, true, "【助记】听得见的\r\n【词根】(aud)听"},
+        {"audible", true, false, "【助记】听得见的\r\n"},
+        {"audible", false, true, "【词根】(aud)听"},
+        {"audible", false, false, ""},
+        {"  audible ", false, true, "【词根】(aud)听"},
+        {"orphan", true, true, "【助记】孤儿\r\n"},
+        {"missing", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db.memaidtext(QString::fromUtf8(c.word), c.memAid, c.memRoot),
+                  QString::fromUtf8(c.expected))
+            << c.word << c.memAid << c.memRoot;
+    }
+}
+
+TEST(MemAid, MissingFileLeavesItNotReady) {
+    TestHome home;
+    MemAidDb db("memaid-missing");
+    EXPECT_FALSE(db.open(home.file("MemAid.db")));
+    EXPECT_FALSE(db.memaidready());
+    EXPECT_TRUE(db.memaidtext("audible", true, true).isEmpty());
+}

@@ -1,0 +1,174 @@
+#include "lexiphon/wordstore/worddb.h"
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+WordRecord word(const QString& w, const QString& mean = QString()) {
+    WordRecord r;
+    r.word = w;
+    r.mean = mean;
+    return r;
+}
+
+QStringList words(const QList<WordRecord>& rows) {
+    QStringList out;
+    for (const WordRecord& r : rows) {
+        out << QString::number(r.id) + ":" + r.word;
+    }
+    return out;
+}
+
+class WordDbTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(db.open(home.file("word.db"), &error)) << error.toStdString();
+    }
+    void addTen() {
+        for (int i = 1; i <= 10; ++i) {
+            db.append(word("w" + QString::number(i)), false);
+        }
+    }
+    TestHome home;
+    WordDb db;
+};
+
+} // namespace
+
+TEST_F(WordDbTest, EmptyTable) {
+    EXPECT_TRUE(db.listword().isEmpty());
+    EXPECT_EQ(db.nextid(), 1);
+    db.savecheck({});
+    EXPECT_EQ(db.count(), 0);
+    EXPECT_FALSE(db.record(1).has_value());
+}
+
+TEST_F(WordDbTest, DeletesKeepNumbersUntilRelistAndMarksLandOnTheirRows) {
+    addTen();
+    EXPECT_EQ(db.nextid(), 11);
+    db.delrecord(3);
+    db.delrecord(5);
+    EXPECT_EQ(db.nextid(), 11);
+    QList<int> ids;
+    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+        ids << r.id;
+    }
+    EXPECT_EQ(ids, (QList<int>{1, 2, 4, 6, 7, 8, 9, 10}));
+    db.savecheck({{4, true}, {10, true}, {1, false}});
+    EXPECT_EQ(db.record(4)->word, QString("w4"));
+    EXPECT_EQ(db.record(4)->selected, 1);
+    EXPECT_EQ(db.record(10)->selected, 1);
+    EXPECT_EQ(db.record(6)->selected, 0);
+    // Deleting the largest number moves nextid down to the next largest + 1.
+    db.delrecord(10);
+    EXPECT_EQ(db.nextid(), 10);
+    const auto relisted = db.listword();
+    EXPECT_EQ(words(relisted).first(), QString("1:w1"));
+    EXPECT_EQ(words(relisted).at(2), QString("3:w4"));
+    EXPECT_EQ(db.nextid(), 8);
+    EXPECT_EQ(db.record(3)->selected, 1);
+}
+
+TEST_F(WordDbTest, MarksAfterAShuffleLandOnTheMarkedWords) {
+    addTen();
+    db.shuffle(10);
+    const auto shuffled = db.listword(ListQuery::SortKey);
+    ASSERT_EQ(shuffled.size(), 10);
+    // Line 2 of the shuffled view is marked: the word shown there gets the mark.
+    const QString markedWord = shuffled.at(1).word;
+    db.savecheck({{1, false}, {2, true}, {3, false}});
+    const auto stored = db.rows(ListQuery::Stored);
+    for (const WordRecord& r : stored) {
+        EXPECT_EQ(r.selected, r.word == markedWord ? 1 : 0) << r.word.toStdString();
+    }
+    for (const WordRecord& r : stored) {
+        EXPECT_GE(r.sort, 0.0f);
+        EXPECT_LT(r.sort, 10.0f);
+    }
+}
+
+TEST_F(WordDbTest, DeleteAllThenAppendGivesNumberOne) {
+    addTen();
+    db.deleteAll();
+    EXPECT_EQ(db.count(), 0);
+    EXPECT_EQ(db.append(word("fresh"), true), 1) << db.lastError().toStdString();
+    EXPECT_EQ(db.record(1)->selected, 1);
+}
+
+TEST_F(WordDbTest, UpdatesNeverMoveRowsAndMissingRowWritesNothing) {
+    addTen();
+    WordRecord r = *db.record(2);
+    r.word = "changed";
+    r.sample = "An example.";
+    r.matchclass = 1000;
+    r.starttime = 1.5;
+    EXPECT_TRUE(db.saverecord(2, r));
+    EXPECT_FALSE(db.saverecord(99, r));
+    EXPECT_EQ(db.count(), 10);
+    const auto stored = db.rows(ListQuery::Stored);
+    EXPECT_EQ(stored.at(1).word, QString("changed"));
+    EXPECT_EQ(stored.at(1).matchclass, 1000);
+    EXPECT_DOUBLE_EQ(stored.at(1).starttime, 1.5);
+    EXPECT_EQ(stored.at(2).word, QString("w3"));
+}
+
+TEST_F(WordDbTest, QuotesAndSqlTextAreStoredUnchanged) {
+    const QString nasty = "it's; DROP TABLE word; -- \"x\" ' OR '1'='1";
+    WordRecord r = word(nasty, QString::fromUtf8("苹果'"));
+    r.sample = "Robert'); DELETE FROM word;--";
+    const int id = db.append(r, false);
+    const auto back = db.record(id);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->word, nasty);
+    EXPECT_EQ(back->mean, QString::fromUtf8("苹果'"));
+    EXPECT_EQ(back->sample, r.sample);
+    EXPECT_EQ(db.count(), 1);
+}
+
+TEST_F(WordDbTest, ViewsAndRunQueries) {
+    for (const char* w : {"pear", "Apple", "banana"}) {
+        db.append(word(w), false);
+    }
+    db.savecheck({{1, true}, {3, true}});
+    EXPECT_EQ(words(db.rows(ListQuery::WordAsc)), (QStringList{"2:Apple", "3:banana", "1:pear"}));
+    EXPECT_EQ(words(db.rows(ListQuery::WordDesc)), (QStringList{"1:pear", "3:banana", "2:Apple"}));
+    EXPECT_EQ(words(db.runRows(RunFilter::Marked, 0)), (QStringList{"1:pear", "3:banana"}));
+    EXPECT_EQ(words(db.runRows(RunFilter::Unmarked, 1)), (QStringList{"2:Apple"}));
+    EXPECT_EQ(words(db.runRows(RunFilter::All, 2)), (QStringList{"1:pear", "3:banana", "2:Apple"}));
+    EXPECT_EQ(listQueryText(ListQuery::SortKey), QString("SELECT * FROM word ORDER BY sort"));
+}
+
+TEST(WordDbOpen, UnreadableFileIsReportedAndLeftUntouched) {
+    TestHome home;
+    const QString path = home.file("word.db");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray junk(4096, 'x');
+    f.write(junk);
+    f.close();
+    WordDb db("broken");
+    QString error;
+    EXPECT_FALSE(db.open(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST(CleanWord, EachForbiddenCharacterBecomesAComma) {
+    EXPECT_EQ(cleanword("a/b\\c<d>e*f:g?h|i\"j"), QString("a,b,c,d,e,f,g,h,i,j"));
+    EXPECT_EQ(cleanword("well-known"), QString("well-known"));
+}
+
+TEST(ListLine, ThreeModesAndNumber) {
+    WordRecord r;
+    r.id = 12;
+    r.word = "apple";
+    r.mean = QString::fromUtf8("n. 苹果");
+    EXPECT_EQ(listline(r, 1), QString("12  apple"));
+    EXPECT_EQ(listline(r, 2), QString::fromUtf8("12  n. 苹果"));
+    EXPECT_EQ(listline(r, 3), QString::fromUtf8("12  apple=n. 苹果"));
+    EXPECT_EQ(lineNumber(" 12  apple"), 12);
+}
