@@ -1,0 +1,196 @@
+#include "platform/textcodec/textcodec.h"
+#include "voiceindex/profileline.h"
+#include "voiceindex/voiceindex.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace voiceindex {
+
+using detail::ProfileLine;
+
+namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Where the entry goes: the line to replace, or the line to insert before.
+struct Placement {
+    qsizetype line = -1;
+    bool replace = false;
+    QString key; // the stored spelling of a replaced key
+};
+
+Placement placeEntry(const QStringList& lines, const QString& section, const QString& key) {
+    qsizetype header = -1;
+    for (qsizetype i = 0; i < lines.size() && header < 0; ++i) {
+        const ProfileLine l = detail::classify(lines.at(i));
+        if (l.kind == ProfileLine::Header && sameName(l.name, section)) {
+            header = i;
+        }
+    }
+    if (header < 0) {
+        return {};
+    }
+    qsizetype lastContent = header;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        const ProfileLine l = detail::classify(lines.at(i));
+        if (l.kind == ProfileLine::Header) {
+            break;
+        }
+        if (l.kind == ProfileLine::Entry && sameName(l.name, key)) {
+            return {i, true, l.name};
+        }
+        if (!lines.at(i).trimmed().isEmpty()) {
+            lastContent = i;
+        }
+    }
+    // After the section's last line, so blank separators stay before the next header.
+    return {lastContent + 1, false, {}};
+}
+
+bool saveBytes(const QString& file, const QByteArray& bytes) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+QString joinLines(const QStringList& lines) {
+    return lines.isEmpty() ? QString()
+                           : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString cutToBytes(const QString& text, int maxBytes) {
+    if (maxBytes <= 0) {
+        return QString();
+    }
+    if (textcodec::gbkLength(text) <= maxBytes) {
+        return text;
+    }
+    int used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // A surrogate pair is one character, which GBK stores as a single "?".
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int bytes = textcodec::gbkLength(text.mid(i, width));
+        if (used + bytes > maxBytes) {
+            break;
+        }
+        used += bytes;
+        i += width;
+    }
+    return text.left(i);
+}
+
+ProfileText lookup(const VoiceIndex& index, const QString& section, const QString& key,
+                   int capacity) {
+    const std::optional<QString> found = index.find(section, key);
+    if (!found) {
+        return {};
+    }
+    ProfileText out;
+    out.text = cutToBytes(*found, capacity - 1);
+    out.length = textcodec::gbkLength(out.text);
+    return out;
+}
+
+ProfileList packList(const QStringList& items, int capacity) {
+    ProfileList out;
+    if (capacity < 2) {
+        return out;
+    }
+    for (const QString& item : items) {
+        const int bytes = textcodec::gbkLength(item);
+        // Each item takes its NUL; the list keeps room for its own final NUL.
+        if (out.count + bytes + 1 <= capacity - 1) {
+            out.items << item;
+            out.count += bytes + 1;
+            continue;
+        }
+        // Does not fit: the list ends in the cut item and two NULs.
+        const QString cut = cutToBytes(item, capacity - 2 - out.count);
+        if (!cut.isEmpty()) {
+            out.items << cut;
+        }
+        out.count += textcodec::gbkLength(cut);
+        break;
+    }
+    return out;
+}
+
+ProfileText lookup(const QString& file, const QString& section, const QString& key, int capacity) {
+    return lookup(VoiceIndex::load(file), section, key, capacity);
+}
+
+ProfileList sectionNames(const QString& file, int capacity) {
+    return packList(VoiceIndex::load(file).sectionNames(), capacity);
+}
+
+ProfileList sectionKeys(const QString& file, const QString& section, int capacity) {
+    return packList(VoiceIndex::load(file).keys(section), capacity);
+}
+
+bool writeEntry(const QString& file, const QString& section, const QString& key,
+                const QString& value) {
+    const QString name = section.trimmed();
+    const QString k = key.trimmed();
+    if (hasLineBreak(name) || name.contains(u']') || hasLineBreak(k) || k.contains(u'=') ||
+        hasLineBreak(value)) {
+        return false;
+    }
+    QByteArray bytes;
+    QFile in(file);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        bytes = in.readAll();
+        in.close();
+    }
+    const bool utf8 = bytes.startsWith(kUtf8Bom) || textcodec::looksLikeUtf8(bytes);
+    QStringList lines = detail::splitLines(textcodec::decodeText(bytes));
+
+    const QString entry = k + u'=' + value;
+    const Placement at = placeEntry(lines, name, k);
+    if (at.line < 0) {
+        lines << u'[' + name + u']' << entry;
+    } else if (at.replace) {
+        lines[at.line] = at.key + u'=' + value; // the key keeps its spelling
+    } else {
+        lines.insert(at.line, entry);
+    }
+    const QString text = joinLines(lines);
+    if (!utf8) {
+        return saveBytes(file, textcodec::toGbk(text));
+    }
+    return saveBytes(file, (bytes.startsWith(kUtf8Bom) ? kUtf8Bom : QByteArray()) + text.toUtf8());
+}
+
+bool appendLines(const QString& file, const QStringList& lines) {
+    return textcodec::appendTextFile(file, joinLines(lines));
+}
+
+bool writeLines(const QString& file, const QStringList& lines) {
+    return saveBytes(file, textcodec::toGbk(joinLines(lines)));
+}
+
+QString backupPath(const QString& file) {
+    return file + QStringLiteral(".bak");
+}
+
+} // namespace voiceindex

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A voice index: an INI-style text file whose sections ("word", "mean",
+// "sample", "RPath") map a word to the audio file that speaks it.
+//
+// Reading rules, shared by every program of the suite:
+// - section names and keys match without regard to letter case;
+// - blanks around a key or a value are not part of it;
+// - the first "=" of a line ends the key;
+// - the first occurrence of a key in its section wins, and the first section
+//   of a name is the one that answers;
+// - lines before the first header belong to no section and answer nothing.
+//
+// Parse a file once and look words up in constant time; a bulk import looks up
+// thousands of words and must not re-read the file for each.
+class VoiceIndex {
+  public:
+    VoiceIndex() = default;
+
+    static VoiceIndex parse(const QString& text);
+    // A missing or unreadable file gives an empty index; *readable says which.
+    static VoiceIndex load(const QString& path, bool* readable = nullptr);
+
+    // The value of the first matching entry; nullopt when section or key is missing.
+    std::optional<QString> find(const QString& section, const QString& key) const;
+    // The value of the first matching entry, "" when there is none.
+    QString value(const QString& section, const QString& key) const;
+
+    bool hasSection(const QString& section) const;
+    // Every header in file order (a repeated header is listed again).
+    QStringList sectionNames() const;
+    // The keys of the section in file order, repeated keys included.
+    QStringList keys(const QString& section) const;
+
+  private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+        QHash<QString, qsizetype> first; // folded key -> index of its first entry
+    };
+
+    const Section* sectionNamed(const QString& name) const;
+    Section& openSection(const QString& name);
+
+    QList<Section> sections_;
+    QHash<QString, qsizetype> sectionIndex_; // folded name -> first section of that name
+};
+
+// Operations on index files that behave like the profile-string functions the
+// suite's callers were written against: capacities are byte counts in GBK,
+// the encoding the callers see, and include the terminating NUL.
+namespace voiceindex {
+
+// Capacity of Lexiphon's lookups (values of at most 510 bytes come back whole).
+inline constexpr int kReaderCapacity = 511;
+
+struct ProfileText {
+    QString text;
+    int length = 0; // GBK bytes of text; 0 means "no recording"
+};
+
+struct ProfileList {
+    QStringList items; // the last one may be cut when the capacity ran out
+    int count = 0;     // bytes the NUL-separated list takes, without its final NUL
+};
+
+// Cuts the text to at most maxBytes GBK bytes, never inside a character.
+QString cutToBytes(const QString& text, int maxBytes);
+
+ProfileText lookup(const VoiceIndex& index, const QString& section, const QString& key,
+                   int capacity);
+ProfileList packList(const QStringList& items, int capacity);
+
+// One-shot forms that read the file for one answer.
+ProfileText lookup(const QString& file, const QString& section, const QString& key, int capacity);
+ProfileList sectionNames(const QString& file, int capacity);
+ProfileList sectionKeys(const QString& file, const QString& section, int capacity);
+
+// Replaces the value of the key's first occurrence in place, else appends
+// key=value at the end of the section, else appends the section with its
+// header at the end of the file; a missing file is created. Keys and values
+// that cannot be stored as one entry (a line break, or "=" in the key) are
+// refused. A file read as UTF-8 is written back as UTF-8, anything else in GBK.
+bool writeEntry(const QString& file, const QString& section, const QString& key,
+                const QString& value);
+
+// Whole-file writes in GBK with CR LF line ends.
+bool appendLines(const QString& file, const QStringList& lines);
+bool writeLines(const QString& file, const QStringList& lines);
+
+// "word.idx" -> "word.idx.bak".
+QString backupPath(const QString& file);
+
+} // namespace voiceindex
