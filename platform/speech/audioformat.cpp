@@ -27,7 +27,8 @@ std::vector<qint16> resample(const Pcm& pcm, int outRate) {
     }
     const double ratio = double(outRate) / pcm.sampleRate;
     std::vector<qint16> out(size_t(std::ceil(pcm.samples.size() * ratio)) + 1);
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER; // silence must stay digital silence
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     size_t done = 0;
     const soxr_error_t failed =

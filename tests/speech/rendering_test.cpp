@@ -1,0 +1,141 @@
+// Markup rendered into WAV files of the chosen audio formats.
+#include "lexiphon/generation/speechrender.h"
+#include "platform/folders/folders.h"
+#include "tests/speech/wavcheck.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Rendering : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QDir().mkpath(folders::tempFolder());
+        const QList<speech::VoiceToken> voices = speech::installedVoices();
+        ASSERT_EQ(voices.size(), 3);
+        s.VOICE1 = voices[0].name;
+        s.VOICEC = voices[2].name;
+    }
+    QString tempWav(const QString& name) const {
+        return folders::joinPath(folders::tempFolder(), name + ".wav");
+    }
+    // Renders into a file in 16 kHz 16-bit mono and returns its length.
+    double secondsOf(const QString& markup) {
+        EXPECT_TRUE(ttswav(voice, s, "len", markup, kLanguageEnglish));
+        return readWav(tempWav("len")).seconds();
+    }
+
+    TestHome home;
+    Settings s;
+    speech::Voice voice{speech::UserDefaults{speech::installedVoices().value(0), 0}};
+};
+
+TEST_F(Rendering, WritesTheRequestedFormat) {
+    struct Case {
+        int position;
+        int rate;
+        int bits;
+        int channels;
+    };
+    const Case cases[] = {{0, 8000, 8, 1},    {5, 11025, 8, 2},  {14, 16000, 16, 1},
+                          {18, 22050, 16, 1}, {28, 44100, 8, 1}, {35, 48000, 16, 2}};
+    for (const Case& c : cases) {
+        const QString label = AudioFormatList().at(c.position);
+        s.CnAudioFormat = c.position;
+        QString error;
+        ASSERT_TRUE(ttswav(voice, s, "fmt", chineseMarkup("苹果", s), kLanguageChinese, &error))
+            << error.toStdString();
+        const WavInfo w = readWav(tempWav("fmt"));
+        SCOPED_TRACE(label.toStdString());
+        EXPECT_TRUE(w.canonical);
+        EXPECT_EQ(w.sampleRate, c.rate);
+        EXPECT_EQ(w.bits, c.bits);
+        EXPECT_EQ(w.channels, c.channels);
+        EXPECT_EQ(w.blockAlign, c.channels * c.bits / 8);
+        EXPECT_EQ(w.byteRate, quint32(c.rate * w.blockAlign));
+        EXPECT_EQ(w.riffSize, quint32(w.fileSize - 8));
+        EXPECT_EQ(w.dataSize, quint32(w.fileSize - 44));
+        EXPECT_EQ(w.dataSize % quint32(w.blockAlign), 0u);
+        EXPECT_GT(w.seconds(), 0.3);
+        EXPECT_GT(w.peak(), 3000);
+    }
+}
+
+TEST_F(Rendering, EachLanguageUsesItsOwnFormat) {
+    s.EnAudioFormat = 0;
+    s.CnAudioFormat = 35;
+    ASSERT_TRUE(ttswav(voice, s, "en", englishMarkup("apple", s), kLanguageEnglish));
+    ASSERT_TRUE(ttswav(voice, s, "cn", chineseMarkup("苹果", s), kLanguageChinese));
+    EXPECT_EQ(readWav(tempWav("en")).sampleRate, 8000);
+    EXPECT_EQ(readWav(tempWav("cn")).sampleRate, 48000);
+}
+
+TEST_F(Rendering, MixedTextIsSpokenByBothVoices) {
+    const double english = secondsOf(maketxt("good morning", s));
+    const double chinese = secondsOf(chineseMarkup("早上好", s));
+    const double mixed = secondsOf(maketxt("good morning 早上好", s));
+    EXPECT_GT(mixed, english + 0.5 * chinese);
+    EXPECT_GT(mixed, chinese + 0.5 * english);
+}
+
+TEST_F(Rendering, RateChangesTheLength) {
+    const QString text = "one two three four five six seven";
+    s.EnTTSRate = -10;
+    const double slow = secondsOf(englishMarkup(text, s));
+    s.EnTTSRate = 10;
+    const double fast = secondsOf(englishMarkup(text, s));
+    EXPECT_GT(slow, 2.5 * fast);
+}
+
+TEST_F(Rendering, VolumeZeroAndSilenceGiveQuietTimeOfTheirLength) {
+    ASSERT_TRUE(
+        ttswav(voice, s, "quiet", R"(<volume level="0">one two three</volume>)", kLanguageEnglish));
+    const WavInfo quiet = readWav(tempWav("quiet"));
+    EXPECT_GT(quiet.seconds(), 0.5);
+    EXPECT_EQ(quiet.peak(), 0);
+
+    ASSERT_TRUE(ttswav(voice, s, "pause", R"(<silence msec="750"/>)", kLanguageEnglish));
+    EXPECT_NEAR(readWav(tempWav("pause")).seconds(), 0.75, 0.001);
+
+    // The volume ends with its closing tag.
+    ASSERT_TRUE(
+        ttswav(voice, s, "after", R"(<volume level="0">one</volume>two)", kLanguageEnglish));
+    EXPECT_GT(readWav(tempWav("after")).peak(), 3000);
+}
+
+TEST_F(Rendering, EmptyMarkupLeavesAnOlderFileAlone) {
+    writeTestWav(tempWav("old"), 0.2);
+    QFile f(tempWav("old"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    EXPECT_TRUE(ttswav(voice, s, "old", "", kLanguageEnglish));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_FALSE(QFile::exists(tempWav("none")));
+    EXPECT_TRUE(ttswav(voice, s, "none", "", kLanguageEnglish));
+    EXPECT_FALSE(QFile::exists(tempWav("none")));
+}
+
+TEST_F(Rendering, AnUnknownVoiceFailsAndWritesNothing) {
+    s.VOICEC = "Nobody";
+    QString error;
+    EXPECT_FALSE(ttswav(voice, s, "bad", maketxt("apple 苹果", s), kLanguageEnglish, &error));
+    EXPECT_TRUE(error.contains("Nobody"));
+    EXPECT_FALSE(QFile::exists(tempWav("bad")));
+}
+
+TEST_F(Rendering, CommandLineRenderingResolvesUnsetVoices) {
+    const QString path = home.file("cli.wav");
+    QString error;
+    ASSERT_TRUE(renderTextToFile("hello 你好", Settings{}, path, 14, &error))
+        << error.toStdString();
+    const WavInfo w = readWav(path);
+    EXPECT_EQ(w.sampleRate, 16000);
+    EXPECT_GT(w.peak(), 3000);
+}
+
+} // namespace

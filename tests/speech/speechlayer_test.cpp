@@ -1,0 +1,130 @@
+// The speech layer: markup reading, voices, user defaults, rates and previews.
+#include "platform/registry/registry.h"
+#include "platform/speech/markup.h"
+#include "platform/speech/voice.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using speech::MarkupItem;
+using Kind = speech::MarkupItem::Kind;
+
+TEST(Markup, ReadsTheUnderstoodTagsAndSkipsOthers) {
+    struct Case {
+        QString markup;
+        QList<MarkupItem> items;
+    };
+    const Case cases[] = {
+        {"hello", {{Kind::Text, "hello", 0}}},
+        {R"(<rate absspeed="-4">a)", {{Kind::Rate, {}, -4}, {Kind::Text, "a", 0}}},
+        {R"(<rate absspeed="25">)", {{Kind::Rate, {}, 10}}},
+        {R"(<voice required="name=My Voice">)", {{Kind::Voice, "My Voice", 0}}},
+        {R"(<voice required="language=409;name=X">)", {{Kind::Voice, "X", 0}}},
+        {R"(<volume level="0">p</volume>)",
+         {{Kind::Volume, {}, 0}, {Kind::Text, "p", 0}, {Kind::EndVolume, {}, 0}}},
+        {R"(a<silence msec="250"/>b)",
+         {{Kind::Text, "a", 0}, {Kind::Silence, {}, 250}, {Kind::Text, "b", 0}}},
+        {R"(<emph>x</emph><samplecntime="QuorinTalbek">)", {{Kind::Text, "x", 0}}},
+        {"a &amp; b &lt;c&gt;", {{Kind::Text, "a & b <c>", 0}}},
+        {"tail <unclosed", {{Kind::Text, "tail ", 0}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(speech::parseMarkup(c.markup), c.items) << c.markup.toStdString();
+    }
+}
+
+TEST(Rates, StepsOfTenAreAFactorOfThreeWithinTheEngineBounds) {
+    const std::pair<int, int> cases[] = {{0, 175}, {5, 303}, {-5, 101}, {10, 450}, {-10, 80}};
+    for (const auto& [rate, wpm] : cases) {
+        EXPECT_EQ(speech::wordsPerMinute(rate), wpm) << rate;
+    }
+}
+
+TEST(Voices, EnglishAndMandarinWithUsEnglishFirst) {
+    const QList<speech::VoiceToken> voices = speech::installedVoices();
+    ASSERT_EQ(voices.size(), 3);
+    EXPECT_EQ(voices[0].language, "409");
+    EXPECT_EQ(voices[1].language, "809");
+    EXPECT_EQ(voices[2].language, "804");
+    for (const speech::VoiceToken& v : voices) {
+        EXPECT_EQ(speech::findVoiceByName(v.name)->id, v.id);
+        EXPECT_EQ(speech::findVoiceById(v.id)->name, v.name);
+        EXPECT_FALSE(speech::engineLanguage(v).isEmpty());
+    }
+    EXPECT_FALSE(speech::findVoiceByName("Nobody"));
+}
+
+TEST(UserDefaults, VoiceAndRateFromTheRegistry) {
+    TestHome home;
+    Registry registry(home.registryPath());
+    const QList<speech::VoiceToken> voices = speech::installedVoices();
+    ASSERT_FALSE(voices.isEmpty());
+
+    speech::UserDefaults d = speech::readUserDefaults(registry);
+    EXPECT_EQ(d.voice.id, voices.first().id);
+    EXPECT_EQ(d.rate, 0);
+
+    speech::writeDefaultTokenId(registry, voices.last().id);
+    speech::writeDefaultRate(registry, -5);
+    d = speech::readUserDefaults(registry);
+    EXPECT_EQ(d.voice.name, voices.last().name);
+    EXPECT_EQ(d.rate, -5);
+
+    speech::writeDefaultTokenId(registry, "HKEY_LOCAL_MACHINE\\gone");
+    speech::writeDefaultRate(registry, 40);
+    d = speech::readUserDefaults(registry);
+    EXPECT_EQ(d.voice.id, voices.first().id);
+    EXPECT_EQ(d.rate, 10);
+}
+
+// A sound device that only records what it is asked to do.
+struct RecordingOutput : speech::SoundOutput {
+    struct Log {
+        QStringList calls;
+        speech::WaveFormat format;
+        qsizetype bytes = 0;
+    };
+    explicit RecordingOutput(Log* log) : log_(log) {}
+    void play(const QByteArray& samples, const speech::WaveFormat& format) override {
+        log_->calls << "play";
+        log_->format = format;
+        log_->bytes = samples.size();
+    }
+    void stop() override { log_->calls << "stop"; }
+    Log* log_;
+};
+
+speech::UserDefaults firstVoice() {
+    return {speech::installedVoices().value(0), 0};
+}
+
+TEST(Preview, EachSpeakCutsThePreviousOneAndUsesTheOutputFormat) {
+    RecordingOutput::Log log;
+    speech::Voice voice(firstVoice(), std::make_unique<RecordingOutput>(&log));
+    voice.setOutputFormatType(4); // 8 kHz 8-bit mono
+    voice.setOutputFormatType(99);
+    EXPECT_EQ(voice.outputFormatType(), 4);
+
+    ASSERT_TRUE(voice.speak("hello"));
+    ASSERT_TRUE(voice.speak(R"(<silence msec="500"/>)"));
+    EXPECT_EQ(log.calls, QStringList({"stop", "play", "stop", "play"}));
+    EXPECT_EQ(log.format.sampleRate, 8000);
+    EXPECT_EQ(log.format.bitsPerSample, 8);
+    EXPECT_NEAR(log.bytes, 4000, 2);
+
+    QString error;
+    EXPECT_FALSE(voice.speak(R"(<voice required="name=Nobody">hi)", &error));
+    EXPECT_TRUE(error.contains("Nobody"));
+    EXPECT_EQ(log.calls.last(), "stop"); // the old preview is cut, nothing new plays
+}
+
+TEST(Preview, WithoutASoundDeviceNothingIsReported) {
+    speech::Voice voice(firstVoice());
+    EXPECT_TRUE(voice.speak("hello"));
+    voice.stop();
+}
+
+} // namespace
