@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class Prompts;
+class Registry;
+
+// Tabrix: writes a voice index for a folder tree of recordings. Every file
+// whose name ends in "." + one of the types becomes one entry of the "word"
+// section, keyed by the name without that ending, with its full path as value.
+namespace tabrix {
+
+// One row of TypeTable.
+struct TypeRow {
+    QString type;           // as typed, without surrounding blanks
+    qint16 matchLength = 0; // length of the type + 1 (the dot)
+    qint64 fileCount = 0;
+    qint64 byteTotal = 0; // 64-bit so that a large tree cannot overflow it
+};
+using TypeTable = QList<TypeRow>;
+
+inline constexpr int kMaxTypes = 99;
+
+// The type list of the "file types" box: pieces separated by ";".
+TypeTable makeTypeTable(const QString& typeText);
+
+// Text up to the first NUL (all of it when there is none), stored back too.
+QString StripNulls(QString& text);
+
+enum class Backup { NotNeeded, Made, Failed };
+// Renames an existing non-empty index to its name + ".bak"; never overwrites
+// an existing backup.
+Backup backupIndex(const QString& indexPath);
+
+bool isRootFolder(const QString& folder);
+
+// Called once per folder as the scan reaches it.
+using Progress = std::function<void(const QString& folder)>;
+
+struct IndexResult {
+    QString summary; // the totals per type, when the index was written
+    QString failure; // the message to show when it could not be written
+    bool ok() const { return failure.isEmpty(); }
+};
+
+// Appends the "[word]" header and one entry per matching file of the tree to
+// the index, counting into the table. The folder is made absolute first, so
+// the entries always carry absolute paths.
+IndexResult makeIndex(const QString& folder, const QString& indexPath, TypeTable& types,
+                      const Progress& progress = {});
+
+QString summaryText(const TypeTable& types);
+
+// Stores the index's absolute path as IDX under Software\Sonrel.
+bool registerIndex(Registry& registry, const QString& indexPath);
+
+// One click of "Go!". The front end supplies the folder (a null text means the
+// user cancelled) and shows the busy pointer while the tree is scanned.
+struct RunHooks {
+    std::function<QString()> chooseFolder;
+    std::function<void(bool busy)> setBusy;
+    Progress progress;
+};
+
+enum class RunEnd {
+    Stopped,  // the run ended early; the window stays open for another run
+    Finished, // the summary was shown; the program ends
+};
+
+RunEnd run(const QString& typeText, const QString& indexPath, const RunHooks& hooks,
+           Prompts& prompts, Registry& registry);
+
+} // namespace tabrix

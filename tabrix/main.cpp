@@ -1,0 +1,16 @@
+#include "platform/prompts/ui/messageboxprompts.h"
+#include "platform/registry/registry.h"
+#include "tabrix/ui/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Registry registry;
+    MessageBoxPrompts prompts;
+    Form1 window(prompts, registry);
+    prompts.setParent(&window);
+    QObject::connect(&window, &Form1::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    window.show();
+    return app.exec();
+}
