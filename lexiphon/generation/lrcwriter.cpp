@@ -1,0 +1,112 @@
+#include "lexiphon/generation/lrcwriter.h"
+
+#include "lexiphon/settings/settings.h"
+#include "platform/textcodec/textcodec.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString twoDigits(double value) {
+    return QString::number(static_cast<qint64>(value)).rightJustified(2, QLatin1Char('0'));
+}
+
+// The body "MM:SS.CC" of the last time tag in the text.
+QString lastTagBody(const QString& text) {
+    const qsizetype open = text.lastIndexOf(QLatin1Char('['));
+    const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
+    return open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
+}
+
+bool exampleShownThird(int sequence) {
+    return sequence == 2 || sequence == 4 || sequence == 5;
+}
+
+QString wordLines(const WordJob& job, const Settings& settings, double offset, double byteRate) {
+    QString mean = job.mean;
+    QString sample = job.sample;
+    const QString start = lrctimetag(offset / byteRate);
+    QString tag2 = job.line2pos < job.line3pos ? lrctimetag((offset + job.line2pos) / byteRate)
+                                               : QStringLiteral(" ");
+    QString tag3 = job.line3pos < job.datalen ? lrctimetag((offset + job.line3pos) / byteRate)
+                                              : QStringLiteral(" ");
+    // A part too short to get a time of its own shows no tag.
+    if (tag3 == tag2 || tag3 == start) {
+        tag3 = QStringLiteral(" ");
+    }
+    if (tag2 == start) {
+        tag2 = QStringLiteral(" ");
+    }
+    if (settings.NoSampleLRC) {
+        if (exampleShownThird(settings.Sequence)) {
+            tag3.clear();
+            mean.clear();
+        } else if (settings.Sequence == 1 || settings.Sequence == 3) {
+            tag2.clear();
+            sample.clear();
+        }
+    }
+    const QStringList lines = settings.Sequence == 5
+                                  ? QStringList{start + sample, tag2 + job.word, tag3 + mean}
+                                  : QStringList{start + job.word, tag2 + sample, tag3 + mean};
+    return lines.join(kCrLf);
+}
+
+} // namespace
+
+QString lrctimetag(double seconds) {
+    const double minutes = std::trunc(seconds / 60);
+    const double rest = seconds - 60 * minutes;
+    const double whole = std::trunc(rest);
+    const double hundredths = std::trunc((rest - whole) * 100);
+    return QLatin1Char('[') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(whole) +
+           QLatin1Char('.') + twoDigits(hundredths) + QLatin1Char(']');
+}
+
+QString makelrc(const QString& text, double samplecntime) {
+    const QString marker = QString::fromUtf8(kSampleCnMarker);
+    const qsizetype at = text.indexOf(marker);
+    if (at < 0) {
+        return text;
+    }
+    // A line without a tag of its own starts at the tag of the line before it.
+    const QString body = lastTagBody(text.left(at + 1));
+    const qsizetype colon = body.indexOf(QLatin1Char(':'));
+    const double minutes = colon >= 0 ? leadingNumber(body.left(colon)) : 0.0;
+    const double seconds = colon >= 0 ? leadingNumber(body.mid(colon + 1)) : 0.0;
+    QString result = text;
+    return result.replace(marker, kCrLf + lrctimetag(samplecntime + 60 * minutes + seconds));
+}
+
+QString composelrc(std::span<const WordJob> jobs, const Settings& settings, qint32 byteRate) {
+    double offset = 0;
+    QString text;
+    for (const WordJob& job : jobs) {
+        if (!text.isEmpty()) {
+            text += kCrLf;
+        }
+        text = makelrc(text + wordLines(job, settings, offset, byteRate), job.samplecntime);
+        offset += job.datalen;
+    }
+    return text + kCrLf + lrctimetag(offset / byteRate) + kCrLf;
+}
+
+bool writelrc(const QString& path, std::span<const WordJob> jobs, const Settings& settings,
+              qint32 byteRate, QString* error) {
+    QString problem;
+    if (byteRate <= 0) {
+        problem = QStringLiteral("No time base for the lyrics: the merged audio has no byte rate");
+    } else if (QFile::exists(path) && !QFile::remove(path)) {
+        problem = QStringLiteral("Cannot replace the lyric file ") + path;
+    } else if (!textcodec::writeTextFile(path, composelrc(jobs, settings, byteRate))) {
+        problem = QStringLiteral("Cannot write the lyric file ") + path;
+    }
+    if (error) {
+        *error = problem;
+    }
+    return problem.isEmpty();
+}

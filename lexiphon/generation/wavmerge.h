@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class Prompts;
+
+// The 44-byte canonical PCM WAV header, field by field in file order. The
+// fields are taken by position and never checked here.
+struct WavHead {
+    static constexpr int kSize = 44;
+
+    QByteArray riffId; // 4 bytes each
+    qint32 riffSize = 0;
+    QByteArray waveId;
+    QByteArray fmtId;
+    qint32 fmtSize = 0;
+    qint16 formatTag = 0;
+    qint16 channels = 0;
+    qint32 sampleRate = 0;
+    qint32 byteRate = 0;
+    qint16 blockAlign = 0;
+    qint16 bitsPerSample = 0;
+    QByteArray dataId;
+    qint32 dataSize = 0;
+
+    // Bytes beyond the end of the given ones read as zero.
+    static WavHead fromBytes(const QByteArray& bytes);
+    QByteArray toBytes() const;
+};
+
+// Reads the first 44 bytes of the file. A missing or short file gives zeros
+// where it has no bytes, without a message; a file that exists but cannot be
+// read is reported ("Read WAV head Error! " + path) and gives all zeros.
+WavHead readwavhead(const QString& path, Prompts& prompts);
+
+// Grows WAV files in place by appending the sample data of another WAV file or
+// a stretch of silence. Owned by whoever runs a generation: the byte rate of
+// the first target becomes the time base for the rest of the program's run.
+class WavMerger {
+  public:
+    // processEvents, when given, runs once per merge so that the windows stay
+    // responsive during a long generation.
+    explicit WavMerger(Prompts& prompts, std::function<void()> processEvents = {})
+        : prompts_(prompts), processEvents_(std::move(processEvents)) {}
+
+    WavHead readwavhead(const QString& path) const { return ::readwavhead(path, prompts_); }
+
+    // Appends the source's sample data to the target, or PauseSeconds() of
+    // silence when the source is empty text. The target keeps its format.
+    // Failures are reported through the prompts; the result says whether the
+    // data was appended.
+    bool LinkWav(const QString& target, const QString& source);
+
+    // Bytes per second of the first target merged (0 before the first merge).
+    qint32 MergeByteRate() const { return mergeByteRate_; }
+    // Whole seconds of silence that LinkWav appends for an empty source.
+    void setPauseSeconds(int seconds) { pauseSeconds_ = static_cast<qint16>(seconds); }
+    qint16 PauseSeconds() const { return pauseSeconds_; }
+
+  private:
+    bool fail(const QString& stage) const;
+    bool appendData(const QString& target, const WavHead& head, const QByteArray& data,
+                    QString* stage) const;
+
+    Prompts& prompts_;
+    std::function<void()> processEvents_;
+    qint32 mergeByteRate_ = 0;
+    qint16 pauseSeconds_ = 1;
+};

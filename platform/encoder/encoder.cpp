@@ -1,0 +1,130 @@
+#include "platform/encoder/encoder.h"
+
+#include "platform/encoder/audioheaders.h"
+#include "platform/folders/folders.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace encoder {
+
+namespace {
+
+// lame would take a file name that starts with "-" for an option.
+QString fileArgument(const QString& path) {
+    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
+}
+
+LameResult failure(LameResult::Status status, const QString& message, int exitCode = 0) {
+    return LameResult{status, exitCode, message};
+}
+
+void removeOldOutput(const QString& input, const QString& output) {
+    if (QFileInfo(input).absoluteFilePath() != QFileInfo(output).absoluteFilePath()) {
+        QFile::remove(output);
+    }
+}
+
+QString lastLine(const QByteArray& text) {
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
+}
+
+} // namespace
+
+QString findLame() {
+    const QFileInfo local(folders::inProgramFolder(QStringLiteral("lame")));
+    if (local.isFile() && local.isExecutable()) {
+        return local.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("lame"));
+}
+
+QStringList encodeArguments(const QString& bitRate, const QString& input, const QString& output,
+                            bool mp3Input) {
+    QStringList args;
+    if (mp3Input) {
+        args << QStringLiteral("--mp3input");
+    }
+    args << "-a"
+         << "--cbr"
+         << "-b" << bitRate << "--resample"
+         << "16" << fileArgument(input) << fileArgument(output);
+    return args;
+}
+
+QStringList decodeArguments(const QString& input, const QString& output) {
+    return {QStringLiteral("--decode"), fileArgument(input), fileArgument(output)};
+}
+
+LameResult Lame::runlame(const QStringList& arguments) {
+    using Status = LameResult::Status;
+    if (!available()) {
+        return failure(Status::NotFound, QStringLiteral("The encoder lame was not found."));
+    }
+    QProcess process;
+    process.setProgram(program_);
+    process.setArguments(QStringList{QStringLiteral("--quiet")} + arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop,
+                     [&loop](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             loop.quit();
+                         }
+                     });
+    process.start();
+    lastProcessId_ = process.processId();
+    if (process.state() != QProcess::NotRunning) {
+        loop.exec();
+    }
+    if (process.error() == QProcess::FailedToStart) {
+        return failure(Status::FailedToStart,
+                       QStringLiteral("The encoder could not be started: ") + program_);
+    }
+    const QString detail = lastLine(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::CrashExit) {
+        return failure(Status::Crashed, QStringLiteral("The encoder crashed. ") + detail);
+    }
+    if (process.exitCode() != 0) {
+        return failure(
+            Status::ExitCode,
+            QStringLiteral("The encoder failed (exit status %1). ").arg(process.exitCode()) +
+                detail,
+            process.exitCode());
+    }
+    return {};
+}
+
+LameResult Lame::encode(const QString& bitRate, const QString& input, const QString& output,
+                        bool mp3Input) {
+    using Status = LameResult::Status;
+    removeOldOutput(input, output);
+    const bool inputFits = mp3Input ? isMp3(input) : hasRiffWaveHeader(input);
+    if (!inputFits) {
+        return failure(Status::BadInput, (mp3Input ? QStringLiteral("Not an MP3 file: ")
+                                                   : QStringLiteral("Not a WAV file: ")) +
+                                             input);
+    }
+    LameResult result = runlame(encodeArguments(bitRate, input, output, mp3Input));
+    if (result.ok() && !isMp3(output)) {
+        return failure(Status::BadOutput, QStringLiteral("The encoder wrote no MP3: ") + output);
+    }
+    return result;
+}
+
+LameResult Lame::decode(const QString& input, const QString& output) {
+    removeOldOutput(input, output);
+    LameResult result = runlame(decodeArguments(input, output));
+    if (result.ok() && !isPcmWavWithData(output)) {
+        return failure(LameResult::Status::BadOutput,
+                       QStringLiteral("The encoder wrote no WAV audio: ") + output);
+    }
+    return result;
+}
+
+} // namespace encoder

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The MP3 encoder is the lame program, run as a separate process with an
+// argument list (never through a shell). Waiting for it runs a local event
+// loop, so the windows stay responsive and no CPU is spent while it works.
+namespace encoder {
+
+// lame in the program folder, else the first lame on PATH; empty when neither exists.
+QString findLame();
+
+struct LameResult {
+    enum class Status { Ok, NotFound, FailedToStart, Crashed, ExitCode, BadInput, BadOutput };
+    Status status = Status::Ok;
+    int exitCode = 0;
+    QString message; // what went wrong, empty when ok
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Mono, constant bit rate of bitRate kbps, written at 16 kHz. mp3Input reads
+// the input as MP3 instead of WAV.
+QStringList encodeArguments(const QString& bitRate, const QString& input, const QString& output,
+                            bool mp3Input = false);
+// MP3 to 16-bit PCM WAV.
+QStringList decodeArguments(const QString& input, const QString& output);
+
+class Lame {
+  public:
+    explicit Lame(QString program = findLame()) : program_(std::move(program)) {}
+
+    const QString& program() const { return program_; }
+    bool available() const { return !program_.isEmpty(); }
+    // Id of the process started last (0 before the first start).
+    qint64 lastProcessId() const { return lastProcessId_; }
+
+    // Runs lame with "--quiet" and the arguments and waits for it to end.
+    LameResult runlame(const QStringList& arguments);
+
+    // runlame plus checks of the files: a WAV (or MP3) going in and an MP3
+    // coming out. The output is deleted first, so a failed run never leaves
+    // an older file behind that could pass for its result.
+    LameResult encode(const QString& bitRate, const QString& input, const QString& output,
+                      bool mp3Input = false);
+    // runlame plus a check that a PCM WAV with sample data came out.
+    LameResult decode(const QString& input, const QString& output);
+
+  private:
+    QString program_;
+    qint64 lastProcessId_ = 0;
+};
+
+} // namespace encoder

@@ -1,0 +1,119 @@
+#include "lexiphon/generation/wavmerge.h"
+#include "platform/encoder/audioheaders.h"
+#include "platform/encoder/encoder.h"
+#include "platform/prompts/prompts.h"
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using encoder::Lame;
+using Status = encoder::LameResult::Status;
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+class EncoderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (lame.program().isEmpty()) {
+            GTEST_FAIL() << "lame is not installed";
+        }
+    }
+
+    TestHome home;
+    Lame lame{QStandardPaths::findExecutable("lame")};
+};
+
+TEST_F(EncoderTest, RoundTripGivesSixteenKilohertzMonoPcm) {
+    writeTestWav(home.file("in.wav"), 1.0, 22050, 2);
+    const auto encoded = lame.encode("32", home.file("in.wav"), home.file("out.mp3"));
+    ASSERT_TRUE(encoded.ok()) << encoded.message.toStdString();
+    EXPECT_TRUE(encoder::isMp3(home.file("out.mp3")));
+    EXPECT_GT(lame.lastProcessId(), 0);
+
+    const auto decoded = lame.decode(home.file("out.mp3"), home.file("back.wav"));
+    ASSERT_TRUE(decoded.ok()) << decoded.message.toStdString();
+    ScriptedPrompts prompts;
+    const WavHead h = readwavhead(home.file("back.wav"), prompts);
+    EXPECT_EQ(h.waveId, QByteArray("WAVE"));
+    EXPECT_EQ(h.formatTag, 1);
+    EXPECT_EQ(h.sampleRate, 16000);
+    EXPECT_EQ(h.channels, 1);
+    EXPECT_EQ(h.bitsPerSample, 16);
+    EXPECT_GE(h.dataSize, 32000); // the codec adds some padding, never removes audio
+    EXPECT_EQ(QFile(home.file("back.wav")).size(), WavHead::kSize + h.dataSize);
+
+    // The decoded file goes round again as MP3 input.
+    const auto again = lame.encode("32", home.file("out.mp3"), home.file("again.mp3"), true);
+    EXPECT_TRUE(again.ok()) << again.message.toStdString();
+}
+
+TEST_F(EncoderTest, TextGivenAsWavIsAFailureThoughLameSucceeds) {
+    writeText(home.file("notes.wav"), "hello, this is not audio\n");
+    // lame itself takes the text for raw samples and reports success ...
+    const auto raw =
+        lame.runlame(encoder::encodeArguments("32", home.file("notes.wav"), home.file("raw.mp3")));
+    EXPECT_TRUE(raw.ok());
+    // ... so the checked encode looks at the files.
+    writeText(home.file("stale.mp3"), "left over from an earlier run");
+    const auto checked = lame.encode("32", home.file("notes.wav"), home.file("stale.mp3"));
+    EXPECT_EQ(checked.status, Status::BadInput);
+    EXPECT_FALSE(checked.message.isEmpty());
+    EXPECT_FALSE(QFile::exists(home.file("stale.mp3")));
+
+    const auto asMp3 = lame.encode("32", home.file("notes.wav"), home.file("x.mp3"), true);
+    EXPECT_FALSE(asMp3.ok());
+}
+
+TEST_F(EncoderTest, FailuresAreReportedNotCrashed) {
+    const auto missingInput =
+        lame.runlame(encoder::encodeArguments("32", home.file("none.wav"), home.file("o.mp3")));
+    EXPECT_EQ(missingInput.status, Status::ExitCode);
+    EXPECT_NE(missingInput.exitCode, 0);
+
+    const auto notFound = Lame(QString()).encode("32", home.file("in.wav"), home.file("o.mp3"));
+    EXPECT_EQ(notFound.status, Status::BadInput); // nothing to encode comes first
+    writeTestWav(home.file("in.wav"), 0.5);
+    EXPECT_EQ(Lame(QString()).encode("32", home.file("in.wav"), home.file("o.mp3")).status,
+              Status::NotFound);
+    EXPECT_EQ(Lame(home.file("no-such-lame")).runlame({"--version"}).status, Status::FailedToStart);
+}
+
+TEST_F(EncoderTest, FindsLameInTheProgramFolderFirstThenOnPath) {
+    EXPECT_EQ(encoder::findLame(), lame.program());
+    ASSERT_TRUE(QFile::copy(lame.program(), home.file("lame")));
+    EXPECT_EQ(encoder::findLame(), home.file("lame"));
+    QFile::remove(home.file("lame"));
+
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", home.path().toUtf8());
+    const QString none = encoder::findLame();
+    qputenv("PATH", oldPath);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(EncoderTest, WindowEventsRunWhileWaiting) {
+    writeTestWav(home.file("in.wav"), 2.0);
+    bool ticked = false;
+    QTimer::singleShot(0, [&ticked] { ticked = true; });
+    ASSERT_TRUE(lame.encode("32", home.file("in.wav"), home.file("out.mp3")).ok());
+    EXPECT_TRUE(ticked);
+}
+
+TEST_F(EncoderTest, ArgumentListsKeepFileNamesWhole) {
+    EXPECT_EQ(encoder::encodeArguments("32", "a b.wav", "-x.mp3", true),
+              (QStringList{"--mp3input", "-a", "--cbr", "-b", "32", "--resample", "16", "a b.wav",
+                           "./-x.mp3"}));
+    EXPECT_EQ(encoder::decodeArguments("c \"d\".mp3", "e;rm x.wav"),
+              (QStringList{"--decode", "c \"d\".mp3", "e;rm x.wav"}));
+}
+
+} // namespace
