@@ -68,6 +68,16 @@ bool saveBytes(const QString& file, const QByteArray& bytes) {
     return out.commit();
 }
 
+// GBK bytes of the text; plain ASCII, the usual case, needs no encoder.
+int gbkBytes(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return textcodec::gbkLength(text);
+        }
+    }
+    return static_cast<int>(text.size());
+}
+
 QString joinLines(const QStringList& lines) {
     return lines.isEmpty() ? QString()
                            : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -79,7 +89,7 @@ QString cutToBytes(const QString& text, int maxBytes) {
     if (maxBytes <= 0) {
         return QString();
     }
-    if (textcodec::gbkLength(text) <= maxBytes) {
+    if (gbkBytes(text) <= maxBytes) {
         return text;
     }
     int used = 0;
@@ -87,7 +97,7 @@ QString cutToBytes(const QString& text, int maxBytes) {
     while (i < text.size()) {
         // A surrogate pair is one character, which GBK stores as a single "?".
         const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const int bytes = textcodec::gbkLength(text.mid(i, width));
+        const int bytes = gbkBytes(text.mid(i, width));
         if (used + bytes > maxBytes) {
             break;
         }
@@ -105,7 +115,7 @@ ProfileText lookup(const VoiceIndex& index, const QString& section, const QStrin
     }
     ProfileText out;
     out.text = cutToBytes(*found, capacity - 1);
-    out.length = textcodec::gbkLength(out.text);
+    out.length = gbkBytes(out.text);
     return out;
 }
 
@@ -115,7 +125,7 @@ ProfileList packList(const QStringList& items, int capacity) {
         return out;
     }
     for (const QString& item : items) {
-        const int bytes = textcodec::gbkLength(item);
+        const int bytes = gbkBytes(item);
         // Each item takes its NUL; the list keeps room for its own final NUL.
         if (out.count + bytes + 1 <= capacity - 1) {
             out.items << item;
@@ -127,7 +137,7 @@ ProfileList packList(const QStringList& items, int capacity) {
         if (!cut.isEmpty()) {
             out.items << cut;
         }
-        out.count += textcodec::gbkLength(cut);
+        out.count += gbkBytes(cut);
         break;
     }
     return out;
