@@ -2,46 +2,41 @@
 
 #include "lexiphon/settings/settings.h"
 
-#include <QSqlRecord>
-#include <QVariant>
-
 QString replacebrackets(QString text) {
     text.replace(QLatin1Char('['), QLatin1Char('('));
     text.replace(QLatin1Char(']'), QLatin1Char(')'));
     return text;
 }
 
-QString memaidsuffix(const Settings& settings, const std::optional<MemAidFound>& found) {
-    if (!found) {
+QString memaidsuffix(const Settings& settings, const MemAidEntry& found) {
+    if (!found.found) {
         return {};
     }
     QString text = QStringLiteral("。");
     if (settings.MemAid) {
-        text += QStringLiteral("助记") + QStringLiteral("：") + found->Memorization +
+        text += QStringLiteral("助记") + QStringLiteral("：") + found.memorization +
                 QStringLiteral("。");
     }
-    if (settings.MemRoot && found->rootFound) {
-        text += QStringLiteral("词根：") + found->Root + QStringLiteral("，") + found->RootChinese;
+    if (settings.MemRoot && found.rootfound) {
+        text += QStringLiteral("词根：") + found.root + QStringLiteral("，") + found.rootchinese;
     }
     return text;
 }
 
-void fillwordjob(WordJob& slot, const QSqlRecord& row, const Settings& settings,
-                 const MemAidLookup& lookup) {
-    const auto text = [&row](const char* column) { return row.value(column).toString(); };
-    const QString word = text("word");
-    QString mean = text("mean");
-    if ((settings.MemAid || settings.MemRoot) && lookup) {
-        mean += memaidsuffix(settings, lookup(word.trimmed(), settings.MemRoot));
+void fillwordjob(WordJob& slot, const WordRecord& row, const Settings& settings,
+                 const MemAidDb* memAids) {
+    QString mean = row.mean;
+    if ((settings.MemAid || settings.MemRoot) && memAids && memAids->memaidready()) {
+        mean += memaidsuffix(settings, memAids->lookupmemaid(row.word.trimmed(), settings.MemRoot));
     }
-    slot.word = replacebrackets(word);
+    slot.word = replacebrackets(row.word);
     slot.mean = replacebrackets(mean);
-    slot.sample = replacebrackets(text("sample"));
-    slot.wordsound = text("wordsound");
-    slot.meansound = text("meansound");
-    slot.samplesound = text("samplesound");
-    slot.samplesoundcn = text("samplesoundcn");
-    slot.id = row.value("id").toInt();
-    slot.starttime = row.value("starttime").toDouble();
-    slot.endtime = row.value("endtime").toDouble();
+    slot.sample = replacebrackets(row.sample);
+    slot.wordsound = row.wordsound;
+    slot.meansound = row.meansound;
+    slot.samplesound = row.samplesound;
+    slot.samplesoundcn = row.samplesoundcn;
+    slot.id = row.id;
+    slot.starttime = row.starttime;
+    slot.endtime = row.endtime;
 }

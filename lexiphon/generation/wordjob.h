@@ -1,12 +1,12 @@
 #pragma once
 
+#include "lexiphon/wordstore/memaid.h"
+#include "lexiphon/wordstore/wordrecord.h"
+
 #include <QString>
-#include <functional>
-#include <optional>
 #include <span>
 #include <vector>
 
-class QSqlRecord;
 struct Settings;
 
 // One word of a generation run: copied from a row of the word table, then
@@ -47,27 +47,14 @@ class WordJobTable {
     std::vector<WordJob> slots_ = std::vector<WordJob>(kSlots);
 };
 
-// What the memory-aid database holds for one word: its mnemonic and, when
-// asked for and found, its word root.
-struct MemAidFound {
-    QString Memorization;
-    bool rootFound = false;
-    QString Root;
-    QString RootChinese;
-};
-// Looks a word up (wantRoot: the root row is wanted too); nullopt when the
-// word has no mnemonic row.
-using MemAidLookup = std::function<std::optional<MemAidFound>(const QString& word, bool wantRoot)>;
+// The text that a run appends to a meaning for the memory aid ("" when the
+// word has no mnemonic row).
+QString memaidsuffix(const Settings& settings, const MemAidEntry& found);
 
-// The text that a run appends to a meaning for the memory aid ("" when none).
-QString memaidsuffix(const Settings& settings, const std::optional<MemAidFound>& found);
-
-// Fills one slot from a row of the run's word query (columns word, mean,
-// sample, wordsound, meansound, samplesound, samplesoundcn, id, starttime,
-// endtime; nulls read as empty text or 0). lookup is empty while the
-// memory-aid database is not open.
-void fillwordjob(WordJob& slot, const QSqlRecord& row, const Settings& settings,
-                 const MemAidLookup& lookup);
+// Fills one slot from a row of the run's word query. memAids is null, or not
+// ready, while the memory-aid database is not open.
+void fillwordjob(WordJob& slot, const WordRecord& row, const Settings& settings,
+                 const MemAidDb* memAids);
 
 // "[" and "]" become "(" and ")", keeping brackets out of file names and lyric lines.
 QString replacebrackets(QString text);

@@ -1,134 +1,107 @@
 #include "lexiphon/generation/wordjob.h"
 #include "lexiphon/settings/settings.h"
+#include "tests/support/testenv.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A word table in memory with the columns the run reads.
+// A memory-aid database: "bible" has a mnemonic and a root, "orphan" a
+// mnemonic whose root row is missing, "a[b]" has brackets in every text.
+void makeMemAid(const QString& path) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "wordjob-memaid");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE MemWord (word TEXT, Memorization TEXT, RootNo INTEGER)"));
+        ASSERT_TRUE(q.exec("CREATE TABLE MemRoot (Rootno INTEGER, Root TEXT, RootChinese TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO MemWord VALUES ('bible', 'M', 7), ('orphan', 'O', 99), "
+                           "('a[b]', '[x]', 8)"));
+        ASSERT_TRUE(q.exec("INSERT INTO MemRoot VALUES (7, 'bibl', '书'), (8, 'r', '[y]')"));
+    }
+    QSqlDatabase::removeDatabase("wordjob-memaid");
+}
+
+WordRecord record(const QString& word, const QString& mean, const QString& sample = {}) {
+    WordRecord r;
+    r.word = word;
+    r.mean = mean;
+    r.sample = sample;
+    return r;
+}
+
 class WordJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        db = QSqlDatabase::addDatabase("QSQLITE", "wordjob_test");
-        db.setDatabaseName(":memory:");
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE word (id INTEGER PRIMARY KEY, word TEXT, mean TEXT, "
-                           "sample TEXT, wordsound TEXT, meansound TEXT, samplesound TEXT, "
-                           "samplesoundcn TEXT, starttime REAL, endtime REAL)"))
-            << q.lastError().text().toStdString();
-    }
-    void TearDown() override {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("wordjob_test");
+        makeMemAid(home.file("MemAid.db"));
+        ASSERT_TRUE(memAids.open(home.file("MemAid.db")));
     }
 
-    QSqlRecord row(const QString& word, const QString& mean, const QString& sample = {}) {
-        QSqlQuery q(db);
-        q.prepare("INSERT INTO word (word, mean, sample) VALUES (?, ?, ?)");
-        q.addBindValue(word);
-        q.addBindValue(mean);
-        q.addBindValue(sample);
-        EXPECT_TRUE(q.exec());
-        return fetch(q.lastInsertId().toInt());
-    }
-
-    QSqlRecord fetch(int id) {
-        QSqlQuery q(db);
-        q.prepare("SELECT * FROM word WHERE id = ?");
-        q.addBindValue(id);
-        EXPECT_TRUE(q.exec() && q.next());
-        return q.record();
-    }
-
-    QSqlDatabase db;
+    TestHome home;
+    MemAidDb memAids{"wordjob-test"};
 };
 
 TEST_F(WordJobTest, MemoryAidIsAppendedAsTheBoxesSay) {
     const struct {
         const char* name;
-        bool memAid, memRoot, ready, found, rootFound;
+        const char* word;
+        bool memAid, memRoot, ready;
         const char* mean;
     } cases[] = {
-        {"both boxes", true, true, true, true, true, "n. 书。助记：M。词根：bibl，书"},
-        {"database not open", true, true, false, true, true, "n. 书"},
-        {"both boxes unchecked", false, false, true, true, true, "n. 书"},
-        {"no mnemonic row", true, true, true, false, true, "n. 书"},
-        {"root only", false, true, true, true, true, "n. 书。词根：bibl，书"},
-        {"root row missing", true, true, true, true, false, "n. 书。助记：M。"},
+        {"both boxes", " bible ", true, true, true, "n. 书。助记：M。词根：bibl，书"},
+        {"database not open", "bible", true, true, false, "n. 书"},
+        {"both boxes unchecked", "bible", false, false, true, "n. 书"},
+        {"no mnemonic row", "book", true, true, true, "n. 书"},
+        {"root only", "bible", false, true, true, "n. 书。词根：bibl，书"},
+        {"mnemonic only", "bible", true, false, true, "n. 书。助记：M。"},
+        {"root row missing", "orphan", true, true, true, "n. 书。助记：O。"},
     };
-    const QSqlRecord record = row("  bible ", "n. 书");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Settings settings;
         settings.MemAid = c.memAid;
         settings.MemRoot = c.memRoot;
-        QString askedWord;
-        bool askedRoot = false;
-        MemAidLookup lookup;
-        if (c.ready) {
-            lookup = [&](const QString& word, bool wantRoot) -> std::optional<MemAidFound> {
-                askedWord = word;
-                askedRoot = wantRoot;
-                if (!c.found) {
-                    return std::nullopt;
-                }
-                return MemAidFound{"M", c.rootFound, "bibl", "书"};
-            };
-        }
         WordJob slot;
-        fillwordjob(slot, record, settings, lookup);
+        fillwordjob(slot, record(c.word, "n. 书"), settings, c.ready ? &memAids : nullptr);
         EXPECT_EQ(slot.mean, QString(c.mean));
-        if (c.ready && (c.memAid || c.memRoot)) {
-            EXPECT_EQ(askedWord, QString("bible"));
-            EXPECT_EQ(askedRoot, c.memRoot);
-        } else {
-            EXPECT_TRUE(askedWord.isEmpty());
-        }
     }
 }
 
-TEST_F(WordJobTest, BracketsBecomeParentheses) {
-    Settings settings;
-    QString askedWord;
-    const MemAidLookup lookup = [&](const QString& word, bool) -> std::optional<MemAidFound> {
-        askedWord = word;
-        return MemAidFound{"[x]", true, "r", "[y]"};
-    };
+TEST_F(WordJobTest, BracketsBecomeParenthesesAfterTheLookup) {
     WordJob slot;
-    fillwordjob(slot, row("a[b]", "[n.] 乙", "See [b]."), settings, lookup);
+    fillwordjob(slot, record("a[b]", "[n.] 乙", "See [b]."), Settings{}, &memAids);
     EXPECT_EQ(slot.word, QString("a(b)"));
     EXPECT_EQ(slot.mean, QString("(n.) 乙。助记：(x)。词根：r，(y)"));
     EXPECT_EQ(slot.sample, QString("See (b)."));
-    EXPECT_EQ(askedWord, QString("a[b]")); // looked up as stored
 }
 
 TEST_F(WordJobTest, SlotsAreRefilledButKeepTheirMeasurements) {
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("INSERT INTO word (word, mean, wordsound, meansound, samplesound, "
-                       "samplesoundcn, starttime, endtime) VALUES ('w', NULL, '/v/w.wav', "
-                       "'/v/m.mp3', '/v/s.mp3', '/v/c.wav', 1.5, 3.25)"));
-    const QSqlRecord full = fetch(q.lastInsertId().toInt());
+    WordRecord full = record("w", QString());
+    full.id = 42;
+    full.wordsound = "/v/w.wav";
+    full.meansound = "/v/m.mp3";
+    full.samplesound = "/v/s.mp3";
+    full.samplesoundcn = "/v/c.wav";
+    full.starttime = 1.5;
+    full.endtime = 3.25;
 
     WordJobTable table;
     EXPECT_EQ(table.size(), 1000);
     table[999].samplecntime = 2.5;
     table[999].datalen = 64000;
-    fillwordjob(table[999], full, Settings{}, {});
+    table[999].mean = "from an earlier group";
+    fillwordjob(table[999], full, Settings{}, &memAids);
     const WordJob& slot = table[999];
     EXPECT_EQ(slot.word, QString("w"));
-    EXPECT_TRUE(slot.mean.isEmpty()); // null reads as empty text
-    EXPECT_TRUE(slot.sample.isEmpty());
+    EXPECT_TRUE(slot.mean.isEmpty());
     EXPECT_EQ(slot.wordsound, QString("/v/w.wav"));
     EXPECT_EQ(slot.meansound, QString("/v/m.mp3"));
     EXPECT_EQ(slot.samplesound, QString("/v/s.mp3"));
     EXPECT_EQ(slot.samplesoundcn, QString("/v/c.wav"));
-    EXPECT_EQ(slot.id, full.value("id").toInt());
+    EXPECT_EQ(slot.id, 42);
     EXPECT_DOUBLE_EQ(slot.starttime, 1.5);
     EXPECT_DOUBLE_EQ(slot.endtime, 3.25);
     // Only the row's fields are rewritten.
