@@ -27,6 +27,10 @@ struct MaketxtCase {
     QString expected;
 };
 
+void PrintTo(const MaketxtCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class Maketxt : public ::testing::TestWithParam<MaketxtCase> {};
 
 TEST_P(Maketxt, BuildsTheMarkup) {

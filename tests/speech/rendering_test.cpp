@@ -139,3 +139,27 @@ TEST_F(Rendering, CommandLineRenderingResolvesUnsetVoices) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Letters, TheBuildRecordsTwoFormsOfEveryLetter) {
+    TestHome home;
+    home.addLetters();
+    const QString dir = home.file("letter");
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const WavInfo level = readWav(dir + "/" + QLatin1Char(letter) + "1.wav");
+        const WavInfo falling = readWav(dir + "/" + QLatin1Char(letter) + "2.wav");
+        SCOPED_TRACE(letter);
+        for (const WavInfo* w : {&level, &falling}) {
+            EXPECT_TRUE(w->canonical);
+            EXPECT_EQ(w->sampleRate, 16000);
+            EXPECT_EQ(w->bits, 16);
+            EXPECT_EQ(w->channels, 1);
+            EXPECT_EQ(w->dataSize, quint32(w->fileSize - 44));
+            EXPECT_GT(w->peak(), 3000);
+        }
+        EXPECT_NE(level.data, falling.data);
+    }
+}
+
+} // namespace
