@@ -50,15 +50,15 @@ TEST_F(Rendering, WritesTheRequestedFormat) {
             << error.toStdString();
         const WavInfo w = readWav(tempWav("fmt"));
         SCOPED_TRACE(label.toStdString());
-        EXPECT_TRUE(w.canonical);
-        EXPECT_EQ(w.sampleRate, c.rate);
-        EXPECT_EQ(w.bits, c.bits);
-        EXPECT_EQ(w.channels, c.channels);
-        EXPECT_EQ(w.blockAlign, c.channels * c.bits / 8);
-        EXPECT_EQ(w.byteRate, quint32(c.rate * w.blockAlign));
-        EXPECT_EQ(w.riffSize, quint32(w.fileSize - 8));
-        EXPECT_EQ(w.dataSize, quint32(w.fileSize - 44));
-        EXPECT_EQ(w.dataSize % quint32(w.blockAlign), 0u);
+        EXPECT_TRUE(w.canonical());
+        EXPECT_EQ(w.head.sampleRate, c.rate);
+        EXPECT_EQ(w.head.bitsPerSample, c.bits);
+        EXPECT_EQ(w.head.channels, c.channels);
+        EXPECT_EQ(w.head.blockAlign, c.channels * c.bits / 8);
+        EXPECT_EQ(w.head.byteRate, c.rate * w.head.blockAlign);
+        EXPECT_EQ(w.head.riffSize, w.fileSize - 8);
+        EXPECT_EQ(w.head.dataSize, w.fileSize - 44);
+        EXPECT_EQ(w.head.dataSize % w.head.blockAlign, 0);
         EXPECT_GT(w.seconds(), 0.3);
         EXPECT_GT(w.peak(), 3000);
     }
@@ -69,8 +69,8 @@ TEST_F(Rendering, EachLanguageUsesItsOwnFormat) {
     s.CnAudioFormat = 35;
     ASSERT_TRUE(ttswav(voice, s, "en", englishMarkup("apple", s), kLanguageEnglish));
     ASSERT_TRUE(ttswav(voice, s, "cn", chineseMarkup("苹果", s), kLanguageChinese));
-    EXPECT_EQ(readWav(tempWav("en")).sampleRate, 8000);
-    EXPECT_EQ(readWav(tempWav("cn")).sampleRate, 48000);
+    EXPECT_EQ(readWav(tempWav("en")).head.sampleRate, 8000);
+    EXPECT_EQ(readWav(tempWav("cn")).head.sampleRate, 48000);
 }
 
 TEST_F(Rendering, MixedTextIsSpokenByBothVoices) {
@@ -134,7 +134,7 @@ TEST_F(Rendering, CommandLineRenderingResolvesUnsetVoices) {
     ASSERT_TRUE(renderTextToFile("hello 你好", Settings{}, path, 14, &error))
         << error.toStdString();
     const WavInfo w = readWav(path);
-    EXPECT_EQ(w.sampleRate, 16000);
+    EXPECT_EQ(w.head.sampleRate, 16000);
     EXPECT_GT(w.peak(), 3000);
 }
 
@@ -151,11 +151,11 @@ TEST(Letters, TheBuildRecordsTwoFormsOfEveryLetter) {
         const WavInfo falling = readWav(dir + "/" + QLatin1Char(letter) + "2.wav");
         SCOPED_TRACE(letter);
         for (const WavInfo* w : {&level, &falling}) {
-            EXPECT_TRUE(w->canonical);
-            EXPECT_EQ(w->sampleRate, 16000);
-            EXPECT_EQ(w->bits, 16);
-            EXPECT_EQ(w->channels, 1);
-            EXPECT_EQ(w->dataSize, quint32(w->fileSize - 44));
+            EXPECT_TRUE(w->canonical());
+            EXPECT_EQ(w->head.sampleRate, 16000);
+            EXPECT_EQ(w->head.bitsPerSample, 16);
+            EXPECT_EQ(w->head.channels, 1);
+            EXPECT_EQ(w->head.dataSize, w->fileSize - 44);
             EXPECT_GT(w->peak(), 3000);
         }
         EXPECT_NE(level.data, falling.data);

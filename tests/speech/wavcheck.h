@@ -1,22 +1,19 @@
 #pragma once
 
+#include "lexiphon/generation/wavmerge.h"
+
 #include <QByteArray>
 #include <QString>
 
-// The fields of a canonical 44-byte WAV header and what follows it.
+// A WAV file as written: its header, size and sample bytes.
 struct WavInfo {
-    bool canonical = false; // RIFF/WAVE, 16-byte PCM fmt chunk, data at byte 44
-    quint32 riffSize = 0;
-    int channels = 0;
-    int sampleRate = 0;
-    quint32 byteRate = 0;
-    int blockAlign = 0;
-    int bits = 0;
-    quint32 dataSize = 0;
+    WavHead head;
     qint64 fileSize = 0;
-    QByteArray data;
+    QByteArray data; // everything after the 44-byte header
 
-    double seconds() const { return byteRate ? double(dataSize) / byteRate : 0.0; }
+    // RIFF/WAVE, a 16-byte PCM fmt chunk and the data chunk at byte 44.
+    bool canonical() const;
+    double seconds() const { return head.byteRate ? double(head.dataSize) / head.byteRate : 0.0; }
     // Largest distance of a sample from silence, on a 0..32768 scale.
     int peak() const;
 };
