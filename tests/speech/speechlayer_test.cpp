@@ -1,4 +1,5 @@
 // The speech layer: markup reading, voices, user defaults, rates and previews.
+#include "lexiphon/generation/speechrender.h"
 #include "platform/registry/registry.h"
 #include "platform/speech/markup.h"
 #include "platform/speech/voice.h"
@@ -104,7 +105,12 @@ speech::UserDefaults firstVoice() {
 TEST(Preview, EachSpeakCutsThePreviousOneAndUsesTheOutputFormat) {
     RecordingOutput::Log log;
     speech::Voice voice(firstVoice(), std::make_unique<RecordingOutput>(&log));
-    voice.setOutputFormatType(4); // 8 kHz 8-bit mono
+    Settings s;
+    s.EnAudioFormat = 35;
+    s.CnAudioFormat = 0;
+    setaudioformat1(voice, s, kLanguageEnglish);
+    EXPECT_EQ(voice.outputFormatType(), 39);
+    setaudioformat1(voice, s, kLanguageChinese); // 8 kHz 8-bit mono
     voice.setOutputFormatType(99);
     EXPECT_EQ(voice.outputFormatType(), 4);
 
