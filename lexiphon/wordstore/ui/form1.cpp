@@ -30,6 +30,8 @@ Form1::Form1(Registry& registry, Prompts& prompts, QWidget* parent)
         }
     });
     connectSettingBoxes();
+    connectListView();
+    connectDetails();
 }
 
 Form1::~Form1() = default;
@@ -51,7 +53,7 @@ void Form1::connectSettingBoxes() {
     connect(Check9, &QCheckBox::toggled, this, [this](bool on) {
         Check10->setEnabled(on);
         if (!on) {
-            PopupPanel->hide();
+            Frame8->hide();
         }
     });
 }
@@ -133,6 +135,7 @@ bool Form1::startup() {
     listguard = false;
     if (List1->count() > 0) {
         List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        listClick();
     }
     tracking = true;
     modified = false;
@@ -142,15 +145,9 @@ bool Form1::startup() {
 void Form1::listword() {
     const bool guard = listguard;
     listguard = true;
-    List1->clear();
-    const QList<WordRecord> rows = worddb_.listword(ListQuery::Stored);
-    const bool showMarks = settings_.WordSelect != 1;
-    for (const WordRecord& r : rows) {
-        auto* item = new QListWidgetItem(listline(r, dispMode()), List1);
-        if (showMarks && r.selected == 1) {
-            item->setSelected(true);
-        }
-    }
+    fillList(worddb_.listword(ListQuery::Stored));
+    listQuery = ListQuery::Stored;
+    listsql = listQueryText(listQuery);
     listguard = guard;
 }
 

@@ -5,6 +5,7 @@
 #include "lexiphon/wordstore/worddb.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -52,6 +53,37 @@ class Form1 : public QWidget {
     int popupindex = -1;
     int shownindex = 0;
     bool keepmarks = false;
+    int hoverindex = -1;
+    bool keyboardpopup = false;
+    int fadeticks = 0;
+    bool tipsshown = false;
+    bool toppressed = false;
+    bool bottompressed = false;
+    bool loadopen = false;
+
+    // Word list view
+    void sortDown(Qt::KeyboardModifiers mods);
+    void sortUp(Qt::KeyboardModifiers mods);
+    void sortRight(Qt::KeyboardModifiers mods);
+    void displayModeClicked();
+    void listKeyReleased(int key);
+    void listMouseMoved(const QPoint& pos);
+    void showPopup(int line, bool fade);
+    void hidePopup();
+    // Word details and editing
+    void listClick();
+    void askSaveQuestion();
+    void saverecord(int number, int newPosition);
+    void modify();
+    void delrecord();
+    void delAll();
+    void pickVoiceFile(QLineEdit* box);
+    void exportList();
+    void showMemAid();
+
+    // File dialogs, replaceable by tests: (caption filter) -> chosen path or "".
+    std::function<QString(const QString&)> chooseOpenFile;
+    std::function<QString(const QString&)> chooseSaveFile;
 
     // Fills List1 from the database in the current display mode.
     void listword();
@@ -114,7 +146,7 @@ class Form1 : public QWidget {
     QLineEdit* Text8 = nullptr;
     QPushButton* Command2 = nullptr;
     // frame "MP3 LRC 生成"
-    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
     QLabel* Label7 = nullptr;
     QLabel* Label8 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -126,9 +158,9 @@ class Form1 : public QWidget {
     QPushButton* Command13 = nullptr;
     // hidden
     QWidget* ImportPanel = nullptr;
-    QWidget* TipsPanel = nullptr;
-    QWidget* PopupPanel = nullptr;
-    QLabel* PopupLabel = nullptr;
+    QLabel* Frame3 = nullptr;  // tips panel
+    QWidget* Frame8 = nullptr; // meaning pop-up
+    QLabel* Label11 = nullptr;
     QListWidget* List2 = nullptr;
     QListWidget* List3 = nullptr;
     QTimer* Timer1 = nullptr; // fade-in
@@ -142,6 +174,8 @@ class Form1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     void buildControls();
@@ -155,6 +189,17 @@ class Form1 : public QWidget {
     void fadeTick();
     void chooseOutputFolder();
     void storeFlag(const char* name, bool on);
+    void connectListView();
+    void connectDetails();
+    void sortView(ListQuery query, int orderMode);
+    void fillList(const QList<WordRecord>& rows);
+    void popupFadeTick();
+    void popupHideTick();
+    void keyboardPopup(int key);
+    void showRecord(const WordRecord& r);
+    WordRecord recordFromBoxes() const;
+    bool runsAllWords() const { return settings_.WordSelect == 1; }
+    void selectOnly(int row);
 
     Registry& registry_;
     Prompts& prompts_;

@@ -99,6 +99,8 @@ void Form1::buildLeftColumn() {
 
 void Form1::buildRightColumn() {
     const int lx = 252, x = 290, w = 300;
+    QFont detailFont(QStringLiteral("Times New Roman"));
+    detailFont.setPointSize(12);
     label(this, QStringLiteral("单词"), lx, 8, 36);
     Text1 = line(this, "Text1", x, 8, w);
     label(this, QStringLiteral("语音"), lx, 32, 36);
@@ -118,6 +120,10 @@ void Form1::buildRightColumn() {
     Label17->setObjectName("Label17");
     Label17->setToolTip(QStringLiteral("例句匹配度"));
     Label17->setAlignment(Qt::AlignCenter);
+    Label17->setStyleSheet("color: grey;");
+    for (QWidget* detail : std::initializer_list<QWidget*>{Text1, Text2, Text3}) {
+        detail->setFont(detailFont);
+    }
     label(this, QStringLiteral("语音"), lx, 202, 36);
     Text6 = line(this, "Text6", x, 202, w - 100, kVoiceTip);
     Text9 = line(this, "Text9", x + w - 96, 202, 46, QStringLiteral("例句时间：起始点"));
@@ -162,13 +168,13 @@ void Form1::buildMiddle() {
     Text8->setText("25");
     Command2 = button(Frame2, QStringLiteral("设置"), "Command2", 176, 20, 52, 50);
 
-    Frame3 = place(new QGroupBox(QStringLiteral("MP3 LRC 生成"), this), 494, 290, 172, 80);
-    Label7 = label(Frame3, "0/0", 8, 16, 70);
+    Frame4 = place(new QGroupBox(QStringLiteral("MP3 LRC 生成"), this), 494, 290, 172, 80);
+    Label7 = label(Frame4, "0/0", 8, 16, 70);
     Label7->setObjectName("Label7");
-    Label8 = label(Frame3, "(Waiting)", 80, 16, 88);
+    Label8 = label(Frame4, "(Waiting)", 80, 16, 88);
     Label8->setObjectName("Label8");
-    ProgressBar1 = place(new QProgressBar(Frame3), 8, 38, 156, 14);
-    ProgressBar2 = place(new QProgressBar(Frame3), 8, 58, 156, 14);
+    ProgressBar1 = place(new QProgressBar(Frame4), 8, 38, 156, 14);
+    ProgressBar2 = place(new QProgressBar(Frame4), 8, 58, 156, 14);
     for (QProgressBar* p : {ProgressBar1, ProgressBar2}) {
         p->setTextVisible(false);
         p->setValue(0);
@@ -207,13 +213,22 @@ void Form1::buildHidden() {
     ImportPanel = place(new QWidget(this), 120 / 15, 8, 236, 318);
     ImportPanel->setObjectName("ImportPanel");
     ImportPanel->hide();
-    TipsPanel = new QWidget(this);
-    TipsPanel->setObjectName("TipsPanel");
-    TipsPanel->hide();
-    PopupPanel = new QWidget(this);
-    PopupPanel->setObjectName("PopupPanel");
-    PopupLabel = new QLabel(PopupPanel);
-    PopupPanel->hide();
+    Frame3 = new QLabel(QStringLiteral("Del：删除\n双击/回车：选择例句"), this);
+    Frame3->setObjectName("Frame3");
+    Frame3->setAutoFillBackground(true);
+    Frame3->setStyleSheet("background-color: palette(tooltip-base); color: palette(highlight);");
+    Frame3->adjustSize();
+    Frame3->hide();
+    Frame8 = new QWidget(this);
+    Frame8->setObjectName("Frame8");
+    Frame8->setAutoFillBackground(true);
+    Frame8->setStyleSheet("background-color: rgb(255,255,128);");
+    Label11 = new QLabel(Frame8);
+    Label11->setObjectName("Label11");
+    QFont popupFont(QStringLiteral("Times New Roman"));
+    popupFont.setPointSizeF(10.5);
+    Label11->setFont(popupFont);
+    Frame8->hide();
     List2 = new QListWidget(this);
     List2->setObjectName("List2");
     List2->hide();

@@ -1,0 +1,188 @@
+#include "lexiphon/wordstore/importlist.h"
+
+#include "lexiphon/settings/settings.h"
+#include "platform/prompts/prompts.h"
+#include "platform/textcodec/textcodec.h"
+#include "voiceindex/voiceindex.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kImportTitle = QStringLiteral("单词导入");
+const QString kImportingText = QStringLiteral("正在导入单词，请稍候......");
+const QString kSearchingText = QStringLiteral("正在查找例句，请稍候......");
+const QString kSearchQuestion =
+    QStringLiteral("即将自动查找例句，这可能需要较长的时间。是否自动查找例句？");
+
+// Rows go to the database in transactions of this many; each word is shown
+// while its chunk is pending.
+constexpr int kChunkSize = 256;
+
+template <typename Fn, typename... Args> void notify(const Fn& fn, const Args&... args) {
+    if (fn) {
+        fn(args...);
+    }
+}
+
+// The three voice indexes of the settings, each read once per import.
+class VoiceSources {
+  public:
+    explicit VoiceSources(const Settings& s) : checkFile_(s.CheckFile) {
+        word_ = loadIf(s.IDX);
+        mean_ = loadIf(s.IDXCN);
+        sample_ = loadIf(s.IDXSample);
+    }
+
+    void fill(WordRecord& r) const {
+        r.samplesound = lookup(sample_, QStringLiteral("sample"), r.word);
+        r.wordsound = lookup(word_, QStringLiteral("word"), r.word);
+        r.meansound = lookup(mean_, QStringLiteral("mean"), r.word);
+    }
+
+  private:
+    static std::optional<VoiceIndex> loadIf(const QString& path) {
+        if (path.isEmpty()) {
+            return std::nullopt;
+        }
+        return VoiceIndex::load(path);
+    }
+
+    QString lookup(const std::optional<VoiceIndex>& index, const QString& section,
+                   const QString& word) const {
+        if (!index) {
+            return {};
+        }
+        const QString path = findvoice(*index, section, word);
+        if (path.isEmpty() || (checkFile_ && !QFileInfo(path).isFile())) {
+            return {};
+        }
+        return path;
+    }
+
+    bool checkFile_;
+    std::optional<VoiceIndex> word_;
+    std::optional<VoiceIndex> mean_;
+    std::optional<VoiceIndex> sample_;
+};
+
+bool readFile(const QString& path, QByteArray* bytes, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Stores the pending chunk; false (with the error) when a row could not be stored.
+bool flush(WordDb& db, QList<WordRecord>& chunk, ImportResult& result) {
+    if (chunk.isEmpty()) {
+        return true;
+    }
+    QString error;
+    const int stored = db.appendBatch(chunk, &error);
+    result.stored += stored;
+    const bool ok = stored == chunk.size() && error.isEmpty();
+    chunk.clear();
+    if (!ok) {
+        result.error = error;
+    }
+    return ok;
+}
+
+// Stores the entries in order; stops at the list number limit or a failure.
+ImportResult::Outcome storeEntries(const QList<ImportEntry>& entries, WordDb& db,
+                                   const VoiceSources& voices, const ImportObserver& observer,
+                                   ImportResult& result) {
+    QList<WordRecord> chunk;
+    for (const ImportEntry& e : entries) {
+        if (db.nextid() + chunk.size() > kImportLimit) {
+            return flush(db, chunk, result) ? ImportResult::Outcome::LimitReached
+                                            : ImportResult::Outcome::StoreFailed;
+        }
+        WordRecord r;
+        r.word = e.word;
+        r.mean = e.mean;
+        r.sample = e.sample;
+        voices.fill(r);
+        notify(observer.storing, r.word);
+        chunk.append(std::move(r));
+        if (chunk.size() >= kChunkSize && !flush(db, chunk, result)) {
+            return ImportResult::Outcome::StoreFailed;
+        }
+        notify(observer.yield);
+    }
+    return flush(db, chunk, result) ? ImportResult::Outcome::Done
+                                    : ImportResult::Outcome::StoreFailed;
+}
+
+void reportFailure(const ImportResult& result, const QString& path, Prompts& prompts) {
+    if (result.outcome == ImportResult::Outcome::ReadFailed) {
+        prompts.message(QStringLiteral("无法读取单词文件：") + path + "\n" + result.error,
+                        kImportTitle, Prompts::Icon::Critical);
+    } else if (result.outcome == ImportResult::Outcome::StoreFailed) {
+        prompts.message(QStringLiteral("保存单词时出错，导入已停止。已导入的 %1 个单词保留。\n")
+                                .arg(result.stored) +
+                            result.error,
+                        kImportTitle, Prompts::Icon::Critical);
+    } else if (result.outcome == ImportResult::Outcome::LimitReached) {
+        prompts.message(QStringLiteral("导入的单词太多了！"), QStringLiteral("不能再多了"));
+    }
+}
+
+void searchExamples(const ImportResult& result, const Settings& settings, Prompts& prompts,
+                    const ImportObserver& observer, const ExampleSearch& searchsamplea) {
+    if (!searchsamplea) {
+        return;
+    }
+    if (!settings.AutoSearch && !prompts.askYesNo(kSearchQuestion, QStringLiteral("确定"))) {
+        return;
+    }
+    notify(observer.status, kSearchingText);
+    searchsamplea(result.rowsBefore);
+}
+
+} // namespace
+
+QString findvoice(const VoiceIndex& index, const QString& section, const QString& word) {
+    const voiceindex::ProfileText found =
+        voiceindex::lookup(index, section, word, voiceindex::kReaderCapacity);
+    return found.length > 0 ? found.text : QString();
+}
+
+ImportResult importlist(const QString& path, WordDb& db, const Settings& settings, Prompts& prompts,
+                        const ImportObserver& observer, const ExampleSearch& searchsamplea) {
+    ImportResult result;
+    notify(observer.started);
+    notify(observer.status, kImportingText);
+
+    QByteArray bytes;
+    if (!readFile(path, &bytes, &result.error)) {
+        result.outcome = ImportResult::Outcome::ReadFailed;
+        reportFailure(result, path, prompts);
+        notify(observer.finished);
+        return result;
+    }
+    const QList<ImportEntry> entries =
+        isGdsPath(path) ? parseGdsFile(bytes) : parseWordListText(textcodec::decodeText(bytes));
+    result.rowsBefore = db.count();
+
+    const VoiceSources voices(settings);
+    result.outcome = storeEntries(entries, db, voices, observer, result);
+    reportFailure(result, path, prompts);
+    if (result.outcome == ImportResult::Outcome::Done) {
+        searchExamples(result, settings, prompts, observer, searchsamplea);
+    }
+    // After the limit the list stays as it is; after a failure it shows what was stored.
+    result.relist = (result.outcome == ImportResult::Outcome::Done && db.nextid() != 1) ||
+                    (result.outcome == ImportResult::Outcome::StoreFailed && result.stored > 0);
+    notify(observer.finished);
+    return result;
+}

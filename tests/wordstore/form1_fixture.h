@@ -1,0 +1,66 @@
+#pragma once
+
+#include "lexiphon/wordstore/ui/form1.h"
+#include "platform/prompts/prompts.h"
+#include "platform/registry/registry.h"
+#include "tests/support/testenv.h"
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A started main window over a fresh program folder holding the given words
+// (word, meaning) in stored order.
+class Form1Fixture : public ::testing::Test {
+  protected:
+    void start(const QList<QPair<QString, QString>>& words,
+               const QList<QPair<QString, QString>>& settings = {}) {
+        home.addLetters();
+        for (const auto& [name, value] : settings) {
+            registry.writeText("Software\\Sonrel\\Lexiphon", name, value);
+        }
+        {
+            WordDb seed("seed");
+            QString error;
+            ASSERT_TRUE(seed.open(home.file("word.db"), &error));
+            for (const auto& [w, m] : words) {
+                WordRecord r;
+                r.word = w;
+                r.mean = m;
+                seed.append(r, false);
+            }
+        }
+        form = std::make_unique<Form1>(registry, prompts);
+        ASSERT_TRUE(form->startup());
+    }
+
+    QStringList lines() const {
+        QStringList out;
+        for (int i = 0; i < form->List1->count(); ++i) {
+            out << form->List1->item(i)->text();
+        }
+        return out;
+    }
+
+    QList<int> selectedRows() const {
+        QList<int> out;
+        for (int i = 0; i < form->List1->count(); ++i) {
+            if (form->List1->item(i)->isSelected()) {
+                out << i;
+            }
+        }
+        return out;
+    }
+
+    TestHome home;
+    Registry registry{home.registryPath()};
+    ScriptedPrompts prompts;
+    std::unique_ptr<Form1> form;
+};
+
+inline QList<QPair<QString, QString>> fruits() {
+    return {{"pear", QString::fromUtf8("梨")},
+            {"apple", QString::fromUtf8("苹果")},
+            {"cherry", QString::fromUtf8("樱桃")},
+            {"banana", QString::fromUtf8("香蕉")}};
+}

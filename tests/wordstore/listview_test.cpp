@@ -1,0 +1,150 @@
+#include "tests/wordstore/form1_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+using Fixture = Form1Fixture;
+}
+
+TEST_F(Fixture, DisplayModesShowWordOrMeaningRenumbered) {
+    start(fruits());
+    EXPECT_EQ(lines(), (QStringList{"1  pear", "2  apple", "3  cherry", "4  banana"}));
+    form->worddb().delrecord(2);
+    form->Option2->setChecked(true);
+    form->displayModeClicked();
+    EXPECT_EQ(lines(), (QStringList{QString::fromUtf8("1  梨"), QString::fromUtf8("2  樱桃"),
+                                    QString::fromUtf8("3  香蕉")}));
+    EXPECT_EQ(form->List1->currentRow(), -1);
+}
+
+TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
+    start(fruits());
+    struct Case {
+        int button; // 0 down, 1 up
+        Qt::KeyboardModifiers mods;
+        const char* listsql;
+        int orderMode;
+        const char* firstLine;
+    } cases[] = {
+        {0, Qt::NoModifier, "SELECT * FROM word ORDER BY word", 0, "2  apple"},
+        {1, Qt::NoModifier, "SELECT * FROM word ORDER BY word DESC", 0, "1  pear"},
+        {0, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass", 1, "1  pear"},
+        {1, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass DESC", 2, "1  pear"},
+        {0, Qt::ShiftModifier, "SELECT * FROM word ORDER BY wordsound", 0, "1  pear"},
+        {1, Qt::ShiftModifier | Qt::ControlModifier, "SELECT * FROM word ORDER BY word DESC", 0,
+         "1  pear"},
+    };
+    for (const Case& c : cases) {
+        form->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        if (c.button == 0) {
+            form->sortDown(c.mods);
+        } else {
+            form->sortUp(c.mods);
+        }
+        EXPECT_EQ(form->listsql, QString(c.listsql));
+        EXPECT_EQ(form->ListOrderMode, c.orderMode) << c.listsql;
+        EXPECT_EQ(lines().first(), QString(c.firstLine)) << c.listsql;
+        EXPECT_EQ(lines().size(), 4);
+    }
+}
+
+TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
+    QList<QPair<QString, QString>> many;
+    for (int i = 0; i < 40; ++i) {
+        many.append({"w" + QString::number(i), QString()});
+    }
+    start(many);
+    auto words = [this] {
+        QStringList out;
+        for (const QString& l : lines()) {
+            out << l.section("  ", 1);
+        }
+        return out;
+    };
+    const QStringList stored = words();
+    form->sortRight(Qt::ShiftModifier);
+    const QStringList first = words();
+    EXPECT_EQ(form->ListOrderMode, 3);
+    EXPECT_EQ(form->listsql, QString("SELECT * FROM word ORDER BY sort"));
+    form->sortRight(Qt::ShiftModifier);
+    const QStringList second = words();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(lines().first().startsWith("1  "));
+    form->sortRight(Qt::ControlModifier);
+    EXPECT_EQ(words(), second);
+    form->sortRight(Qt::NoModifier);
+    EXPECT_EQ(words(), stored);
+    EXPECT_EQ(form->ListOrderMode, 0);
+    EXPECT_EQ(form->listsql, QString("SELECT * FROM word "));
+    EXPECT_EQ(lines().at(5), QString("6  w5"));
+}
+
+TEST_F(Fixture, MarksSurviveSortsAndShufflesOnTheirWords) {
+    start(fruits(), {{"WordSelect", "2"}});
+    form->List1->item(1)->setSelected(true); // apple
+    form->List1->item(3)->setSelected(true); // banana
+    form->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    form->sortDown(Qt::NoModifier);
+    form->sortRight(Qt::ShiftModifier);
+    form->sortUp(Qt::NoModifier);
+    form->sortRight(Qt::NoModifier);
+    QStringList marked;
+    for (int row : selectedRows()) {
+        marked << lines().at(row);
+    }
+    EXPECT_EQ(marked, (QStringList{"2  apple", "4  banana"}));
+    form->close();
+    EXPECT_EQ(form->worddb().record(2)->selected, 1);
+    EXPECT_EQ(form->worddb().record(1)->selected, 0);
+}
+
+TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
+    start(fruits());
+    {
+        WordDb db("marker");
+        QString e;
+        ASSERT_TRUE(db.open(home.file("word.db"), &e));
+        db.savecheck({{3, true}});
+    }
+    for (int row : {0, 2, 1, 2}) {
+        form->List1->setCurrentRow(row, QItemSelectionModel::Toggle);
+        EXPECT_LE(selectedRows().size(), 1);
+        EXPECT_TRUE(selectedRows().isEmpty() || selectedRows() == QList<int>{row});
+    }
+    form->sortDown(Qt::NoModifier);
+    form->close();
+    EXPECT_EQ(form->worddb().record(3)->selected, 1);
+    EXPECT_EQ(form->worddb().record(1)->selected, 0);
+}
+
+TEST_F(Fixture, KeyboardPopupShowsTheLineJustLeft) {
+    start(fruits(), {{"ArrowKey", "1"}, {"DispMouseDelay", "0"}});
+    form->show();
+    form->List1->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    form->listKeyReleased(Qt::Key_Up);
+    EXPECT_TRUE(form->Frame8->isVisible());
+    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("香蕉")); // line 3, just left
+    form->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    form->listKeyReleased(Qt::Key_Up);
+    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("苹果")); // line 1
+    form->listKeyReleased(Qt::Key_Up);
+    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("梨")); // line 0 on the second Up
+    form->List1->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    form->listKeyReleased(Qt::Key_Down);
+    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("苹果"));
+}
+
+TEST_F(Fixture, PopupFollowsPointerAndFadesAfterDelay) {
+    start(fruits());
+    form->show();
+    const QRect second = form->List1->visualItemRect(form->List1->item(1));
+    form->listMouseMoved(second.center());
+    EXPECT_EQ(form->popupindex, 1);
+    EXPECT_TRUE(form->Frame8->isVisible());
+    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("苹果"));
+    EXPECT_TRUE(form->Label11->styleSheet().contains("255,255,0"));
+    form->listMouseMoved(QPoint(5, form->List1->viewport()->height() - 2));
+    EXPECT_EQ(form->popupindex, 1); // blank part of the list: no new pop-up
+}
