@@ -400,3 +400,23 @@ QString WordDb::runQueryText(RunFilter filter, int listOrderMode) {
 QList<WordRecord> WordDb::runRows(RunFilter filter, int listOrderMode) {
     return select(runQueryText(filter, listOrderMode));
 }
+
+SortAction sortAction(char button, bool ctrlAlone, bool shiftAlone) {
+    switch (button) {
+    case 'd':
+        if (ctrlAlone) {
+            return {ListQuery::MatchAsc, 1, false, false};
+        }
+        return {shiftAlone ? ListQuery::SoundAsc : ListQuery::WordAsc, 0, false, false};
+    case 'u':
+        if (ctrlAlone) {
+            return {ListQuery::MatchDesc, 2, false, false};
+        }
+        return {shiftAlone ? ListQuery::SoundDesc : ListQuery::WordDesc, 0, false, false};
+    default:
+        if (ctrlAlone || shiftAlone) {
+            return {ListQuery::SortKey, 3, shiftAlone, true};
+        }
+        return {ListQuery::StoredRenumber, 0, false, true};
+    }
+}

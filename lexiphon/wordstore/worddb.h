@@ -82,3 +82,14 @@ class WordDb {
     QString lastError_;
     int nextid_ = 1;
 };
+
+// What a sort button does: the view's query, the run order code it leaves,
+// and whether it makes a new shuffle first. `button` is 'd' ("↓"), 'u' ("↑")
+// or 'r' ("→"); `ctrl`/`shift` are the modifiers held alone at release.
+struct SortAction {
+    ListQuery query;
+    int orderMode;
+    bool shuffle;
+    bool renumber;
+};
+SortAction sortAction(char button, bool ctrlAlone, bool shiftAlone);

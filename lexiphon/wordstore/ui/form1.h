@@ -191,7 +191,8 @@ class Form1 : public QWidget {
     void storeFlag(const char* name, bool on);
     void connectListView();
     void connectDetails();
-    void sortView(ListQuery query, int orderMode);
+    void sortButton(char button, Qt::KeyboardModifiers mods);
+    void sortView(const SortAction& action);
     void fillList(const QList<WordRecord>& rows);
     void popupFadeTick();
     void popupHideTick();

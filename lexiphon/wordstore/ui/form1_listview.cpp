@@ -61,7 +61,7 @@ void Form1::fillList(const QList<WordRecord>& rows) {
     }
 }
 
-void Form1::sortView(ListQuery query, int orderMode) {
+void Form1::sortView(const SortAction& action) {
     if (List1->count() == 0) {
         return;
     }
@@ -73,11 +73,10 @@ void Form1::sortView(ListQuery query, int orderMode) {
         return;
     }
     listguard = true;
-    listQuery = query;
-    listsql = listQueryText(query);
-    ListOrderMode = orderMode;
-    const bool renumber = query == ListQuery::StoredRenumber || query == ListQuery::SortKey;
-    fillList(renumber ? worddb_.listword(query) : worddb_.rows(query));
+    listQuery = action.query;
+    listsql = listQueryText(action.query);
+    ListOrderMode = action.orderMode;
+    fillList(action.renumber ? worddb_.listword(action.query) : worddb_.rows(action.query));
     listguard = false;
     if (List1->count() > 0) {
         List1->setCurrentRow(qMin(position, List1->count() - 1), QItemSelectionModel::NoUpdate);
@@ -85,32 +84,18 @@ void Form1::sortView(ListQuery query, int orderMode) {
     }
 }
 
-void Form1::sortDown(Qt::KeyboardModifiers mods) {
-    if (mods == Qt::ControlModifier) {
-        sortView(ListQuery::MatchAsc, 1);
-    } else if (mods == Qt::ShiftModifier) {
-        sortView(ListQuery::SoundAsc, 0);
-    } else {
-        sortView(ListQuery::WordAsc, 0);
-    }
-}
+void Form1::sortDown(Qt::KeyboardModifiers mods) { sortButton('d', mods); }
+void Form1::sortUp(Qt::KeyboardModifiers mods) { sortButton('u', mods); }
+void Form1::sortRight(Qt::KeyboardModifiers mods) { sortButton('r', mods); }
 
-void Form1::sortUp(Qt::KeyboardModifiers mods) {
-    if (mods == Qt::ControlModifier) {
-        sortView(ListQuery::MatchDesc, 2);
-    } else if (mods == Qt::ShiftModifier) {
-        sortView(ListQuery::SoundDesc, 0);
-    } else {
-        sortView(ListQuery::WordDesc, 0);
-    }
-}
-
-void Form1::sortRight(Qt::KeyboardModifiers mods) {
-    if (List1->count() == 0) {
-        return;
-    }
-    if (mods == Qt::ShiftModifier) {
-        // A new shuffle needs the marks stored first; sortView stores them again harmlessly.
+void Form1::sortButton(char button, Qt::KeyboardModifiers mods) {
+    const SortAction action =
+        sortAction(button, mods == Qt::ControlModifier, mods == Qt::ShiftModifier);
+    if (action.shuffle) {
+        if (List1->count() == 0) {
+            return;
+        }
+        // The marks are stored before the rows get their new sort keys.
         hidePopup();
         askSaveQuestion();
         savecheck();
@@ -119,8 +104,7 @@ void Form1::sortRight(Qt::KeyboardModifiers mods) {
         }
         worddb_.shuffle(List1->count());
     }
-    const bool shuffled = mods == Qt::ControlModifier || mods == Qt::ShiftModifier;
-    sortView(shuffled ? ListQuery::SortKey : ListQuery::StoredRenumber, shuffled ? 3 : 0);
+    sortView(action);
 }
 
 void Form1::displayModeClicked() {
