@@ -1,0 +1,328 @@
+#include "lexiphon/settings/settings.h"
+#include "lexiphon/wordstore/importlist.h"
+#include "platform/prompts/prompts.h"
+#include "platform/textcodec/textcodec.h"
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// One 128-byte GDS record: the two unread fields hold junk, the read fields
+// are padded with spaces and cut by a NUL followed by more junk.
+QByteArray gdsRecord(const QString& word, const QString& mean) {
+    QByteArray r(kGdsRecordSize, 'x');
+    auto put = [&r](int offset, int width, const QByteArray& text) {
+        QByteArray field = text.left(width - 2) + '\0';
+        field = field.leftJustified(width, 'z');
+        r.replace(offset, width, field);
+    };
+    put(0, 30, "  " + textcodec::toGbk(word) + "   ");
+    put(60, 40, " " + textcodec::toGbk(mean) + "  ");
+    return r;
+}
+
+QByteArray gdsHeader() {
+    QByteArray h(kGdsHeaderSize, '\0');
+    h.replace(0, 9, "GDSHEADER");
+    return h;
+}
+
+QStringList stored(WordDb& db) {
+    QStringList out;
+    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+        out << QString::number(r.id) + ":" + r.word + "|" + r.mean + "|" + r.sample;
+    }
+    return out;
+}
+
+class ImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(db.open(home.file("word.db"), &error)) << error.toStdString();
+        settings = defaultSettings();
+        settings.AutoSearch = true;
+    }
+    ImportResult run(const QString& path, const ExampleSearch& search = {}) {
+        return importlist(path, db, settings, prompts, observer, search);
+    }
+    QString textFile(const QString& name, const QString& text) {
+        const QString path = home.file(name);
+        writeBytes(path, textcodec::toGbk(text));
+        return path;
+    }
+
+    TestHome home;
+    WordDb db;
+    Settings settings;
+    ScriptedPrompts prompts;
+    ImportObserver observer;
+};
+
+} // namespace
+
+TEST_F(ImportTest, GbkAndUtf8FilesGiveIdenticalRows) {
+    const QString list = QStringLiteral("apple = 苹果 -- 一天一个苹果\r\n香蕉\r\n\\长\r\nbanana\r\n"
+                                        "香蕉，黄色\r\nkiwi--猕猴桃很酸\r\n");
+    writeBytes(home.file("gbk.txt"), textcodec::toGbk(list));
+    writeBytes(home.file("utf8.txt"), list.toUtf8());
+    WordDb other("other");
+    ASSERT_TRUE(other.open(home.file("other.db"), nullptr));
+
+    run(home.file("gbk.txt"));
+    importlist(home.file("utf8.txt"), other, settings, prompts);
+
+    EXPECT_EQ(stored(db), stored(other));
+    EXPECT_EQ(stored(db),
+              (QStringList{"1:apple|苹果|一天一个苹果", "2:香蕉|banana|", "3:kiwi||猕猴桃很酸"}));
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(ImportTest, ImportedRowsAreUnmarkedWithNoExampleDegree) {
+    run(textFile("a.txt", "one=1\r\ntwo=2\r\n"));
+    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+        EXPECT_EQ(r.selected, 0);
+        EXPECT_EQ(r.matchclass, 0);
+        EXPECT_EQ(r.starttime, 0);
+        EXPECT_EQ(r.endtime, 0);
+        EXPECT_EQ(r.samplesound, "");
+    }
+    EXPECT_EQ(db.nextid(), 3);
+}
+
+TEST_F(ImportTest, DuplicatesAreAddedAgainAfterExistingRows) {
+    WordRecord old;
+    old.word = "apple";
+    db.append(old, true);
+    const ImportResult result = run(textFile("a.txt", "apple=苹果\r\n"));
+    EXPECT_EQ(result.rowsBefore, 1);
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(stored(db), (QStringList{"1:apple||", "2:apple|苹果|"}));
+    EXPECT_TRUE(result.relist);
+    EXPECT_EQ(result.relistQuery, ListQuery::MatchAsc);
+    EXPECT_EQ(result.listOrderMode, 1);
+}
+
+TEST_F(ImportTest, GdsHeaderOnlyAddsNothingButRunsTheEndSteps) {
+    WordRecord old;
+    old.word = "old";
+    db.append(old, false);
+    writeBytes(home.file("empty.GDS"), gdsHeader());
+    int searchedFrom = -1;
+    const ImportResult result = run(home.file("empty.GDS"), [&](int n) { searchedFrom = n; });
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::Done);
+    EXPECT_EQ(result.stored, 0);
+    EXPECT_EQ(searchedFrom, 1);
+    EXPECT_TRUE(result.relist);
+    EXPECT_EQ(db.count(), 1);
+}
+
+TEST_F(ImportTest, GdsHeaderOnlyOnEmptyTableNeedsNoRelist) {
+    writeBytes(home.file("empty.gds"), gdsHeader());
+    const ImportResult result = run(home.file("empty.gds"));
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::Done);
+    EXPECT_FALSE(result.relist);
+}
+
+TEST_F(ImportTest, GdsRecordsGiveWordAndMeaning) {
+    QByteArray bytes = gdsHeader();
+    bytes += gdsRecord("abandon", QStringLiteral("v. 放弃"));
+    bytes += gdsRecord("", QStringLiteral("无词"));
+    bytes += gdsRecord("c++", QStringLiteral("语言"));
+    bytes += gdsRecord("zeal", "");
+    bytes += gdsRecord("cut", "short").left(100); // cut short by the end of the file
+    writeBytes(home.file("list.gds"), bytes);
+
+    EXPECT_EQ(parseGdsFile(bytes).size(), 3);
+    run(home.file("list.gds"));
+    EXPECT_EQ(stored(db), (QStringList{"1:abandon|v. 放弃|", "2:c|语言|", "3:zeal||"}));
+}
+
+TEST_F(ImportTest, LimitStoresNineThenStopsWithOneMessage) {
+    db.setNextid(kImportLimit - 8);
+    QString list;
+    for (int i = 1; i <= 20; ++i) {
+        list += QString("w%1=m%1\r\n").arg(i);
+    }
+    bool searched = false;
+    const ImportResult result = run(textFile("many.txt", list), [&](int) { searched = true; });
+
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::LimitReached);
+    EXPECT_EQ(result.stored, 9);
+    const QList<WordRecord> rows = db.rows(ListQuery::Stored);
+    ASSERT_EQ(rows.size(), 9);
+    EXPECT_EQ(rows.first().id, 7991);
+    EXPECT_EQ(rows.last().id, 7999);
+    EXPECT_EQ(rows.last().word, "w9");
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].text, QStringLiteral("导入的单词太多了！"));
+    EXPECT_EQ(prompts.records()[0].title, QStringLiteral("不能再多了"));
+    EXPECT_FALSE(searched);
+    EXPECT_FALSE(result.relist);
+}
+
+namespace {
+
+struct VoiceCase {
+    bool checkFile;
+    QStringList expected; // word: wordsound|meansound|samplesound
+};
+
+void PrintTo(const VoiceCase& c, std::ostream* os) {
+    *os << "CheckFile " << c.checkFile;
+}
+
+class VoiceLookup : public ImportTest, public ::testing::WithParamInterface<VoiceCase> {};
+
+} // namespace
+
+TEST_P(VoiceLookup, FindsPathsInTheThreeIndexes) {
+    const QString have = home.file("have.wav");
+    writeTestWav(have, 0.1);
+    const QString missing = home.file("missing.wav");
+    const QString idx = textFile("word.idx", "[Word]\r\nApple=" + have + "\r\npear = " + missing +
+                                                 "\r\n[mean]\r\napple=" + have + "\r\n");
+    const QString idxcn =
+        textFile("mean.idx", "[MEAN]\r\napple=" + have + "\r\npear=" + missing + "\r\n");
+    const QString idxsample =
+        textFile("sample.idx", "[sample]\r\napple=" + have + "\r\npear=" + missing + "\r\n");
+    settings.IDX = idx;
+    settings.IDXCN = idxcn;
+    settings.IDXSample = idxsample;
+    settings.CheckFile = GetParam().checkFile;
+
+    run(textFile("a.txt", "apple=苹果\r\npear=梨\r\nplum=李子\r\n"));
+    QStringList got;
+    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+        got << r.word + ":" + r.wordsound + "|" + r.meansound + "|" + r.samplesound;
+    }
+    QStringList want = GetParam().expected;
+    want.replaceInStrings("HAVE", have).replaceInStrings("MISSING", missing);
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckFile, VoiceLookup,
+    ::testing::Values(
+        VoiceCase{false, {"apple:HAVE|HAVE|HAVE", "pear:MISSING|MISSING|MISSING", "plum:||"}},
+        VoiceCase{true, {"apple:HAVE|HAVE|HAVE", "pear:||", "plum:||"}}));
+
+TEST_F(ImportTest, EmptyOrMissingIndexLeavesVoicesEmpty) {
+    settings.IDX = home.file("nowhere.idx");
+    settings.IDXCN = "";
+    const QString have = home.file("have.wav");
+    writeTestWav(have, 0.1);
+    settings.IDXSample = textFile("s.idx", "[word]\r\napple=" + have + "\r\n");
+    run(textFile("a.txt", "apple=苹果\r\n"));
+    const WordRecord r = db.rows(ListQuery::Stored).value(0);
+    EXPECT_EQ(r.wordsound, "");
+    EXPECT_EQ(r.meansound, "");
+    EXPECT_EQ(r.samplesound, ""); // the sample index has no "sample" section
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(ImportTest, StoreFailureKeepsEarlierRowsAndSaysSo) {
+    QSqlQuery trigger(db.database());
+    ASSERT_TRUE(trigger.exec("CREATE TRIGGER refuse BEFORE INSERT ON word WHEN NEW.word='boom' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QString list;
+    for (int i = 1; i <= 600; ++i) {
+        list += (i == 300 ? QString("boom") : QString("w%1").arg(i)) + "=m\r\n";
+    }
+    const ImportResult result = run(textFile("a.txt", list));
+
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::StoreFailed);
+    EXPECT_EQ(result.stored, 299);
+    EXPECT_EQ(db.count(), 299);
+    EXPECT_EQ(db.rows(ListQuery::Stored).last().word, "w299");
+    EXPECT_EQ(db.nextid(), 300);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].contains("refused"));
+    EXPECT_TRUE(result.relist);
+}
+
+TEST_F(ImportTest, UnreadableFileSaysSoAndStillFinishes) {
+    int started = 0;
+    int finished = 0;
+    observer.started = [&] { ++started; };
+    observer.finished = [&] { ++finished; };
+    const ImportResult result = run(home.file("absent.txt"));
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::ReadFailed);
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(result.relist);
+}
+
+TEST_F(ImportTest, ObserverSeesEachWordInOrderBetweenStartAndEnd) {
+    QStringList events;
+    observer.started = [&] { events << "start"; };
+    observer.status = [&](const QString& s) { events << "status " + s; };
+    observer.storing = [&](const QString& w) { events << w; };
+    observer.yield = [&] { events << "yield"; };
+    observer.finished = [&] { events << "end"; };
+    run(textFile("a.txt", "a=1\r\nb+=2\r\n"));
+    EXPECT_EQ(events, (QStringList{"start", QStringLiteral("status 正在导入单词，请稍候......"),
+                                   "a", "yield", "b", "yield", "end"}));
+}
+
+namespace {
+
+struct SearchCase {
+    const char* name;
+    bool autoSearch;
+    bool hook;
+    bool answer;
+    bool asked;
+    bool searched;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExampleSearchStep : public ImportTest, public ::testing::WithParamInterface<SearchCase> {};
+
+} // namespace
+
+TEST_P(ExampleSearchStep, AsksOnlyWhenNeeded) {
+    const SearchCase& c = GetParam();
+    settings.AutoSearch = c.autoSearch;
+    prompts.queueAnswer(c.answer);
+    db.append(WordRecord{}, false);
+    int searchedFrom = -1;
+    QString lastStatus;
+    observer.status = [&](const QString& s) { lastStatus = s; };
+    ExampleSearch hook;
+    if (c.hook) {
+        hook = [&](int n) { searchedFrom = n; };
+    }
+    run(textFile("a.txt", "a=1\r\n"), hook);
+
+    EXPECT_EQ(!prompts.records().isEmpty(), c.asked);
+    if (c.asked) {
+        EXPECT_EQ(prompts.records()[0].kind, ScriptedPrompts::Kind::YesNo);
+        EXPECT_EQ(prompts.records()[0].title, QStringLiteral("确定"));
+    }
+    EXPECT_EQ(searchedFrom, c.searched ? 1 : -1);
+    if (c.searched) {
+        EXPECT_EQ(lastStatus, QStringLiteral("正在查找例句，请稍候......"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExampleSearchStep,
+    ::testing::Values(SearchCase{"auto", true, true, false, false, true},
+                      SearchCase{"askedYes", false, true, true, true, true},
+                      SearchCase{"askedNo", false, true, false, true, false},
+                      SearchCase{"noDatabase", false, false, true, false, false}),
+    [](const ::testing::TestParamInfo<SearchCase>& p) { return p.param.name; });
