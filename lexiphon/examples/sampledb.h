@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct Settings;
+
+// Which lessons of the extended collection the search reads.
+struct LessonFilter {
+    // The lesson table has no rows: every sentence is read.
+    bool allLessons = true;
+    // Otherwise only the sentences of these lessons (none at all when empty).
+    QList<int> books;
+    bool operator==(const LessonFilter&) const = default;
+};
+
+// A dictionary example of one headword; soundfile is relative to SampleRoot.
+struct LongmanSentence {
+    QString word;
+    QString sentence;
+    QString soundfile;
+};
+
+// A sentence cut out of a lesson recording; endtime 0 plays to the end.
+struct NceSentence {
+    QString sentence;
+    QString file;
+    double starttime = 0;
+    double endtime = 0;
+    int book = 0;
+};
+
+struct Lesson {
+    int id = 0;
+    QString name;
+    int NoSearch = 0;
+};
+
+// The optional example-sentence database `sample.db` in the program folder:
+// one connection from startup to exit. Every value in a statement is bound.
+class SampleDb {
+  public:
+    explicit SampleDb(QString connectionName = QStringLiteral("sample"));
+    ~SampleDb();
+    SampleDb(const SampleDb&) = delete;
+    SampleDb& operator=(const SampleDb&) = delete;
+
+    // Startup: opens the file when the folder holds one, reads the root folder
+    // into settings.maindir and builds the lesson filter. Without a readable
+    // file the example features stay off, whatever UseSampleDB says.
+    bool open(const QString& programFolder, Settings& settings);
+
+    bool SampleDBReady() const { return ready_; }
+    // The root folder of the example audio with a final "/", "" when none is set.
+    QString SampleRoot() const { return sampleRoot_; }
+    QString maindir() const { return maindir_; }
+    QString lastError() const { return lastError_; }
+
+    const LessonFilter& BookFilter() const { return bookFilter_; }
+    void setBookFilter(LessonFilter filter) { bookFilter_ = std::move(filter); }
+    // From the lesson table: the lessons whose NoSearch is 0, in table order.
+    void buildBookFilter();
+
+    // SampleRoot + soundfile ("\" read as "/"); "" while no root folder is set.
+    QString soundPath(const QString& soundfile) const;
+    // Stores an existing folder (one trailing "/" dropped) as the root folder,
+    // adding the row when the table has none. False, and nothing changed, for
+    // a text that names no folder.
+    bool setRootFolder(const QString& folder);
+
+    // The examples of a headword (compared without regard to letter case).
+    QList<LongmanSentence> longman(const QString& word);
+    // The sentences of the lessons BookFilter lets through, in table order.
+    QList<NceSentence> nce();
+    QList<Lesson> books();
+    std::optional<Lesson> book(int id);
+    // False when no lesson has that number.
+    bool setNoSearch(int id, bool noSearch);
+
+  private:
+    void readRoot();
+
+    QString connection_;
+    QString lastError_;
+    bool ready_ = false;
+    QString maindir_;
+    QString sampleRoot_;
+    LessonFilter bookFilter_;
+};

@@ -1,0 +1,233 @@
+#include "lexiphon/examples/sampledb.h"
+#include "lexiphon/settings/settings.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BookRow {
+    int id;
+    int noSearch;
+};
+
+// Writes sample.db with the four tables the program reads, as the example
+// manager lays them out.
+void makeSampleDb(const QString& path, const QList<BookRow>& books,
+                  const QStringList& maindirRows) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE longman (id INTEGER PRIMARY KEY, word TEXT, sentence TEXT, "
+              "soundfile TEXT)",
+              "CREATE TABLE nce (id INTEGER PRIMARY KEY, sentence TEXT, file TEXT, "
+              "starttime REAL, endtime REAL, book INTEGER)",
+              "CREATE TABLE book (id INTEGER, name TEXT, NoSearch INTEGER)",
+              "CREATE TABLE maindir (maindir TEXT)",
+              "INSERT INTO longman (word, sentence, soundfile) VALUES "
+              "('apple', 'An apple a day.', 'l\\apple1.mp3'), "
+              "('say \"hi\"', 'Say \"hi\" to her.', 'l\\hi.mp3'), "
+              "('Apple', 'Apples are red.', 'l\\apple2.mp3')",
+              "INSERT INTO nce (sentence, file, starttime, endtime, book) VALUES "
+              "('s1', '/n/1.mp3', 1.5, 2.5, 1), ('s2', '/n/2.mp3', 3, 0, 2), "
+              "('s3', '/n/3.mp3', 0, 1, 3), ('s4', '/n/1.mp3', 2.5, 4, 1), "
+              "('s9', '/n/9.mp3', 0, 0, 9)"}) {
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        for (const BookRow& b : books) {
+            q.prepare("INSERT INTO book (id, name, NoSearch) VALUES (?, ?, ?)");
+            q.addBindValue(b.id);
+            q.addBindValue(QString("Lesson %1").arg(b.id));
+            q.addBindValue(b.noSearch);
+            ASSERT_TRUE(q.exec());
+        }
+        for (const QString& dir : maindirRows) {
+            q.prepare("INSERT INTO maindir (maindir) VALUES (?)");
+            q.addBindValue(dir);
+            ASSERT_TRUE(q.exec());
+        }
+    }
+    QSqlDatabase::removeDatabase("maker");
+}
+
+QStringList sentences(const QList<NceSentence>& rows) {
+    QStringList out;
+    for (const NceSentence& r : rows) {
+        out << r.sentence;
+    }
+    return out;
+}
+
+struct FilterCase {
+    const char* name;
+    QList<BookRow> books;
+    LessonFilter filter;
+    QStringList sentences;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BookFilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+} // namespace
+
+TEST_P(BookFilterTest, StartupFilterDecidesTheExtendedSentences) {
+    const FilterCase& c = GetParam();
+    TestHome home;
+    makeSampleDb(home.file("sample.db"), c.books, {});
+    Settings settings = defaultSettings();
+    SampleDb db;
+    ASSERT_TRUE(db.open(home.path(), settings)) << db.lastError().toStdString();
+    EXPECT_EQ(db.BookFilter(), c.filter);
+    EXPECT_EQ(sentences(db.nce()), c.sentences);
+    EXPECT_TRUE(db.lastError().isEmpty()) << db.lastError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, BookFilterTest,
+    ::testing::Values(
+        FilterCase{"noLessonRows", {}, {true, {}}, {"s1", "s2", "s3", "s4", "s9"}},
+        FilterCase{"everyLessonOff", {{1, 1}, {2, 1}}, {false, {}}, {}},
+        FilterCase{"someLessonsOn", {{3, 0}, {2, 1}, {1, 0}}, {false, {3, 1}}, {"s1", "s3", "s4"}},
+        FilterCase{"allLessonsOn",
+                   {{1, 0}, {2, 0}, {3, 0}},
+                   {false, {1, 2, 3}},
+                   {"s1", "s2", "s3", "s4"}}),
+    [](const ::testing::TestParamInfo<FilterCase>& p) { return p.param.name; });
+
+TEST(SampleDb, MissingFileLeavesEverythingOffEvenWithUseSampleDB) {
+    TestHome home;
+    Settings settings = defaultSettings();
+    settings.UseSampleDB = true;
+    SampleDb db;
+    EXPECT_FALSE(db.open(home.path(), settings));
+    EXPECT_FALSE(db.SampleDBReady());
+    EXPECT_TRUE(db.longman("apple").isEmpty());
+    EXPECT_TRUE(db.nce().isEmpty());
+    EXPECT_TRUE(db.books().isEmpty());
+    EXPECT_FALSE(db.setRootFolder(home.path()));
+    EXPECT_FALSE(QFile::exists(home.file("sample.db")));
+}
+
+TEST(SampleDb, FileThatIsNoDatabaseIsLeftAloneAndOff) {
+    TestHome home;
+    QFile f(home.file("sample.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all, just some text that is long enough");
+    f.close();
+    Settings settings = defaultSettings();
+    SampleDb db;
+    EXPECT_FALSE(db.open(home.path(), settings));
+    EXPECT_FALSE(db.SampleDBReady());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "not a database at all, just some text that is long enough");
+}
+
+TEST(SampleDb, LessonSwitchesAndAFilterSetFromOutside) {
+    TestHome home;
+    makeSampleDb(home.file("sample.db"), {{1, 0}, {2, 0}, {3, 0}}, {});
+    Settings settings = defaultSettings();
+    SampleDb db;
+    ASSERT_TRUE(db.open(home.path(), settings));
+    EXPECT_TRUE(db.setNoSearch(2, true));
+    EXPECT_FALSE(db.setNoSearch(7, true));
+    EXPECT_EQ(db.book(2)->NoSearch, 1);
+    EXPECT_FALSE(db.book(7).has_value());
+    db.buildBookFilter();
+    EXPECT_EQ(db.BookFilter().books, (QList<int>{1, 3}));
+    db.setBookFilter({false, {3, 2}});
+    EXPECT_EQ(sentences(db.nce()), (QStringList{"s2", "s3"}));
+}
+
+TEST(SampleDb, LongmanHeadwordIsAValueNotSqlText) {
+    TestHome home;
+    makeSampleDb(home.file("sample.db"), {}, {});
+    Settings settings = defaultSettings();
+    SampleDb db;
+    ASSERT_TRUE(db.open(home.path(), settings));
+    const QList<LongmanSentence> apples = db.longman("APPLE");
+    ASSERT_EQ(apples.size(), 2);
+    EXPECT_EQ(apples[0].sentence, "An apple a day.");
+    EXPECT_EQ(apples[1].sentence, "Apples are red.");
+    ASSERT_EQ(db.longman("say \"hi\"").size(), 1);
+    EXPECT_TRUE(db.longman("x\" or \"1\"=\"1").isEmpty());
+    EXPECT_TRUE(db.longman("pear").isEmpty());
+}
+
+TEST(SampleDb, RootFolderFromTheTableJoinsSoundFiles) {
+    TestHome home;
+    const QString voice = home.file("voice");
+    ASSERT_TRUE(QDir().mkpath(voice));
+    makeSampleDb(home.file("sample.db"), {}, {voice});
+    Settings settings = defaultSettings();
+    SampleDb db;
+    ASSERT_TRUE(db.open(home.path(), settings));
+    EXPECT_EQ(settings.maindir, voice);
+    EXPECT_EQ(db.SampleRoot(), voice + "/");
+    EXPECT_EQ(db.soundPath(db.longman("apple").first().soundfile), voice + "/l/apple1.mp3");
+}
+
+namespace {
+
+struct RootCase {
+    const char* name;
+    bool rowAtStart;
+    const char* newFolder; // relative to the test home; "" for an empty text
+    bool stored;
+};
+
+void PrintTo(const RootCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RootFolderTest : public ::testing::TestWithParam<RootCase> {};
+
+} // namespace
+
+TEST_P(RootFolderTest, OnlyAnExistingFolderIsStored) {
+    const RootCase& c = GetParam();
+    TestHome home;
+    ASSERT_TRUE(QDir().mkpath(home.file("old")));
+    ASSERT_TRUE(QDir().mkpath(home.file("new")));
+    const QString old = home.file("old");
+    makeSampleDb(home.file("sample.db"), {}, c.rowAtStart ? QStringList{old} : QStringList{});
+    Settings settings = defaultSettings();
+    {
+        SampleDb db;
+        ASSERT_TRUE(db.open(home.path(), settings));
+        const QString before = c.rowAtStart ? old : QString();
+        EXPECT_EQ(db.maindir(), before);
+        EXPECT_EQ(db.soundPath("a.mp3").isEmpty(), !c.rowAtStart);
+
+        const QString text = *c.newFolder ? home.file(c.newFolder) : QString();
+        EXPECT_EQ(db.setRootFolder(text), c.stored);
+        const QString expected = c.stored ? home.file("new") : before;
+        EXPECT_EQ(db.maindir(), expected);
+        EXPECT_EQ(db.SampleRoot(), expected.isEmpty() ? QString() : expected + "/");
+    }
+    // What the next start reads.
+    SampleDb again;
+    ASSERT_TRUE(again.open(home.path(), settings));
+    EXPECT_EQ(again.maindir(), c.stored ? home.file("new") : (c.rowAtStart ? old : QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RootFolderTest,
+    ::testing::Values(RootCase{"existingFolder", true, "new", true},
+                      RootCase{"trailingSlashDropped", true, "new/", true},
+                      RootCase{"missingFolderChangesNothing", true, "absent", false},
+                      RootCase{"plainFileIsNoFolder", true, "sample.db", false},
+                      RootCase{"emptyText", true, "", false},
+                      RootCase{"noRowThenOkCreatesIt", false, "new", true},
+                      RootCase{"noRowAndMissingFolder", false, "absent", false}),
+    [](const ::testing::TestParamInfo<RootCase>& p) { return p.param.name; });
