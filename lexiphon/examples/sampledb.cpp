@@ -46,6 +46,27 @@ Lesson lessonRow(const QSqlQuery& q) {
     return {field(q, "id").toInt(), field(q, "name").toString(), field(q, "NoSearch").toInt()};
 }
 
+// Runs one statement with bound values and converts every row, in order.
+template <typename RowOf>
+auto selectRows(const QString& connection, const QString& sql, const QVariantList& values,
+                RowOf rowOf, QString* error) {
+    QList<decltype(rowOf(std::declval<const QSqlQuery&>()))> out;
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : values) {
+        q.addBindValue(v);
+    }
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        out.append(rowOf(q));
+    }
+    return out;
+}
+
 } // namespace
 
 SampleDb::SampleDb(QString connectionName) : connection_(std::move(connectionName)) {}
@@ -144,80 +165,53 @@ bool SampleDb::setRootFolder(const QString& folder) {
 }
 
 QList<LongmanSentence> SampleDb::longman(const QString& word) {
-    QList<LongmanSentence> out;
     if (!ready_) {
-        return out;
+        return {};
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM longman WHERE word=? COLLATE NOCASE ORDER BY rowid"));
-    q.addBindValue(word);
-    if (!q.exec()) {
-        lastError_ = q.lastError().text();
-        return out;
-    }
-    while (q.next()) {
-        out.append(longmanRow(q));
-    }
-    return out;
+    return selectRows(connection_,
+                      QStringLiteral("SELECT * FROM longman WHERE word=? COLLATE NOCASE "
+                                     "ORDER BY rowid"),
+                      {word}, longmanRow, &lastError_);
 }
 
 QList<NceSentence> SampleDb::nce() {
-    QList<NceSentence> out;
-    if (!ready_ || (!bookFilter_.allLessons && bookFilter_.books.isEmpty())) {
-        return out;
+    if (!ready_) {
+        return {};
     }
-    QString sql = QStringLiteral("SELECT * FROM nce");
-    if (!bookFilter_.allLessons) {
-        QStringList marks(bookFilter_.books.size(), QStringLiteral("?"));
-        sql += QStringLiteral(" WHERE book IN (%1)").arg(marks.join(QLatin1Char(',')));
+    if (bookFilter_.allLessons) {
+        return selectRows(connection_, QStringLiteral("SELECT * FROM nce ORDER BY rowid"), {},
+                          nceRow, &lastError_);
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.setForwardOnly(true);
-    q.prepare(sql + QStringLiteral(" ORDER BY rowid"));
-    if (!bookFilter_.allLessons) {
-        for (int id : bookFilter_.books) {
-            q.addBindValue(id);
-        }
+    if (bookFilter_.books.isEmpty()) {
+        return {}; // every lesson switched off: nothing to search
     }
-    if (!q.exec()) {
-        lastError_ = q.lastError().text();
-        return out;
+    const QStringList marks(bookFilter_.books.size(), QStringLiteral("?"));
+    QVariantList ids;
+    for (int id : bookFilter_.books) {
+        ids << id;
     }
-    while (q.next()) {
-        out.append(nceRow(q));
-    }
-    return out;
+    return selectRows(connection_,
+                      QStringLiteral("SELECT * FROM nce WHERE book IN (%1) ORDER BY rowid")
+                          .arg(marks.join(QLatin1Char(','))),
+                      ids, nceRow, &lastError_);
 }
 
 QList<Lesson> SampleDb::books() {
-    QList<Lesson> out;
     if (!ready_) {
-        return out;
+        return {};
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM book ORDER BY rowid"))) {
-        lastError_ = q.lastError().text();
-        return out;
-    }
-    while (q.next()) {
-        out.append(lessonRow(q));
-    }
-    return out;
+    return selectRows(connection_, QStringLiteral("SELECT * FROM book ORDER BY rowid"), {},
+                      lessonRow, &lastError_);
 }
 
 std::optional<Lesson> SampleDb::book(int id) {
     if (!ready_) {
         return std::nullopt;
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("SELECT * FROM book WHERE id=? ORDER BY rowid LIMIT 1"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next()) {
-        return std::nullopt;
-    }
-    return lessonRow(q);
+    const QList<Lesson> found =
+        selectRows(connection_, QStringLiteral("SELECT * FROM book WHERE id=? ORDER BY rowid"),
+                   {id}, lessonRow, &lastError_);
+    return found.isEmpty() ? std::nullopt : std::optional<Lesson>(found.first());
 }
 
 bool SampleDb::setNoSearch(int id, bool noSearch) {
