@@ -1,0 +1,274 @@
+#include "lexiphon/generation/generationrun.h"
+
+#include "lexiphon/generation/lrcwriter.h"
+#include "lexiphon/settings/settings.h"
+#include "lexiphon/wordstore/worddb.h"
+#include "platform/encoder/encoder.h"
+#include "platform/folders/folders.h"
+#include "platform/prompts/prompts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kErrorSource = QStringLiteral("Lexiphon");
+
+// A failure that ends the run.
+struct RunFailure {
+    QString description;
+};
+
+QString tempPath(const QString& name) {
+    return folders::joinPath(folders::tempFolder(), name);
+}
+
+void removeOrFail(const QString& path) {
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        throw RunFailure{QStringLiteral("Cannot delete ") + path};
+    }
+}
+
+// Names the file system refuses: a separator or NUL inside, or longer than a
+// directory entry can hold.
+void checkFileName(const QString& name) {
+    constexpr qsizetype kMaxNameBytes = 255;
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
+        QFile::encodeName(name).size() > kMaxNameBytes) {
+        throw RunFailure{QStringLiteral("File name not allowed: ") + name};
+    }
+}
+
+} // namespace
+
+// One "Do!" run, from the selection query to the end of the last group.
+class GenerationRunner {
+  public:
+    GenerationRunner(Generator& g, const GenerationRequest& request, GenerationObserver& observer)
+        : g_(g), request_(request), observer_(observer), exchange_(request.settings.Sequence == 5) {
+    }
+
+    GenerationSummary go();
+
+  private:
+    // The live settings, with the exchange of order 5 kept for the whole run.
+    Settings current() const {
+        Settings s = request_.settings;
+        if (exchange_) {
+            std::swap(s.WordTimes, s.MeanTimes);
+            std::swap(s.WordSpaceTime, s.MeanSpaceTime);
+        }
+        return s;
+    }
+    void buildWords(const QList<WordRecord>& rows);
+    bool buildWord(int k, const WordRecord& row, int done, qsizetype total);
+    void finishGroup(int last);
+    void finishOne(int progressBefore);
+    void encode(const QString& wav, const QString& mp3);
+    void writeLyrics(const QString& path, int count);
+    QString outputBase(int last) const;
+    void status(const QString& text) {
+        observer_.setStatus(text);
+        observer_.processEvents();
+    }
+
+    Generator& g_;
+    const GenerationRequest& request_;
+    GenerationObserver& observer_;
+    const bool exchange_;
+    QString stage_;
+    GenerationSummary summary_;
+    bool lastMp3Written_ = false;
+};
+
+GenerationSummary GenerationRunner::go() {
+    QElapsedTimer wall;
+    wall.start();
+    try {
+        const QString folder = request_.outputFolder();
+        if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
+            throw RunFailure{QStringLiteral("Cannot make the output folder ") + folder};
+        }
+        QDir().mkpath(folders::tempFolder());
+        if (!request_.words.isOpen()) {
+            throw RunFailure{QStringLiteral("The word database is not open")};
+        }
+        const QList<WordRecord> rows = request_.words.runRows(
+            static_cast<RunFilter>(request_.settings.WordSelect), request_.listOrderMode);
+        stage_ = QStringLiteral("Doing");
+        buildWords(rows);
+        status(QStringLiteral("(Finished)"));
+        observer_.setOverallProgress(GenerationObserver::kProgressMax);
+        Generator::deleteRunFiles();
+        summary_.completed = true;
+    } catch (const RunFailure& failure) {
+        g_.prompts_.message(failure.description + QStringLiteral(" - ") + kErrorSource,
+                            QStringLiteral("Error in ") + stage_, Prompts::Icon::Critical);
+    }
+    summary_.wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    return summary_;
+}
+
+void GenerationRunner::buildWords(const QList<WordRecord>& rows) {
+    const int mergeNum = std::clamp(request_.settings.MergeNum, 1, WordJobTable::kSlots);
+    observer_.setOverallProgress(0);
+    int k = 0;
+    int done = 0;
+    for (const WordRecord& row : rows) {
+        // A word whose audio could not be built has been reported; it takes no slot.
+        if (buildWord(k, row, done, rows.size())) {
+            if (mergeNum == 1) {
+                finishOne(90);
+            } else if (++k == mergeNum) {
+                finishGroup(k - 1);
+                k = 0;
+            }
+        }
+        ++done;
+        const int lines = std::max(request_.listLines, 1);
+        observer_.setOverallProgress(std::min(done * GenerationObserver::kProgressMax / lines,
+                                              GenerationObserver::kProgressMax));
+    }
+    if (k == 1) {
+        status(QStringLiteral("(Merge Word)"));
+        finishOne(0);
+    } else if (k > 1) {
+        finishGroup(k - 1);
+    }
+}
+
+bool GenerationRunner::buildWord(int k, const WordRecord& row, int done, qsizetype total) {
+    observer_.setWordProgress(0);
+    const Settings s = current();
+    WordJob& job = g_.jobs_[k];
+    fillwordjob(job, row, s, request_.memAids);
+    checkFileName(QFileInfo(wordWavPath(job)).fileName());
+    observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(total));
+    status(job.word);
+    MakeWavContext context{g_.prompts_,
+                           g_.merger_,
+                           g_.lame_,
+                           g_.voice_,
+                           g_.sampleCache_,
+                           g_.forceMp3Always_,
+                           [this](int value) { observer_.setWordProgress(value); },
+                           &summary_.waits};
+    if (!makewav(job, s, context)) {
+        return false;
+    }
+    ++summary_.words;
+    return true;
+}
+
+QString GenerationRunner::outputBase(int last) const {
+    const WordJob& first = g_.jobs_[0];
+    QString name = first.word;
+    if (last > 0) {
+        name += QLatin1Char('_') + g_.jobs_[last].word;
+    }
+    return folders::joinPath(request_.outputFolder(), name);
+}
+
+// Slots 0..last (last >= 1) become one MP3 and its lyrics.
+void GenerationRunner::finishGroup(int last) {
+    status(QStringLiteral("(Merge Word)"));
+    const QString group =
+        tempPath(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
+    checkFileName(QFileInfo(group).fileName());
+    removeOrFail(group);
+    const QString firstWav = wordWavPath(g_.jobs_[0]);
+    if (!QFile::rename(firstWav, group)) {
+        throw RunFailure{QStringLiteral("Cannot rename ") + firstWav + QStringLiteral(" to ") +
+                         group};
+    }
+    for (int i = 1; i <= last; ++i) {
+        const QString wav = wordWavPath(g_.jobs_[i]);
+        g_.merger_.LinkWav(group, wav);
+        removeOrFail(wav);
+    }
+    const QString base = outputBase(last);
+    encode(group, base + ".mp3");
+    removeOrFail(group);
+    observer_.setWordProgress(GenerationObserver::kProgressMax);
+    writeLyrics(base + ".lrc", last + 1);
+}
+
+// Slot 0 alone: every word when MergeNum is 1, or a last group of one word.
+void GenerationRunner::finishOne(int progressBefore) {
+    if (progressBefore > 0) {
+        observer_.setWordProgress(progressBefore);
+    }
+    const QString wav = wordWavPath(g_.jobs_[0]);
+    const QString base = outputBase(0);
+    encode(wav, base + ".mp3");
+    removeOrFail(wav);
+    observer_.setWordProgress(GenerationObserver::kProgressMax);
+    writeLyrics(base + ".lrc", 1);
+}
+
+// The same arguments serve a full group and the last one. A failed encoder
+// run is shown and the run goes on.
+void GenerationRunner::encode(const QString& wav, const QString& mp3) {
+    const QString rate = BitRateList().value(request_.settings.Mp3Rate, QStringLiteral("32"));
+    QElapsedTimer clock;
+    clock.start();
+    const encoder::LameResult r = g_.lame_.encode(rate, wav, mp3);
+    summary_.waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    lastMp3Written_ = r.ok();
+    if (!r.ok()) {
+        g_.prompts_.message(r.message + QStringLiteral(" - ") + kErrorSource,
+                            QStringLiteral("Error in ") + stage_, Prompts::Icon::Critical);
+        return;
+    }
+    summary_.files.append(mp3);
+}
+
+void GenerationRunner::writeLyrics(const QString& path, int count) {
+    const std::span<const WordJob> jobs = g_.jobs_.first(count);
+    QString error;
+    if (!writelrc(path, jobs, current(), g_.merger_.MergeByteRate(), &error)) {
+        throw RunFailure{error};
+    }
+    summary_.files.append(path);
+    if (lastMp3Written_) {
+        double bytes = 0;
+        for (const WordJob& job : jobs) {
+            bytes += job.datalen;
+        }
+        summary_.seconds += bytes / g_.merger_.MergeByteRate();
+    }
+}
+
+Generator::Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice)
+    : prompts_(prompts), lame_(lame), voice_(voice), merger_(prompts, [this] {
+          if (observer_) {
+              observer_->processEvents();
+          }
+      }) {}
+
+GenerationSummary Generator::run(const GenerationRequest& request, GenerationObserver& observer) {
+    if (request.listLines <= 0 || running_) {
+        return {};
+    }
+    running_ = true;
+    observer_ = &observer;
+    GenerationSummary summary = GenerationRunner(*this, request, observer).go();
+    observer_ = nullptr;
+    running_ = false;
+    return summary;
+}
+
+void Generator::deleteRunFiles() {
+    for (const char* name : {"~meantmp.wav", "~sampletmp.wav", "~tmp.mp3"}) {
+        QFile::remove(tempPath(QString::fromLatin1(name)));
+    }
+}
+
+void Generator::deleteProgramFiles() {
+    QFile::remove(tempPath(QStringLiteral("~word2.~tmp")));
+    sampleCache_.clear();
+}

@@ -1,0 +1,548 @@
+#include "lexiphon/generation/makewav.h"
+
+#include "lexiphon/generation/lrcwriter.h"
+#include "lexiphon/generation/speechrender.h"
+#include "lexiphon/generation/wavmerge.h"
+#include "lexiphon/settings/settings.h"
+#include "platform/encoder/encoder.h"
+#include "platform/folders/folders.h"
+#include "platform/prompts/prompts.h"
+#include "platform/textcodec/textcodec.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString kErrorSource = QStringLiteral("Lexiphon");
+
+// A failure that ends the assembly of the word.
+struct StepFailure {
+    QString description;
+};
+
+QString tempPath(const QString& name) {
+    return folders::joinPath(folders::tempFolder(), name);
+}
+
+// A voice file counts when the path is not empty, does not end with a
+// separator and names an existing file.
+bool present(const QString& path) {
+    return !path.isEmpty() && !path.endsWith(QLatin1Char('/')) &&
+           !path.endsWith(QLatin1Char('\\')) && QFileInfo(path).isFile();
+}
+
+// The extension test is exact: ".MP3" is read as a WAV.
+bool endsMp3(const QString& path) {
+    return path.endsWith(QStringLiteral(".mp3"), Qt::CaseSensitive);
+}
+
+bool isAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// 1-based position of the first double-byte character; 0 when there is none.
+qsizetype firstDoubleByte(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (textcodec::isDoubleByte(text.at(i))) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+template <typename F> auto timed(double* total, F&& work) {
+    QElapsedTimer clock;
+    clock.start();
+    auto result = work();
+    if (total) {
+        *total += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+    return result;
+}
+
+class Assembly {
+  public:
+    Assembly(WordJob& job, const Settings& settings, MakeWavContext& context)
+        : job_(job), s_(settings), c_(context), w_(wordWavPath(job)) {}
+
+    bool run();
+
+  private:
+    void wordSource();
+    void meaningSource();
+    void exampleSource();
+    void translationSource();
+    void wordToWav();
+    void meaningToWav();
+    void exampleToWav();
+    void orderFiveExchange();
+    void assemble();
+    QString clip();
+    void joinTranslation();
+    void spell();
+    void appendPart(const QString& part, int times, double pause);
+
+    bool tts(const QString& name, const QString& markup, int language);
+    bool piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
+               int barDecoded);
+    bool askForceMp3(const QString& path);
+    void link(const QString& source) { c_.merger.LinkWav(w_, source); }
+    void pause(double setting) { c_.merger.setPauseSeconds(pauseSeconds(setting)); }
+    qint32 dataSize(const QString& path) const { return c_.merger.readwavhead(path).dataSize; }
+    void bar(int value) const {
+        if (c_.setWordProgress) {
+            c_.setWordProgress(value);
+        }
+    }
+    void report(const QString& description) const {
+        c_.prompts.message(description + QStringLiteral(" - ") + kErrorSource,
+                           QStringLiteral("Error in ") + stage_, Prompts::Icon::Critical);
+    }
+    void rename(const QString& from, const QString& to) const {
+        if (!QFile::rename(tempPath(from), tempPath(to))) {
+            throw StepFailure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") +
+                              to};
+        }
+    }
+
+    WordJob& job_;
+    Settings s_;
+    MakeWavContext& c_;
+    const QString w_;
+    QString stage_;
+    QString wordAudio_, meanAudio_, exampleAudio_, translationAudio_;
+    QString meanWav_, exampleWav_;
+    bool translationDone_ = false;
+};
+
+bool Assembly::run() {
+    // A word that cannot be built must not leave an older file to pass for it.
+    QFile::remove(w_);
+    try {
+        wordSource();
+        bar(5);
+        meaningSource();
+        bar(10);
+        exampleSource();
+        bar(15);
+        translationSource();
+        wordToWav();
+        meaningToWav();
+        exampleToWav();
+        orderFiveExchange();
+        assemble();
+    } catch (const StepFailure& failure) {
+        report(failure.description);
+        QFile::remove(w_);
+        return false;
+    }
+    return true;
+}
+
+bool Assembly::tts(const QString& name, const QString& markup, int language) {
+    QString error;
+    const bool ok = timed(c_.waits ? &c_.waits->tts : nullptr,
+                          [&] { return ttswav(c_.voice, s_, name, markup, language, &error); });
+    if (!ok) {
+        report(error);
+    }
+    return ok;
+}
+
+// Round trip of one part; a part that fails is reported and left out.
+bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
+                     int barDecoded) {
+    QString error;
+    const bool ok = roundtrip(c_.lame, s_, in, out, mp3Input, &error, c_.waits,
+                              [this, barEncoded] { bar(barEncoded); });
+    if (!ok) {
+        report(error);
+        return false;
+    }
+    bar(barDecoded);
+    return true;
+}
+
+void Assembly::wordSource() {
+    if (present(job_.wordsound)) {
+        wordAudio_ = job_.wordsound;
+    } else if (!job_.word.trimmed().isEmpty()) {
+        const QString text = substituteWord(job_.word, s_);
+        const QString markup = s_.ECTTS ? maketxt(text, s_) : englishMarkup(text, s_);
+        if (!tts(QFileInfo(w_).completeBaseName(), markup, kLanguageEnglish)) {
+            throw StepFailure{QStringLiteral("The word could not be spoken: ") + job_.word};
+        }
+        wordAudio_ = w_;
+    }
+}
+
+void Assembly::meaningSource() {
+    if (present(job_.meansound)) {
+        meanAudio_ = job_.meansound;
+        return;
+    }
+    const QString m = substituteMeaning(job_.mean.trimmed(), s_);
+    QString markup;
+    const QString chinese = chinesemean(m);
+    if (!chinese.isEmpty() && s_.VOICEC != QLatin1String(kNoChineseVoice)) {
+        markup = chineseMarkup(chinese, s_);
+    }
+    if (s_.MeanAll && !m.isEmpty()) {
+        markup = maketxt(m, s_);
+    }
+    if (!markup.isEmpty() && tts(QStringLiteral("~meantmp"), markup, kLanguageChinese)) {
+        meanAudio_ = tempPath(QStringLiteral("~meantmp.wav"));
+    }
+}
+
+void Assembly::exampleSource() {
+    const QString& sample = job_.sample;
+    if (!present(job_.samplesound) && !sample.trimmed().isEmpty()) {
+        bool spoken = false;
+        if (s_.ECTTS) {
+            const qsizetype p = firstDoubleByte(sample);
+            if (p > 1) {
+                spoken = tts(QStringLiteral("~sampletmp"), maketxt(sample.left(p - 1), s_),
+                             kLanguageChinese);
+                const QString cn = tempPath(QStringLiteral("~samplecn.wav"));
+                if (tts(QStringLiteral("~samplecn"), maketxt(sample.mid(p - 1), s_),
+                        kLanguageChinese) &&
+                    piece(cn, cn, false, 12, 12)) {
+                    translationAudio_ = cn;
+                }
+            } else {
+                spoken = tts(QStringLiteral("~sampletmp"), maketxt(sample, s_), kLanguageEnglish);
+            }
+            translationDone_ = true;
+        } else {
+            spoken = tts(QStringLiteral("~sampletmp"), englishMarkup(sample, s_), kLanguageEnglish);
+        }
+        if (spoken) {
+            exampleAudio_ = tempPath(QStringLiteral("~sampletmp.wav"));
+        }
+        bar(12);
+    } else if (present(job_.samplesound) && (job_.starttime != 0 || job_.endtime != 0)) {
+        exampleAudio_ = clip();
+    } else if (present(job_.samplesound)) {
+        exampleAudio_ = job_.samplesound;
+    }
+}
+
+void Assembly::translationSource() {
+    if (!s_.ReadSampleCN || translationDone_) {
+        return;
+    }
+    const QString cn = tempPath(QStringLiteral("~samplecn.wav"));
+    if (present(job_.samplesoundcn)) {
+        if (piece(job_.samplesoundcn, cn, endsMp3(job_.samplesoundcn), 20, 20)) {
+            translationAudio_ = cn;
+        }
+    } else if (s_.VOICEC != QLatin1String(kNoChineseVoice)) {
+        const QString t = chinesesample(job_.sample);
+        if (!t.isEmpty() &&
+            tts(QStringLiteral("~samplecn"), chineseMarkup(t, s_), kLanguageChinese) &&
+            piece(cn, cn, false, 20, 20)) {
+            translationAudio_ = cn;
+        }
+    }
+}
+
+bool Assembly::askForceMp3(const QString& path) {
+    if (c_.ForceMp3Always) {
+        return true;
+    }
+    if (!c_.prompts.askYesNo(
+            path +
+                QStringLiteral(" 文件格式不是标准Wav格式，请问是否强制按MP3文件格式进行处理？\r\n"),
+            QStringLiteral("语音文件格式错误"))) {
+        return false;
+    }
+    if (c_.prompts.askYesNo(QStringLiteral("下次均采用相同处理方式？"), QString())) {
+        c_.ForceMp3Always = true;
+    }
+    return true;
+}
+
+void Assembly::wordToWav() {
+    stage_ = QStringLiteral("wordsound to wav");
+    if (wordAudio_.isEmpty()) {
+        throw StepFailure{QStringLiteral("The word has neither a voice file nor a text to speak")};
+    }
+    bool mp3 = endsMp3(wordAudio_);
+    if (!mp3 && c_.merger.readwavhead(wordAudio_).waveId != QByteArray("WAVE")) {
+        mp3 = askForceMp3(wordAudio_);
+    }
+    QString error;
+    if (!roundtrip(c_.lame, s_, wordAudio_, w_, mp3, &error, c_.waits, [this] { bar(25); })) {
+        throw StepFailure{error};
+    }
+    bar(30);
+}
+
+void Assembly::meaningToWav() {
+    stage_ = QStringLiteral("meansound to wav");
+    const QString out = tempPath(QStringLiteral("~meantmp.wav"));
+    if (!meanAudio_.isEmpty() && piece(meanAudio_, out, endsMp3(meanAudio_), 35, 40)) {
+        meanWav_ = out;
+    }
+}
+
+void Assembly::exampleToWav() {
+    stage_ = QStringLiteral("samplesound to wav");
+    const QString out = tempPath(QStringLiteral("~sampletmp.wav"));
+    if (exampleAudio_.isEmpty() || !piece(exampleAudio_, out, endsMp3(exampleAudio_), 45, 50)) {
+        return;
+    }
+    exampleWav_ = out;
+    if (!translationAudio_.isEmpty()) {
+        joinTranslation();
+    }
+}
+
+// In order 5 the meaning comes first: the word's file and the meaning's file
+// exchange names, so that W starts with the meaning.
+void Assembly::orderFiveExchange() {
+    if (s_.Sequence != 5) {
+        return;
+    }
+    if (meanWav_.isEmpty()) {
+        // Without a meaning the word is built in its own order, with its own
+        // count and pause (the run has exchanged them with the meaning's).
+        report(QStringLiteral("The word has no meaning audio to read first: ") + job_.word);
+        std::swap(s_.WordTimes, s_.MeanTimes);
+        std::swap(s_.WordSpaceTime, s_.MeanSpaceTime);
+        return;
+    }
+    const QString w = QFileInfo(w_).fileName();
+    rename(w, QStringLiteral("~chang~"));
+    rename(QStringLiteral("~meantmp.wav"), w);
+    rename(QStringLiteral("~chang~"), QStringLiteral("~meantmp.wav"));
+}
+
+void Assembly::assemble() {
+    const int order = s_.Sequence;
+    const bool exampleThird = order == 2 || order == 4 || order == 5;
+    stage_ = QStringLiteral("Merge word");
+    pause(s_.WordSpaceTime);
+    link(QString());
+    const QString word2 = tempPath(QStringLiteral("~word2.~tmp"));
+    QFile::remove(word2);
+    if (!QFile::copy(w_, word2)) {
+        throw StepFailure{QStringLiteral("Cannot copy ") + w_ + QStringLiteral(" to ") + word2};
+    }
+    for (int i = 2; i <= s_.WordTimes; ++i) {
+        link(word2);
+    }
+    bar(55);
+    stage_ = QStringLiteral("merge letter");
+    if (s_.Spell && order != 5) {
+        spell();
+    }
+    bar(60);
+    stage_ = QStringLiteral("merge word2");
+    if (order == 3 || order == 4) {
+        link(word2);
+    }
+    job_.line2pos = dataSize(w_);
+    stage_ = QStringLiteral("merge sample");
+    if (!exampleThird) {
+        if (s_.Sample && !exampleWav_.isEmpty()) {
+            appendPart(exampleWav_, s_.SampleTimes, s_.SampleSpaceTime);
+        }
+        job_.line3pos = dataSize(w_);
+    }
+    bar(65);
+    stage_ = QStringLiteral("merge mean");
+    if ((s_.Mean || order == 5) && !meanWav_.isEmpty()) {
+        appendPart(meanWav_, s_.MeanTimes, s_.MeanSpaceTime);
+    }
+    if (s_.Spell && order == 5) {
+        spell();
+    }
+    if (exampleThird) {
+        job_.line3pos = dataSize(w_);
+    }
+    bar(75);
+    stage_ = QStringLiteral("merge sample2");
+    bar(80);
+    if (exampleThird && s_.Sample && !exampleWav_.isEmpty()) {
+        appendPart(exampleWav_, s_.SampleTimes, s_.SampleSpaceTime);
+    }
+    bar(85);
+    job_.datalen = dataSize(w_);
+    if (exampleThird) {
+        std::swap(job_.mean, job_.sample);
+    }
+}
+
+void Assembly::appendPart(const QString& part, int times, double pauseSetting) {
+    pause(pauseSetting);
+    for (int i = 0; i < times; ++i) {
+        link(part);
+        link(QString());
+    }
+}
+
+void Assembly::spell() {
+    auto letter = [](QChar c, int kind) {
+        return folders::inProgramFolder(QStringLiteral("letter/") + c.toLower() +
+                                        QString::number(kind) + QStringLiteral(".wav"));
+    };
+    const QString& word = job_.word;
+    const QString trimmed = word.trimmed();
+    for (int t = 0; t < s_.LetterTimes; ++t) {
+        for (qsizetype i = 0; i + 1 < word.size(); ++i) {
+            if (isAsciiLetter(word.at(i))) {
+                link(letter(word.at(i), 1));
+            }
+        }
+        if (!trimmed.isEmpty() && isAsciiLetter(trimmed.back())) {
+            link(letter(trimmed.back(), 2));
+        }
+        pause(s_.LetterSpaceTime);
+        link(QString());
+    }
+}
+
+// Cuts starttime..endtime out of a decoded copy of the example's source.
+QString Assembly::clip() {
+    QString copy = c_.sampleCache.find(job_.samplesound);
+    if (copy.isEmpty()) {
+        copy = c_.sampleCache.nextCopyPath();
+        QFile::remove(copy);
+        bool made = false;
+        if (endsMp3(job_.samplesound)) {
+            const encoder::LameResult r = timed(c_.waits ? &c_.waits->lame : nullptr, [&] {
+                return c_.lame.decode(job_.samplesound, copy);
+            });
+            made = r.ok();
+            if (!made) {
+                report(r.message);
+            }
+        } else {
+            made = QFile::copy(job_.samplesound, copy);
+            if (!made) {
+                report(QStringLiteral("Cannot copy ") + job_.samplesound);
+            }
+        }
+        if (!made) {
+            return {};
+        }
+        c_.sampleCache.add(job_.samplesound, copy);
+    }
+    WavHead h = c_.merger.readwavhead(copy);
+    const double rate = h.byteRate;
+    const qint64 end =
+        job_.endtime == 0 ? qint64{h.dataSize} : static_cast<qint64>(job_.endtime * rate / 2) * 2;
+    const qint64 start = static_cast<qint64>(job_.starttime * rate / 2) * 2;
+    if (end <= h.dataSize && start >= 0 && start < end) {
+        QByteArray data(end - start, '\0');
+        QFile in(copy);
+        if (in.open(QIODevice::ReadOnly) && in.seek(WavHead::kSize + start)) {
+            in.read(data.data(), data.size());
+        }
+        h.riffSize = static_cast<qint32>(36 + data.size());
+        h.dataSize = static_cast<qint32>(data.size());
+        const QString out = tempPath(QStringLiteral("~sampletmp.wav"));
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(h.toBytes() + data) != WavHead::kSize + data.size()) {
+            report(QStringLiteral("Cannot write ") + out);
+            return {};
+        }
+        return out;
+    }
+    c_.prompts.message(job_.word + QStringLiteral("的时间选区不正确"), QString(),
+                       Prompts::Icon::Warning);
+    return {};
+}
+
+void Assembly::joinTranslation() {
+    QString first = exampleWav_;
+    QString second = translationAudio_;
+    if (s_.CNSample) {
+        std::swap(first, second);
+    }
+    pause(s_.MeancnSpacetime);
+    c_.merger.LinkWav(first, QString());
+    const qsizetype p = firstDoubleByte(job_.sample);
+    if (p > 1) {
+        const QString en = job_.sample.left(p - 1);
+        const QString cn = job_.sample.mid(p - 1);
+        const QString marker = QString::fromUtf8(kSampleCnMarker);
+        job_.sample = s_.CNSample ? cn + marker + en : en + marker + cn;
+        const WavHead h = c_.merger.readwavhead(first);
+        job_.samplecntime = h.byteRate > 0 ? static_cast<double>(h.dataSize) / h.byteRate : 0.0;
+    }
+    c_.merger.LinkWav(first, second);
+    QFile::remove(second);
+    exampleWav_ = first;
+}
+
+} // namespace
+
+QString SampleCache::find(const QString& source) const {
+    for (const auto& pair : pairs_) {
+        if (pair.first == source) {
+            return pair.second;
+        }
+    }
+    return {};
+}
+
+QString SampleCache::nextCopyPath() const {
+    return tempPath(QStringLiteral("~stmp") + QString::number(pairs_.size()));
+}
+
+QStringList SampleCache::copies() const {
+    QStringList out;
+    for (const auto& pair : pairs_) {
+        out.append(pair.second);
+    }
+    return out;
+}
+
+void SampleCache::clear() {
+    for (const QString& copy : copies()) {
+        QFile::remove(copy);
+    }
+    pairs_.clear();
+}
+
+int pauseSeconds(double setting) {
+    // nearbyint follows the default rounding mode, which rounds half to even.
+    const double rounded = std::nearbyint(setting);
+    return rounded < 1 ? 1 : static_cast<int>(rounded);
+}
+
+QString wordWavPath(const WordJob& job) {
+    return tempPath(job.word + QLatin1Char('_') + QString::number(job.id) + QStringLiteral(".wav"));
+}
+
+bool roundtrip(encoder::Lame& lame, const Settings& s, const QString& in, const QString& out,
+               bool mp3Input, QString* error, WaitTimes* waits,
+               const std::function<void()>& afterEncode) {
+    const QString mp3 = tempPath(QStringLiteral("~tmp.mp3"));
+    const QString rate = BitRateList().value(s.Mp3Rate, QStringLiteral("32"));
+    double* total = waits ? &waits->lame : nullptr;
+    encoder::LameResult r = timed(total, [&] { return lame.encode(rate, in, mp3, mp3Input); });
+    if (r.ok()) {
+        if (afterEncode) {
+            afterEncode();
+        }
+        r = timed(total, [&] { return lame.decode(mp3, out); });
+    }
+    if (!r.ok() && error) {
+        *error = r.message;
+    }
+    return r.ok();
+}
+
+bool makewav(WordJob& job, const Settings& settings, MakeWavContext& context) {
+    return Assembly(job, settings, context).run();
+}

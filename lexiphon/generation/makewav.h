@@ -1,0 +1,82 @@
+#pragma once
+
+#include "lexiphon/generation/wordjob.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Prompts;
+class WavMerger;
+struct Settings;
+namespace encoder {
+class Lame;
+}
+namespace speech {
+class Voice;
+}
+
+// Decoded copies of the example sources that words clip their examples from,
+// kept for the program's run so that a long lesson recording is decoded once.
+// Copy n is temp folder + "/~stmp" + n.
+class SampleCache {
+  public:
+    // The copy made for the source (exact comparison), or empty text.
+    QString find(const QString& source) const;
+    // The name the next copy gets.
+    QString nextCopyPath() const;
+    void add(const QString& source, const QString& copy) { pairs_.append({source, copy}); }
+    int size() const { return static_cast<int>(pairs_.size()); }
+    QStringList copies() const;
+    // Deletes the copy files and forgets every pair.
+    void clear();
+
+  private:
+    QList<QPair<QString, QString>> pairs_;
+};
+
+// Seconds spent waiting for outside work during a run.
+struct WaitTimes {
+    double lame = 0;
+    double tts = 0;
+};
+
+// What the assembly of one word needs besides the word and the settings.
+struct MakeWavContext {
+    Prompts& prompts;
+    WavMerger& merger;
+    encoder::Lame& lame;
+    const speech::Voice& voice;
+    SampleCache& sampleCache;
+    bool& ForceMp3Always;
+    std::function<void(int)> setWordProgress; // per-word bar, 0..100; may be empty
+    WaitTimes* waits = nullptr;               // may be null
+};
+
+// A pause setting in whole seconds: rounded half to even, at least 1.
+int pauseSeconds(double setting);
+
+// Temp folder + "/" + word + "_" + id + ".wav".
+QString wordWavPath(const WordJob& job);
+
+// Encoder round trip of one piece of audio into 16 kHz 16-bit mono PCM at
+// the bit rate of the settings, through temp folder/~tmp.mp3. False with the
+// reason in error when the encoder failed or wrote nothing usable.
+// afterEncode, when given, runs between the two encoder runs; the waits are
+// added to waits->lame when waits is given.
+bool roundtrip(encoder::Lame& lame, const Settings& s, const QString& in, const QString& out,
+               bool mp3Input, QString* error, WaitTimes* waits = nullptr,
+               const std::function<void()>& afterEncode = {});
+
+// Builds the word's WAV (wordWavPath) in the temp folder and fills datalen,
+// line2pos, line3pos and possibly samplecntime; for the orders 2, 4 and 5 the
+// texts of mean and sample are exchanged afterwards, as the lyric writer
+// expects. The settings are read as given: a run in order 5 passes them
+// with the word and meaning counts and pauses exchanged.
+//
+// Failures are shown through the prompts, titled "Error in " + the stage.
+// Returns false when the word's WAV could not be made (it is then absent);
+// a missing meaning, example or translation only leaves that part out.
+bool makewav(WordJob& job, const Settings& settings, MakeWavContext& context);
