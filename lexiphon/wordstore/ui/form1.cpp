@@ -23,6 +23,7 @@ Form1::Form1(Registry& registry, Prompts& prompts, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Form1::fadeTick);
     connect(Command11, &QPushButton::clicked, this, &Form1::chooseOutputFolder);
     connect(Command13, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command6, &QPushButton::clicked, this, &Form1::loadClicked);
     connect(Text8, &QLineEdit::textChanged, this, [this](const QString& text) {
         // A count below 1 is corrected as soon as the box changes.
         if (text.trimmed().toInt() < 1 && text != QLatin1String("1")) {
@@ -115,6 +116,13 @@ bool Form1::startup() {
         return false;
     }
     loadSettingsIntoControls();
+
+    // The example database is optional; without it the example buttons stay off.
+    sampleDbReady = sampledb_.open(programFolder_, settings_);
+    for (QWidget* w : {static_cast<QWidget*>(Command10), static_cast<QWidget*>(Command19),
+                       static_cast<QWidget*>(Command17)}) {
+        w->setEnabled(sampleDbReady);
+    }
 
     QString error;
     const QString wordPath = folders::joinPath(programFolder_, "word.db");

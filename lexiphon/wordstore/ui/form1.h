@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lexiphon/examples/sampledb.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/memaid.h"
 #include "lexiphon/wordstore/worddb.h"
@@ -18,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class QTimer;
+class WordImportPanel;
 class Prompts;
 class Registry;
 class SettingsStore;
@@ -39,6 +41,7 @@ class Form1 : public QWidget {
     Settings& settings() { return settings_; }
     WordDb& worddb() { return worddb_; }
     MemAidDb& memaiddb() { return memaid_; }
+    SampleDb& sampledb() { return sampledb_; }
     QString programFolder() const { return programFolder_; }
     int alphalevel() const { return alphalevel_; }
 
@@ -60,6 +63,7 @@ class Form1 : public QWidget {
     bool toppressed = false;
     bool bottompressed = false;
     bool loadopen = false;
+    bool sampleDbReady = false;
 
     // Word list view
     void sortDown(Qt::KeyboardModifiers mods);
@@ -80,6 +84,11 @@ class Form1 : public QWidget {
     void pickVoiceFile(QLineEdit* box);
     void exportList();
     void showMemAid();
+    // "Load": imports a word-list file chosen in the file dialog.
+    void loadClicked();
+    void importFile(const QString& path);
+    // The controls an import or a run disables, and enables again at its end.
+    QList<QWidget*> busyControls() const;
 
     // File dialogs, replaceable by tests: (caption filter) -> chosen path or "".
     std::function<QString(const QString&)> chooseOpenFile;
@@ -157,7 +166,7 @@ class Form1 : public QWidget {
     QPushButton* Command1 = nullptr;
     QPushButton* Command13 = nullptr;
     // hidden
-    QWidget* ImportPanel = nullptr;
+    WordImportPanel* ImportPanel = nullptr;
     QLabel* Frame3 = nullptr;  // tips panel
     QWidget* Frame8 = nullptr; // meaning pop-up
     QLabel* Label11 = nullptr;
@@ -208,6 +217,7 @@ class Form1 : public QWidget {
     Settings settings_;
     WordDb worddb_;
     MemAidDb memaid_;
+    SampleDb sampledb_;
     QString programFolder_;
     int alphalevel_ = 255;
     bool shutDown_ = false;

@@ -1,6 +1,7 @@
 // Control layout of the main window: the form is 10095 x 7080 twips (15 twips
 // per pixel) with a fixed border; positions are in pixels of the client area.
 #include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/wordstore/ui/importpanel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -210,8 +211,7 @@ void Form1::buildBottomRow() {
 }
 
 void Form1::buildHidden() {
-    ImportPanel = place(new QWidget(this), 120 / 15, 8, 236, 318);
-    ImportPanel->setObjectName("ImportPanel");
+    ImportPanel = place(new WordImportPanel(this), 120 / 15, 8, 10095 / 15 - 16, 380);
     ImportPanel->hide();
     Frame3 = new QLabel(QStringLiteral("Del：删除\n双击/回车：选择例句"), this);
     Frame3->setObjectName("Frame3");

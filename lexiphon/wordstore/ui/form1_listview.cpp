@@ -84,9 +84,15 @@ void Form1::sortView(const SortAction& action) {
     }
 }
 
-void Form1::sortDown(Qt::KeyboardModifiers mods) { sortButton('d', mods); }
-void Form1::sortUp(Qt::KeyboardModifiers mods) { sortButton('u', mods); }
-void Form1::sortRight(Qt::KeyboardModifiers mods) { sortButton('r', mods); }
+void Form1::sortDown(Qt::KeyboardModifiers mods) {
+    sortButton('d', mods);
+}
+void Form1::sortUp(Qt::KeyboardModifiers mods) {
+    sortButton('u', mods);
+}
+void Form1::sortRight(Qt::KeyboardModifiers mods) {
+    sortButton('r', mods);
+}
 
 void Form1::sortButton(char button, Qt::KeyboardModifiers mods) {
     const SortAction action =

@@ -1,0 +1,62 @@
+// "Load": the word-list import behind the import panel.
+#include "lexiphon/wordstore/ui/form1.h"
+
+#include "lexiphon/wordstore/importlist.h"
+#include "lexiphon/wordstore/ui/importpanel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+QList<QWidget*> Form1::busyControls() const {
+    return {Command6,  Command7,  Command8,  Command9, Command10, Command17, Command14,
+            Command15, Command16, Command12, Command2, Command1,  Frame1,    List1};
+}
+
+void Form1::loadClicked() {
+    hidePopup();
+    Frame3->hide();
+    loadopen = true;
+    const QString path = chooseOpenFile(kImportFileFilter);
+    loadopen = false;
+    if (!path.isEmpty()) {
+        importFile(path);
+    }
+}
+
+void Form1::importFile(const QString& path) {
+    ImportObserver observer = ImportPanel->observer();
+    const auto panelStarted = observer.started;
+    observer.started = [this, panelStarted] {
+        tracking = false;
+        modified = false;
+        for (QWidget* w : busyControls()) {
+            w->setEnabled(false);
+        }
+        panelStarted();
+    };
+    const auto panelFinished = observer.finished;
+    observer.finished = [this, panelFinished] {
+        panelFinished();
+        for (QWidget* w : busyControls()) {
+            w->setEnabled(true);
+        }
+        // The example buttons work only with the example database open.
+        Command10->setEnabled(sampleDbReady);
+        Command17->setEnabled(sampleDbReady);
+    };
+    const ImportResult result = importlist(path, worddb_, settings_, prompts_, observer);
+    if (result.relist) {
+        const int position = qMax(List1->currentRow(), 0);
+        listguard = true;
+        ListOrderMode = result.listOrderMode;
+        fillList(worddb_.rows(result.relistQuery));
+        listguard = false;
+        if (List1->count() > 0) {
+            List1->setCurrentRow(qMin(position, List1->count() - 1), QItemSelectionModel::NoUpdate);
+            listClick();
+        }
+    }
+    tracking = true;
+}
