@@ -1,6 +1,7 @@
 #include "tests/support/testenv.h"
 
 #include "platform/folders/folders.h"
+#include "platform/speech/audioformat.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,43 +35,22 @@ void TestHome::addLetters() const {
 }
 
 void writeTestWav(const QString& path, double seconds, int sampleRate, int channels, int bits) {
-    const int blockAlign = channels * bits / 8;
+    const speech::WaveFormat format{sampleRate, bits, channels};
     const quint32 frames = static_cast<quint32>(std::llround(seconds * sampleRate));
-    const quint32 dataSize = frames * blockAlign;
-    QByteArray out;
-    auto put32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    auto put16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    out.append("RIFF");
-    put32(36 + dataSize);
-    out.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(static_cast<quint16>(channels));
-    put32(static_cast<quint32>(sampleRate));
-    put32(static_cast<quint32>(sampleRate * blockAlign));
-    put16(static_cast<quint16>(blockAlign));
-    put16(static_cast<quint16>(bits));
-    out.append("data");
-    put32(dataSize);
+    QByteArray data;
+    data.reserve(static_cast<qsizetype>(frames) * format.blockAlign());
     for (quint32 i = 0; i < frames; ++i) {
         const double v = std::sin(2 * M_PI * 440.0 * i / sampleRate) * 0.3;
         for (int c = 0; c < channels; ++c) {
             if (bits == 16) {
-                put16(static_cast<quint16>(static_cast<qint16>(v * 32767)));
+                char b[2];
+                qToLittleEndian(static_cast<qint16>(v * 32767), b);
+                data.append(b, 2);
             } else {
-                out.append(static_cast<char>(static_cast<quint8>(128 + v * 127)));
+                data.append(static_cast<char>(static_cast<quint8>(128 + v * 127)));
             }
         }
     }
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(out);
+    QString error;
+    speech::writeWav(path, format, data, &error);
 }
