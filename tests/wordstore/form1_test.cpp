@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,4 +130,29 @@ TEST(Form1Startup, UnreadableWordDatabaseIsReportedAndKept) {
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains(home.file("word.db")));
     EXPECT_EQ(QFileInfo(home.file("word.db")).size(), 2048);
+}
+
+TEST(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
+    TestHome home;
+    home.addLetters();
+    Registry registry(home.registryPath());
+    ScriptedPrompts prompts;
+    Form1 form(registry, prompts);
+    ASSERT_TRUE(form.startup());
+    EXPECT_EQ(form.alphalevel(), 150);
+    QList<int> levels;
+    QEventLoop loop;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (levels.isEmpty() || levels.last() != form.alphalevel()) {
+            levels << form.alphalevel();
+        }
+        if (form.alphalevel() == 255) {
+            loop.quit();
+        }
+    });
+    probe.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(levels, (QList<int>{150, 170, 190, 210, 230, 250, 255}));
 }
