@@ -1,0 +1,188 @@
+#include "cli/cli.h"
+
+#include "cli/clicontext.h"
+#include "lexiphon/settings/settingsstore.h"
+#include "lexiphon/settings/voices.h"
+#include "lexiphon/wordstore/startup.h"
+#include "platform/folders/folders.h"
+#include "platform/registry/registry.h"
+#include "platform/speech/voices.h"
+
+#include <QDir>
+
+namespace cli {
+
+namespace {
+
+const QString kTool = QStringLiteral("lexiphon-cli");
+
+QList<const Command*> allCommands() {
+    QList<const Command*> list;
+    for (auto group : {wordCommands(), settingCommands(), toolCommands()}) {
+        for (const Command& c : group) {
+            list.append(&c);
+        }
+    }
+    return list;
+}
+
+const Command* findCommand(const QString& name) {
+    for (const Command* c : allCommands()) {
+        if (name == QLatin1String(c->name)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+QString toolHelp() {
+    QString text = QStringLiteral(
+        "Usage: lexiphon-cli [--home DIR] [--yes | --no] COMMAND [ARGUMENTS]\n\n"
+        "Lexiphon's word list and MP3/LRC generation without windows.\n\n"
+        "Options:\n"
+        "  --home DIR   program folder (default: $LEXIPHON_HOME, else the usual folder)\n"
+        "  --yes, --no  answer every question with yes or no (default: no)\n"
+        "  -h, --help   this help; COMMAND --help for the command's own\n\n"
+        "Commands:\n");
+    for (const Command* c : allCommands()) {
+        const QString head =
+            QLatin1String(c->name) + QLatin1Char(' ') + QLatin1String(c->arguments);
+        text += QStringLiteral("  %1\n      %2\n").arg(head.trimmed(), QLatin1String(c->summary));
+    }
+    text += QStringLiteral(
+        "\nSettings are kept in the registry file $LEXIPHON_REGISTRY. The list order\n"
+        "chosen by `sort` (the run order of `generate` and the order of `export`) is\n"
+        "kept there too, under Software\\Sonrel\\Lexiphon\\cli (ListOrderMode, ListQuery).\n"
+        "Message boxes are printed on stderr as TITLE: TEXT.\n"
+        "Exit status: 0 success, 1 failure, 2 usage error.\n");
+    return text;
+}
+
+} // namespace
+
+int fail(Context& ctx, const QString& command, const QString& text) {
+    ctx.io.err << kTool << ": " << command << ": " << CliPrompts::oneLine(text) << Qt::endl;
+    return Failure;
+}
+
+std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const Command& command,
+                                const QStringList& args, int minPositional, int maxPositional) {
+    parser.setApplicationDescription(QLatin1String(command.summary));
+    const QCommandLineOption help({"h", "help"}, "Shows this help.");
+    parser.addOption(help);
+    const QString name = kTool + QLatin1Char(' ') + QLatin1String(command.name);
+    if (!parser.parse(QStringList{name} + args)) {
+        ctx.io.err << name << ": " << parser.errorText() << Qt::endl;
+        return Usage;
+    }
+    if (parser.isSet(help)) {
+        // The parser names the executable's path; the usage line names the command.
+        const QString text = parser.helpText();
+        ctx.io.out << "Usage: " << name << " [options] " << command.arguments
+                   << text.mid(text.indexOf(QLatin1Char('\n')));
+        return Success;
+    }
+    const int n = static_cast<int>(parser.positionalArguments().size());
+    if (n < minPositional || (maxPositional >= 0 && n > maxPositional)) {
+        ctx.io.err << "Usage: " << name << ' ' << command.arguments << Qt::endl;
+        return Usage;
+    }
+    return std::nullopt;
+}
+
+bool openWords(Context& ctx, WordDb& db) {
+    const QString folder = folders::programFolder();
+    if (!checkPrerequisites(folder, ctx.prompts)) {
+        return false;
+    }
+    QString error;
+    const QString path = folders::joinPath(folder, "word.db");
+    if (!db.open(path, &error)) {
+        ctx.prompts.message("无法打开单词数据库 " + path + "：" + error + "\n该文件未被改动。",
+                            "Error", Prompts::Icon::Critical);
+        return false;
+    }
+    makeWorkFolders(folder);
+    int highest = 0;
+    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+        highest = qMax(highest, r.id);
+    }
+    db.setNextid(highest + 1);
+    return true;
+}
+
+Settings loadSettings(Context& ctx) {
+    Settings s = SettingsStore(ctx.registry).load();
+    QList<VoiceInfo> installed;
+    for (const speech::VoiceToken& v : speech::installedVoices()) {
+        installed.append({v.name, v.language});
+    }
+    const VoiceChoice choice = resolveVoices(installed, s.VOICE1, s.VOICEC);
+    s.VOICE1 = choice.VOICE1;
+    s.VOICEC = choice.VOICEC;
+    return s;
+}
+
+int storedListOrderMode(const Context& ctx) {
+    const auto v = ctx.registry.readDword(kCliKey, QStringLiteral("ListOrderMode"));
+    return v && *v <= 3 ? static_cast<int>(*v) : 0;
+}
+
+ListQuery storedListQuery(const Context& ctx) {
+    const auto v = ctx.registry.readDword(kCliKey, QStringLiteral("ListQuery"));
+    return v && *v <= static_cast<quint32>(ListQuery::SortKey) ? static_cast<ListQuery>(*v)
+                                                               : ListQuery::Stored;
+}
+
+void storeListState(Context& ctx, ListQuery query, int listOrderMode) {
+    ctx.registry.writeDword(kCliKey, QStringLiteral("ListQuery"), static_cast<quint32>(query));
+    ctx.registry.writeDword(kCliKey, QStringLiteral("ListOrderMode"),
+                            static_cast<quint32>(listOrderMode));
+}
+
+bool parseId(const QString& text, int* id) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1) {
+        return false;
+    }
+    *id = n;
+    return true;
+}
+
+int run(const QStringList& arguments, Io io) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption home("home", "Program folder.", "DIR");
+    const QCommandLineOption yes("yes", "Answer questions with yes.");
+    const QCommandLineOption no("no", "Answer questions with no.");
+    const QCommandLineOption help({"h", "help"}, "Shows this help.");
+    parser.addOptions({home, yes, no, help});
+    if (!parser.parse(QStringList{kTool} + arguments)) {
+        io.err << kTool << ": " << parser.errorText() << Qt::endl;
+        return Usage;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (parser.isSet(help) || rest.isEmpty()) {
+        (rest.isEmpty() && !parser.isSet(help) ? io.err : io.out) << toolHelp();
+        return parser.isSet(help) ? Success : Usage;
+    }
+    if (parser.isSet(yes) && parser.isSet(no)) {
+        io.err << kTool << ": --yes and --no exclude each other" << Qt::endl;
+        return Usage;
+    }
+    const Command* command = findCommand(rest.first());
+    if (!command) {
+        io.err << kTool << ": unknown command \"" << rest.first() << "\" (see --help)" << Qt::endl;
+        return Usage;
+    }
+    if (parser.isSet(home)) {
+        folders::setProgramFolder(QDir(parser.value(home)).absolutePath());
+    }
+    Registry registry;
+    CliPrompts prompts(io.err, io.out, parser.isSet(yes));
+    Context ctx{io, prompts, registry, parser.isSet(yes)};
+    return command->run(ctx, rest.mid(1));
+}
+
+} // namespace cli

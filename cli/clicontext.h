@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cli/cli.h"
+#include "cli/cliprompts.h"
+#include "lexiphon/wordstore/worddb.h"
+
+#include <QCommandLineParser>
+#include <optional>
+#include <span>
+
+class Registry;
+struct Settings;
+
+namespace cli {
+
+// What every command gets: the streams, the prompts and the registry file.
+struct Context {
+    Io io;
+    CliPrompts& prompts;
+    Registry& registry;
+    bool yes = false;
+};
+
+struct Command {
+    const char* name;
+    const char* arguments; // usage after the name
+    const char* summary;
+    int (*run)(Context& ctx, const QStringList& args);
+};
+
+std::span<const Command> wordCommands();
+std::span<const Command> settingCommands();
+std::span<const Command> toolCommands();
+
+// Prints "lexiphon-cli: <command>: <text>" on stderr and returns Failure.
+int fail(Context& ctx, const QString& command, const QString& text);
+
+// Parses a command's own arguments. nullopt to go on; otherwise the exit code
+// (help printed, or a usage error explained).
+std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const Command& command,
+                                const QStringList& args, int minPositional, int maxPositional);
+
+// The startup of the main window without the window: the prerequisite check,
+// then word.db opened (a file that is not a database is left untouched) and
+// the work folders made. The next list number follows the highest one stored.
+bool openWords(Context& ctx, WordDb& db);
+
+// The settings as the program uses them, voices resolved against the installed ones.
+Settings loadSettings(Context& ctx);
+
+// The view's query and the run order live in the window's memory; the command
+// line keeps them between invocations in a key of its own.
+inline constexpr char kCliKey[] = "Software\\Sonrel\\Lexiphon\\cli";
+int storedListOrderMode(const Context& ctx);
+ListQuery storedListQuery(const Context& ctx);
+void storeListState(Context& ctx, ListQuery query, int listOrderMode);
+
+// Parses a list number; false for anything but a positive whole number.
+bool parseId(const QString& text, int* id);
+
+} // namespace cli

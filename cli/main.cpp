@@ -1,0 +1,16 @@
+#include "cli/cli.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lexiphon-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int code = cli::run(app.arguments().mid(1), {out, err, isatty(STDERR_FILENO) == 1});
+    out.flush();
+    err.flush();
+    return code;
+}

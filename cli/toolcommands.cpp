@@ -1,0 +1,134 @@
+// The index maker's run and the "Do!" run without windows.
+#include "cli/clicontext.h"
+#include "cli/progress.h"
+#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/generation/speechrender.h"
+#include "lexiphon/wordstore/memaid.h"
+#include "platform/encoder/encoder.h"
+#include "platform/folders/folders.h"
+#include "tabrix/indexmaker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace cli {
+
+namespace {
+
+int makeIndexCommand(Context& ctx, const QStringList& args);
+int generateCommand(Context& ctx, const QStringList& args);
+
+const Command kCommands[] = {
+    {"generate", "[--output DIR]",
+     "The \"Do!\" run with the stored settings: the words WordSelect names, in the order "
+     "the last `sort` chose, become MP3 and LRC pairs in DIR (default: output/ of the "
+     "program folder).",
+     generateCommand},
+    {"make-index", "[--types \"wav;mp3\"] [--register] DIR INDEX",
+     "Writes a voice index of the recordings under DIR (the index maker's run): an existing "
+     "INDEX is kept as INDEX.bak; with --register the index becomes the engine's IDX.",
+     makeIndexCommand},
+};
+
+int makeIndexCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    const QCommandLineOption types("types", "File types, separated by \";\".", "TYPES", "wav;mp3");
+    const QCommandLineOption reg("register", "Store the index as the engine's IDX.");
+    p.addOptions({types, reg});
+    if (auto code = parseCommand(ctx, p, kCommands[1], args, 2, 2)) {
+        return *code;
+    }
+    const QString folder = p.positionalArguments().at(0);
+    if (!folders::folderexists(folder)) {
+        return fail(ctx, "make-index", QStringLiteral("no such folder: ") + folder);
+    }
+    // The questions in the order the run asks them: searching a root folder, registering.
+    if (tabrix::isRootFolder(folder)) {
+        ctx.prompts.queueAnswer(ctx.yes);
+    }
+    ctx.prompts.queueAnswer(p.isSet(reg));
+    ctx.prompts.sendToStdout(QStringLiteral("完成"));
+    tabrix::RunHooks hooks;
+    hooks.chooseFolder = [&folder] { return folder; };
+    const tabrix::RunEnd end = tabrix::run(p.value(types), p.positionalArguments().at(1), hooks,
+                                           ctx.prompts, ctx.registry);
+    return end == tabrix::RunEnd::Finished ? Success : Failure;
+}
+
+// Prints the run's counter and status as a progress bar on a terminal.
+class CliObserver : public GenerationObserver {
+  public:
+    explicit CliObserver(Io io) : bar_(io, kProgressMax) {}
+    void setCounter(const QString& text) override { counter_ = text, redraw(); }
+    void setStatus(const QString& text) override { status_ = text, redraw(); }
+    void setOverallProgress(int value) override { overall_ = value, redraw(); }
+    void finish() { bar_.finish(); }
+
+  private:
+    void redraw() { bar_.show(overall_, counter_ + QLatin1Char(' ') + status_); }
+
+    ProgressBar bar_;
+    QString counter_;
+    QString status_;
+    int overall_ = 0;
+};
+
+// The output folder must exist and take files before any word is built.
+QString outputProblem(const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        return QStringLiteral("cannot create the output folder ") + folder;
+    }
+    QTemporaryFile probe(folders::joinPath(folder, QStringLiteral("~probe_XXXXXX")));
+    if (!probe.open()) {
+        return QStringLiteral("cannot write in the output folder ") + folder;
+    }
+    return {};
+}
+
+int generateCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    const QCommandLineOption output("output", "The output folder.", "DIR");
+    p.addOption(output);
+    if (auto code = parseCommand(ctx, p, kCommands[0], args, 0, 0)) {
+        return *code;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    const QString folder =
+        QDir(p.isSet(output) ? p.value(output) : folders::defaultOutputFolder()).absolutePath();
+    if (const QString problem = outputProblem(folder); !problem.isEmpty()) {
+        return fail(ctx, "generate", problem);
+    }
+    const Settings settings = loadSettings(ctx);
+    MemAidDb memAids;
+    memAids.open(folders::inProgramFolder(QStringLiteral("MemAid.db")));
+    encoder::Lame lame;
+    const speech::Voice voice = defaultVoice();
+    Generator generator(ctx.prompts, lame, voice);
+    CliObserver observer(ctx.io);
+    GenerationRequest request{db,
+                              memAids.memaidready() ? &memAids : nullptr,
+                              settings,
+                              [folder] { return folder; },
+                              storedListOrderMode(ctx),
+                              db.count()};
+    const GenerationSummary summary = generator.run(request, observer);
+    observer.finish();
+    ctx.io.out << QStringLiteral("wrote %1 files, %2 words, %3 seconds of audio")
+                      .arg(summary.files.size())
+                      .arg(summary.words)
+                      .arg(summary.seconds, 0, 'f', 1)
+               << Qt::endl;
+    return summary.completed ? Success : Failure;
+}
+
+} // namespace
+
+std::span<const Command> toolCommands() {
+    return kCommands;
+}
+
+} // namespace cli

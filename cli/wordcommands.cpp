@@ -1,0 +1,370 @@
+// The word list commands: the routines behind the main window's list,
+// detail view and "Load"/"Save"/"Del All" buttons.
+#include "cli/clicontext.h"
+#include "cli/progress.h"
+#include "lexiphon/settings/settingsstore.h"
+#include "lexiphon/wordstore/exportlist.h"
+#include "lexiphon/wordstore/importlist.h"
+#include "platform/registry/registry.h"
+#include "platform/textcodec/textcodec.h"
+
+#include <QFile>
+
+namespace cli {
+
+namespace {
+
+int dispModeOption(Context& ctx, const QCommandLineParser& p, const QCommandLineOption& mode,
+                   int* out) {
+    if (!p.isSet(mode)) {
+        *out = SettingsStore(ctx.registry).load().DispMode;
+        return Success;
+    }
+    const QString v = p.value(mode);
+    if (v != "1" && v != "2" && v != "3") {
+        ctx.io.err << "lexiphon-cli list: --mode takes 1, 2 or 3" << Qt::endl;
+        return Usage;
+    }
+    *out = v.toInt();
+    return Success;
+}
+
+void printLines(Context& ctx, const QList<WordRecord>& rows, int dispMode) {
+    for (const WordRecord& r : rows) {
+        ctx.io.out << listline(r, dispMode) << '\n';
+    }
+    ctx.io.out.flush();
+}
+
+// The list numbers of the arguments, each naming a stored row.
+std::optional<QList<int>> existingIds(Context& ctx, WordDb& db, const QString& command,
+                                      const QStringList& args) {
+    QList<int> ids;
+    for (const QString& a : args) {
+        int id = 0;
+        if (!parseId(a, &id)) {
+            fail(ctx, command, QStringLiteral("not a list number: ") + a);
+            return std::nullopt;
+        }
+        if (!db.record(id)) {
+            fail(ctx, command, QStringLiteral("no word with number %1").arg(id));
+            return std::nullopt;
+        }
+        ids.append(id);
+    }
+    return ids;
+}
+
+// A word list is text (or the fixed records of a .gds file); NUL bytes in
+// anything else mean the file is not a word list at all.
+bool looksBinary(const QString& path) {
+    QFile f(path);
+    if (isGdsPath(path) || !f.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return f.read(64 * 1024).contains('\0');
+}
+
+int importTotal(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray bytes = f.readAll();
+    return static_cast<int>(isGdsPath(path)
+                                ? parseGdsFile(bytes).size()
+                                : parseWordListText(textcodec::decodeText(bytes)).size());
+}
+
+int importCommand(Context& ctx, const QStringList& args);
+int addCommand(Context& ctx, const QStringList& args);
+int listCommand(Context& ctx, const QStringList& args);
+int showCommand(Context& ctx, const QStringList& args);
+int deleteCommand(Context& ctx, const QStringList& args);
+int clearCommand(Context& ctx, const QStringList& args);
+int markCommand(Context& ctx, const QStringList& args);
+int unmarkCommand(Context& ctx, const QStringList& args);
+int sortCommand(Context& ctx, const QStringList& args);
+int exportCommand(Context& ctx, const QStringList& args);
+
+const Command kCommands[] = {
+    {"import", "FILE", "Imports a TXT or GDS word list (the \"Load\" button).", importCommand},
+    {"add", "WORD [--mean TEXT] [--sample TEXT]",
+     "Adds one word at the end of the list, marked (\"Add New\").", addCommand},
+    {"list", "[--mode 1|2|3]",
+     "Prints every word in stored order: number, two spaces, then the word (1), the "
+     "meaning (2) or word=meaning (3); default: the stored display mode. Numbers the "
+     "words 1..N as the window's list does.",
+     listCommand},
+    {"show", "ID", "Prints the columns of one word as column=value lines.", showCommand},
+    {"delete", "ID", "Deletes one word.", deleteCommand},
+    {"clear", "", "Deletes every word (\"Del All\"; asks first: use --yes).", clearCommand},
+    {"mark", "ID...", "Marks words (the run takes marked words when WordSelect is 2).",
+     markCommand},
+    {"unmark", "ID...", "Clears the marks of words.", unmarkCommand},
+    {"sort", "word|word-desc|matchclass|matchclass-desc|stored|shuffle|shuffled",
+     "Sets the list order and the run order as the sort buttons do and prints the list. "
+     "Run order of generate: matchclass -> by word, matchclass-desc -> by word descending, "
+     "shuffle (a new shuffle) and shuffled (the last one) -> shuffled, the others -> stored "
+     "order. stored, shuffle and shuffled number the words anew.",
+     sortCommand},
+    {"export", "FILE", "Appends word=meaning lines in the list order to FILE (\"Save\").",
+     exportCommand},
+};
+
+int importCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, kCommands[0], args, 1, 1)) {
+        return *code;
+    }
+    const QString path = p.positionalArguments().first();
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    if (looksBinary(path)) {
+        return fail(ctx, "import", path + QStringLiteral(" is not a word list (binary data)"));
+    }
+    const Settings s = SettingsStore(ctx.registry).load();
+    ProgressBar bar(ctx.io, importTotal(path));
+    ImportObserver observer;
+    observer.storing = [&bar](const QString& word) { bar.step(word); };
+    const ImportResult result = importlist(path, db, s, ctx.prompts, observer);
+    bar.finish();
+    if (result.outcome == ImportResult::Outcome::ReadFailed) {
+        return Failure;
+    }
+    if (result.relist) {
+        storeListState(ctx, storedListQuery(ctx), result.listOrderMode);
+    }
+    ctx.io.out
+        << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(db.count())
+        << Qt::endl;
+    return result.outcome == ImportResult::Outcome::Done ? Success : Failure;
+}
+
+int addCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    const QCommandLineOption mean("mean", "The meaning.", "TEXT");
+    const QCommandLineOption sample("sample", "The example sentence.", "TEXT");
+    p.addOptions({mean, sample});
+    if (auto code = parseCommand(ctx, p, kCommands[1], args, 1, 1)) {
+        return *code;
+    }
+    WordRecord r;
+    r.word = cleanword(p.positionalArguments().first().trimmed());
+    if (r.word.isEmpty()) {
+        return fail(ctx, "add", QStringLiteral("the word is empty; nothing added"));
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    r.mean = p.value(mean);
+    r.sample = p.value(sample);
+    r.matchclass = r.sample.isEmpty() ? 0 : 1000;
+    r.id = db.append(r, true);
+    ctx.io.out << listline(r, 3) << Qt::endl;
+    return Success;
+}
+
+int listCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    const QCommandLineOption mode("mode", "1 word, 2 meaning, 3 word=meaning.", "N");
+    p.addOption(mode);
+    if (auto code = parseCommand(ctx, p, kCommands[2], args, 0, 0)) {
+        return *code;
+    }
+    int dispMode = 1;
+    if (const int code = dispModeOption(ctx, p, mode, &dispMode); code != Success) {
+        return code;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    printLines(ctx, db.listword(ListQuery::Stored), dispMode);
+    storeListState(ctx, ListQuery::Stored, storedListOrderMode(ctx));
+    return Success;
+}
+
+QString escaped(const QString& text) {
+    return QString(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+}
+
+int showCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, kCommands[3], args, 1, 1)) {
+        return *code;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    const auto ids = existingIds(ctx, db, "show", p.positionalArguments());
+    if (!ids) {
+        return Failure;
+    }
+    const WordRecord r = *db.record(ids->first());
+    const QList<QPair<const char*, QString>> columns = {
+        {"id", QString::number(r.id)},
+        {"word", r.word},
+        {"mean", r.mean},
+        {"sample", r.sample},
+        {"wordsound", r.wordsound},
+        {"meansound", r.meansound},
+        {"samplesound", r.samplesound},
+        {"samplesoundcn", r.samplesoundcn},
+        {"starttime", QString::number(r.starttime)},
+        {"endtime", QString::number(r.endtime)},
+        {"selected", QString::number(r.selected)},
+        {"sort", QString::number(r.sort)},
+        {"matchclass", QString::number(r.matchclass)},
+    };
+    for (const auto& [name, value] : columns) {
+        ctx.io.out << name << '=' << escaped(value) << '\n';
+    }
+    ctx.io.out.flush();
+    return Success;
+}
+
+int deleteCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, kCommands[4], args, 1, 1)) {
+        return *code;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    const auto ids = existingIds(ctx, db, "delete", p.positionalArguments());
+    if (!ids) {
+        return Failure;
+    }
+    return db.delrecord(ids->first()) ? Success : fail(ctx, "delete", db.lastError());
+}
+
+int clearCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, kCommands[5], args, 0, 0)) {
+        return *code;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    if (ctx.prompts.askOkCancel("真的要删除全部单词吗？", "确认")) {
+        db.deleteAll();
+    }
+    return Success;
+}
+
+int setMarks(Context& ctx, const QStringList& args, const Command& command, bool on) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, command, args, 1, -1)) {
+        return *code;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    const auto ids = existingIds(ctx, db, QLatin1String(command.name), p.positionalArguments());
+    if (!ids) {
+        return Failure;
+    }
+    QList<QPair<int, bool>> marks;
+    for (int id : *ids) {
+        marks.append({id, on});
+    }
+    db.savecheck(marks);
+    return Success;
+}
+
+int markCommand(Context& ctx, const QStringList& args) {
+    return setMarks(ctx, args, kCommands[6], true);
+}
+
+int unmarkCommand(Context& ctx, const QStringList& args) {
+    return setMarks(ctx, args, kCommands[7], false);
+}
+
+struct SortName {
+    const char* name;
+    char button;
+    bool ctrl;
+    bool shift;
+};
+// The sort buttons and the modifiers that give each order.
+constexpr SortName kSortNames[] = {
+    {"word", 'd', false, false},      {"word-desc", 'u', false, false},
+    {"matchclass", 'd', true, false}, {"matchclass-desc", 'u', true, false},
+    {"stored", 'r', false, false},    {"shuffle", 'r', false, true},
+    {"shuffled", 'r', true, false},
+};
+
+int sortCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, kCommands[8], args, 1, 1)) {
+        return *code;
+    }
+    const QString name = p.positionalArguments().first();
+    const SortName* chosen = nullptr;
+    for (const SortName& s : kSortNames) {
+        chosen = name == QLatin1String(s.name) ? &s : chosen;
+    }
+    if (!chosen) {
+        ctx.io.err << "Usage: lexiphon-cli sort " << kCommands[8].arguments << Qt::endl;
+        return Usage;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    const int count = db.count();
+    if (count == 0) {
+        return Success;
+    }
+    const SortAction action = sortAction(chosen->button, chosen->ctrl, chosen->shift);
+    if (action.shuffle) {
+        db.shuffle(count);
+    }
+    const QList<WordRecord> rows =
+        action.renumber ? db.listword(action.query) : db.rows(action.query);
+    storeListState(ctx, action.query, action.orderMode);
+    printLines(ctx, rows, SettingsStore(ctx.registry).load().DispMode);
+    return Success;
+}
+
+int exportCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, kCommands[9], args, 1, 1)) {
+        return *code;
+    }
+    WordDb db;
+    if (!openWords(ctx, db)) {
+        return Failure;
+    }
+    const int count = db.count();
+    if (count == 0) {
+        ctx.io.err << "lexiphon-cli export: the word list is empty; nothing written" << Qt::endl;
+        return Success;
+    }
+    const QString path = p.positionalArguments().first();
+    QString error;
+    if (!exportWordList(db, storedListQuery(ctx), path, &error)) {
+        ctx.prompts.message("无法写入文件 " + path + "：" + error, "Save", Prompts::Icon::Warning);
+        return Failure;
+    }
+    ctx.io.out << QStringLiteral("exported %1 words to %2").arg(count).arg(path) << Qt::endl;
+    return Success;
+}
+
+} // namespace
+
+std::span<const Command> wordCommands() {
+    return kCommands;
+}
+
+} // namespace cli
