@@ -1,0 +1,94 @@
+#include "tests/generation/audiofixtures.h"
+
+#include "platform/folders/folders.h"
+#include "platform/speech/voices.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray dataOf(const QString& path) {
+    return fileBytes(path).mid(WavHead::kSize);
+}
+
+void writeToneWav(const QString& path, std::initializer_list<std::pair<double, double>> stretches,
+                  int sampleRate) {
+    QByteArray data;
+    for (const auto& [seconds, hertz] : stretches) {
+        const int frames = static_cast<int>(std::lround(seconds * sampleRate));
+        for (int i = 0; i < frames; ++i) {
+            const auto v = static_cast<qint16>(8000 * std::sin(2 * M_PI * hertz * i / sampleRate));
+            data.append(static_cast<char>(v & 0xff));
+            data.append(static_cast<char>((v >> 8) & 0xff));
+        }
+    }
+    WavHead h;
+    h.riffId = "RIFF";
+    h.riffSize = 36 + static_cast<qint32>(data.size());
+    h.waveId = "WAVE";
+    h.fmtId = "fmt ";
+    h.fmtSize = 16;
+    h.formatTag = 1;
+    h.channels = 1;
+    h.sampleRate = sampleRate;
+    h.byteRate = sampleRate * 2;
+    h.blockAlign = 2;
+    h.bitsPerSample = 16;
+    h.dataId = "data";
+    h.dataSize = static_cast<qint32>(data.size());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(h.toBytes() + data);
+}
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+}
+
+Settings testSettings() {
+    Settings s = defaultSettings();
+    const QList<speech::VoiceToken> voices = speech::installedVoices();
+    s.VOICE1 = voices.value(0).name;
+    for (const speech::VoiceToken& v : voices) {
+        if (v.language == QLatin1String("804")) {
+            s.VOICEC = v.name;
+        }
+    }
+    s.WordTimes = s.LetterTimes = s.MeanTimes = s.SampleTimes = 1;
+    return s;
+}
+
+AudioTest::AudioTest() : voice(speech::UserDefaults{speech::installedVoices().value(0), 0}) {
+    home.addLetters();
+    QDir().mkpath(folders::tempFolder());
+    QDir().mkpath(home.file("rec"));
+}
+
+QString AudioTest::temp(const QString& name) const {
+    return folders::joinPath(folders::tempFolder(), name);
+}
+
+QByteArray AudioTest::roundTripped(const QString& path, bool mp3) {
+    const QString mp3Path = home.file("check.mp3");
+    const QString out = home.file("check.wav");
+    const QString rate = BitRateList().value(s.Mp3Rate);
+    EXPECT_TRUE(lame.encode(rate, path, mp3Path, mp3).ok()) << path.toStdString();
+    EXPECT_TRUE(lame.decode(mp3Path, out).ok()) << path.toStdString();
+    return dataOf(out);
+}
+
+const ScriptedPrompts::Record* AudioTest::findTitled(const QString& title) const {
+    for (const ScriptedPrompts::Record& r : prompts.records()) {
+        if (r.title == title) {
+            return &r;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,336 @@
+// Assembly of one word's WAV from recordings, letters, pauses and TTS.
+#include "lexiphon/generation/lrcwriter.h"
+#include "lexiphon/generation/makewav.h"
+#include "platform/folders/folders.h"
+#include "tests/generation/audiofixtures.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MakeWavTest : public AudioTest {
+  protected:
+    MakeWavTest() {
+        writeToneWav(home.file("rec/word.wav"), {{0.2, 500}});
+        writeToneWav(home.file("rec/mean.wav"), {{0.3, 700}});
+        writeToneWav(home.file("rec/example.wav"), {{0.5, 900}});
+        writeToneWav(home.file("rec/cn.wav"), {{0.25, 1100}});
+    }
+
+    WordJob recordedJob(const QString& word) const {
+        WordJob j;
+        j.word = word;
+        j.id = 7;
+        j.mean = QStringLiteral("甲");
+        j.sample = QStringLiteral("an example");
+        j.wordsound = home.file("rec/word.wav");
+        j.meansound = home.file("rec/mean.wav");
+        j.samplesound = home.file("rec/example.wav");
+        return j;
+    }
+
+    bool build(WordJob& job, const Settings& settings) {
+        MakeWavContext context{prompts, merger, lame, voice, cache, forceMp3, {}, nullptr};
+        return makewav(job, settings, context);
+    }
+
+    // The audio that a token list describes: W, M, E and C are the recorded
+    // pieces after the round trip, "a1" and the like letter files, "p2" two
+    // seconds of silence; the first "|" marks line2pos, the second line3pos.
+    struct Expected {
+        QByteArray data;
+        double line2 = -1;
+        double line3 = -1;
+    };
+    Expected expect(const QString& tokens) {
+        Expected e;
+        for (const QString& t : tokens.split(' ', Qt::SkipEmptyParts)) {
+            if (t == "|") {
+                (e.line2 < 0 ? e.line2 : e.line3) = static_cast<double>(e.data.size());
+            } else if (t.startsWith('p')) {
+                e.data.append(QByteArray(32000 * t.mid(1).toInt(), '\0'));
+            } else if (t.size() == 2 && t.at(1).isDigit()) {
+                e.data.append(dataOf(home.file("letter/" + t + ".wav")));
+            } else {
+                e.data.append(piece(t));
+            }
+        }
+        return e;
+    }
+    QByteArray piece(const QString& name) {
+        static const QMap<QString, QString> files{
+            {"W", "word.wav"}, {"M", "mean.wav"}, {"E", "example.wav"}, {"C", "cn.wav"}};
+        if (!pieces.contains(name)) {
+            pieces[name] = roundTripped(home.file("rec/" + files.value(name)));
+        }
+        return pieces[name];
+    }
+
+    SampleCache cache;
+    bool forceMp3 = false;
+    QMap<QString, QByteArray> pieces;
+};
+
+TEST(PauseSeconds, RoundsHalfToEvenAndIsAtLeastOne) {
+    const std::pair<double, int> cases[] = {{0, 1},   {0.4, 1}, {0.6, 1}, {1.5, 2},
+                                            {2.5, 2}, {3.5, 4}, {-2, 1},  {7, 7}};
+    for (const auto& [setting, seconds] : cases) {
+        EXPECT_EQ(pauseSeconds(setting), seconds) << setting;
+    }
+}
+
+TEST_F(MakeWavTest, EveryReadingOrderPutsThePartsAndLinePositionsInPlace) {
+    struct Case {
+        int order;
+        const char* tokens;
+    };
+    // Word count 2 with a 2.5 s pause (2 s), letter pause 0.4 (1 s), example
+    // pause 3.5 (4 s), meaning pause 0 (1 s).
+    const Case cases[] = {
+        {1, "W p2 W p2 a1 b2 p1 | E p4 | M p1"},
+        {2, "W p2 W p2 a1 b2 p1 | M p1 | E p4"},
+        {3, "W p2 W p2 a1 b2 p1 W p2 | E p4 | M p1"},
+        {4, "W p2 W p2 a1 b2 p1 W p2 | M p1 | E p4"},
+        // The run exchanges the word's and the meaning's count and pause.
+        {5, "M p1 | W p2 W p2 a1 b2 p1 | E p4"},
+    };
+    s.WordTimes = 2;
+    s.WordSpaceTime = 2.5;
+    s.LetterSpaceTime = 0.4;
+    s.SampleSpaceTime = 3.5;
+    s.MeanSpaceTime = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        Settings run = s;
+        run.Sequence = c.order;
+        if (c.order == 5) {
+            std::swap(run.WordTimes, run.MeanTimes);
+            std::swap(run.WordSpaceTime, run.MeanSpaceTime);
+        }
+        WordJob job = recordedJob("ab");
+        ASSERT_TRUE(build(job, run));
+        const Expected e = expect(c.tokens);
+        const QByteArray data = dataOf(wordWavPath(job));
+        EXPECT_TRUE(data == e.data) << data.size() << " bytes, expected " << e.data.size();
+        EXPECT_EQ(job.line2pos, e.line2);
+        EXPECT_EQ(job.line3pos, e.line3);
+        EXPECT_EQ(job.datalen, e.data.size());
+        const bool swapped = c.order == 2 || c.order == 4 || c.order == 5;
+        EXPECT_EQ(job.mean, swapped ? "an example" : "甲");
+        EXPECT_TRUE(prompts.records().isEmpty());
+    }
+    EXPECT_EQ(wordWavPath(recordedJob("ab")), temp("ab_7.wav"));
+}
+
+TEST_F(MakeWavTest, SpellingReadsTheLetterFilesAndSkipsOtherCharacters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a", "W p1 a2 p1"},
+        {"well-known", "W p1 w1 e1 l1 l1 k1 n1 o1 w1 n2 p1"},
+        {"Ab", "W p1 a1 b2 p1"},
+        {"x2", "W p1 x1 p1"},
+    };
+    s.Sample = s.Mean = false;
+    s.Sequence = 1;
+    for (const auto& [word, tokens] : cases) {
+        SCOPED_TRACE(word);
+        WordJob job = recordedJob(word);
+        job.mean.clear();
+        ASSERT_TRUE(build(job, s));
+        EXPECT_TRUE(dataOf(wordWavPath(job)) == expect(tokens).data);
+    }
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(MakeWavTest, ClipRunsFromTheStartTimeToTheEndOfTheSource) {
+    // 3 s at 32000 B/s: 1.5 s of one tone, then 1.5 s of another.
+    writeToneWav(home.file("rec/lesson.wav"), {{1.5, 300}, {1.5, 800}});
+    const QByteArray source = fileBytes(home.file("rec/lesson.wav"));
+    WavHead h = WavHead::fromBytes(source);
+    const QByteArray tail = source.mid(WavHead::kSize + 48000);
+    h.dataSize = static_cast<qint32>(tail.size());
+    h.riffSize = 36 + h.dataSize;
+    writeText(home.file("rec/tail.wav"), h.toBytes() + tail);
+
+    s.Mean = s.Spell = false;
+    s.Sequence = 1;
+    WordJob job = recordedJob("ab");
+    job.samplesound = home.file("rec/lesson.wav");
+    job.starttime = 1.5;
+    ASSERT_TRUE(build(job, s));
+    const QByteArray clip = roundTripped(home.file("rec/tail.wav"));
+    EXPECT_TRUE(dataOf(wordWavPath(job)) ==
+                piece("W") + QByteArray(32000, '\0') + clip + QByteArray(64000, '\0'));
+    EXPECT_EQ(cache.find(job.samplesound), temp("~stmp0"));
+    EXPECT_EQ(dataOf(temp("~stmp0")), source.mid(WavHead::kSize));
+}
+
+TEST_F(MakeWavTest, TimeSelectionBeyondTheSourceLeavesTheExampleOut) {
+    writeToneWav(home.file("rec/lesson.wav"), {{1.0, 300}});
+    s.Mean = s.Spell = false;
+    s.Sequence = 1;
+    WordJob job = recordedJob("ab");
+    job.samplesound = home.file("rec/lesson.wav");
+    job.starttime = 0.5;
+    job.endtime = 1.5;
+    ASSERT_TRUE(build(job, s));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].text, "ab的时间选区不正确");
+    EXPECT_EQ(prompts.records()[0].title, "");
+    EXPECT_EQ(job.line3pos, job.line2pos);
+    EXPECT_EQ(job.datalen, job.line2pos);
+}
+
+TEST_F(MakeWavTest, TwoClipsFromOneMp3DecodeItOnce) {
+    writeToneWav(home.file("rec/lesson.wav"), {{1.0, 300}, {1.0, 600}});
+    ASSERT_TRUE(lame.encode("32", home.file("rec/lesson.wav"), home.file("rec/lesson.mp3")).ok());
+    s.Mean = s.Spell = false;
+    WordJob first = recordedJob("ab");
+    first.samplesound = home.file("rec/lesson.mp3");
+    first.starttime = 0.2;
+    first.endtime = 0.8;
+    ASSERT_TRUE(build(first, s));
+    // The source is not read again: the decoded copy serves the second clip.
+    writeText(home.file("rec/lesson.mp3"), "no longer audio");
+    WordJob second = first;
+    second.word = "cd";
+    second.starttime = 1.0;
+    second.endtime = 1.5;
+    ASSERT_TRUE(build(second, s));
+    EXPECT_EQ(cache.size(), 1);
+    EXPECT_EQ(cache.find(home.file("rec/lesson.mp3")), temp("~stmp0"));
+    EXPECT_FALSE(QFile::exists(temp("~stmp1")));
+    EXPECT_GT(second.datalen, second.line2pos + 16000); // 0.5 s of example and its pause
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(MakeWavTest, CapitalMp3ExtensionAsksWhetherToForceMp3) {
+    ASSERT_TRUE(lame.encode("32", home.file("rec/word.wav"), home.file("rec/word.MP3")).ok());
+    s.Sample = s.Mean = s.Spell = false;
+    s.Sequence = 1;
+    const QString question = home.file("rec/word.MP3") +
+                             " 文件格式不是标准Wav格式，请问是否强制按MP3文件格式进行处理？\r\n";
+    WordJob job = recordedJob("ab");
+    job.wordsound = home.file("rec/word.MP3");
+    prompts.queueAnswer(true);  // force MP3
+    prompts.queueAnswer(false); // but ask again next time
+    ASSERT_TRUE(build(job, s));
+    ASSERT_EQ(prompts.records().size(), 2);
+    EXPECT_EQ(prompts.records()[0].text, question);
+    EXPECT_EQ(prompts.records()[0].title, "语音文件格式错误");
+    EXPECT_EQ(prompts.records()[1].text, "下次均采用相同处理方式？");
+    EXPECT_EQ(prompts.records()[1].title, "");
+    EXPECT_FALSE(forceMp3);
+    EXPECT_EQ(dataOf(wordWavPath(job)).left(job.line2pos),
+              roundTripped(home.file("rec/word.MP3"), true) + QByteArray(32000, '\0'));
+
+    prompts.clear();
+    prompts.queueAnswer(true);
+    prompts.queueAnswer(true); // from now on without asking
+    ASSERT_TRUE(build(job, s));
+    EXPECT_TRUE(forceMp3);
+    prompts.clear();
+    ASSERT_TRUE(build(job, s));
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(MakeWavTest, VoiceFileThatIsNeitherWavNorMp3FailsTheWordOnly) {
+    writeText(home.file("rec/notes.wav"), "plain text, not audio\n");
+    s.Sample = s.Mean = s.Spell = false;
+    for (const bool forceAnswer : {false, true}) {
+        SCOPED_TRACE(forceAnswer);
+        prompts.clear();
+        prompts.queueAnswer(forceAnswer);
+        prompts.queueAnswer(false);
+        WordJob job = recordedJob("ab");
+        job.wordsound = home.file("rec/notes.wav");
+        EXPECT_FALSE(build(job, s));
+        EXPECT_FALSE(QFile::exists(wordWavPath(job)));
+        const auto* failure = findTitled("Error in wordsound to wav");
+        ASSERT_NE(failure, nullptr);
+        EXPECT_TRUE(failure->text.endsWith(" - Lexiphon"));
+    }
+}
+
+TEST_F(MakeWavTest, BrokenMeaningFileIsReportedAndLeftOut) {
+    writeText(home.file("rec/mean.mp3"), "not an mp3");
+    s.Sequence = 2;
+    s.Spell = false;
+    WordJob job = recordedJob("ab");
+    job.meansound = home.file("rec/mean.mp3");
+    ASSERT_TRUE(build(job, s));
+    ASSERT_NE(findTitled("Error in meansound to wav"), nullptr);
+    const Expected e = expect("W p1 | | E p2");
+    EXPECT_TRUE(dataOf(wordWavPath(job)) == e.data);
+    EXPECT_EQ(job.line3pos, e.line3);
+}
+
+TEST_F(MakeWavTest, RecordedTranslationJoinsTheExampleWithTheMarker) {
+    struct Case {
+        bool cnFirst;
+        const char* tokens;
+        const char* text;
+        double secondsToSecond;
+    };
+    const Case cases[] = {
+        {false, "E p1 C", "Thank you. <samplecntime=QuorinTalbek>谢谢你。", 1},
+        {true, "C p1 E", "谢谢你。<samplecntime=QuorinTalbek>Thank you. ", 1},
+    };
+    s.ReadSampleCN = true;
+    s.Mean = s.Spell = false;
+    s.Sequence = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cnFirst);
+        s.CNSample = c.cnFirst;
+        WordJob job = recordedJob("ab");
+        job.sample = "Thank you. 谢谢你。";
+        job.samplesoundcn = home.file("rec/cn.wav");
+        ASSERT_TRUE(build(job, s));
+        const QByteArray joined = expect(c.tokens).data;
+        EXPECT_TRUE(dataOf(wordWavPath(job)) ==
+                    expect("W p1").data + joined + QByteArray(64000, 0));
+        EXPECT_EQ(job.sample, c.text);
+        const QByteArray first = piece(c.cnFirst ? "C" : "E");
+        EXPECT_DOUBLE_EQ(job.samplecntime, (first.size() + 32000.0) / 32000);
+        EXPECT_FALSE(QFile::exists(temp(c.cnFirst ? "~sampletmp.wav" : "~samplecn.wav")));
+    }
+}
+
+TEST_F(MakeWavTest, OrderFiveWithoutMeaningBuildsTheWordInItsOwnOrder) {
+    s.Sequence = 5;
+    s.WordTimes = 2;
+    s.WordSpaceTime = 2;
+    std::swap(s.WordTimes, s.MeanTimes); // as the run passes them
+    std::swap(s.WordSpaceTime, s.MeanSpaceTime);
+    WordJob job = recordedJob("ab");
+    job.meansound.clear();
+    job.mean.clear();
+    ASSERT_TRUE(build(job, s));
+    const auto* failure = findTitled("Error in samplesound to wav");
+    ASSERT_NE(failure, nullptr);
+    const Expected e = expect("W p2 W p2 | a1 b2 p1 | E p2");
+    EXPECT_TRUE(dataOf(wordWavPath(job)) == e.data);
+    EXPECT_EQ(job.line2pos, e.line2);
+    EXPECT_EQ(job.line3pos, e.line3);
+}
+
+TEST_F(MakeWavTest, SpokenWordWithMixedExampleSplitsAtTheChinese) {
+    s.Sequence = 4;
+    s.ECTTS = true;
+    s.ReadSampleCN = true; // no second translation: the TTS example holds it
+    WordJob job;
+    job.word = "cat";
+    job.id = 3;
+    job.mean = "猫";
+    job.sample = "Thank you. 谢谢你。";
+    ASSERT_TRUE(build(job, s));
+    EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_LT(job.line2pos, job.line3pos);
+    EXPECT_LT(job.line3pos, job.datalen);
+    EXPECT_EQ(job.mean, QString("Thank you. ") + kSampleCnMarker + "谢谢你。");
+    EXPECT_EQ(job.sample, "猫");
+    EXPECT_GT(job.samplecntime, 1.0); // the English part and a 1 s pause
+    EXPECT_EQ(merger.readwavhead(wordWavPath(job)).dataSize, job.datalen);
+}
+
+} // namespace
