@@ -1,0 +1,309 @@
+// The "Do!" run: selection, groups, output names, lyrics and failures.
+#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/wordstore/worddb.h"
+#include "platform/folders/folders.h"
+#include "tests/generation/audiofixtures.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingObserver : GenerationObserver {
+    void setCounter(const QString& text) override { counters.append(text); }
+    void setStatus(const QString& text) override { statuses.append(text); }
+    void setOverallProgress(int value) override { overall.append(value); }
+    void processEvents() override { ++eventRuns; }
+    QStringList counters;
+    QStringList statuses;
+    QList<int> overall;
+    int eventRuns = 0;
+};
+
+// Seconds of the last time tag of a lyric file (the end tag).
+double endTagSeconds(const QString& lrcPath) {
+    static const QRegularExpression tag(R"(\[(\d+):(\d+)\.(\d+)\]\s*$)");
+    const QRegularExpressionMatch m = tag.match(QString::fromLatin1(fileBytes(lrcPath)));
+    return m.hasMatch()
+               ? m.captured(1).toInt() * 60 + m.captured(2).toInt() + m.captured(3).toInt() / 100.0
+               : -1;
+}
+
+class RunTest : public AudioTest {
+  protected:
+    RunTest() {
+        QString error;
+        EXPECT_TRUE(db.open(home.file("word.db"), &error)) << error.toStdString();
+        s.Sample = s.Mean = false;
+        s.Sequence = 1;
+    }
+
+    void addWords(const QStringList& words, bool marked = false) {
+        for (const QString& w : words) {
+            WordRecord r;
+            r.word = w;
+            db.append(r, marked);
+        }
+    }
+
+    GenerationSummary run(int listLines = -1) {
+        GenerationRequest request{
+            db, nullptr, s, [this] { return output; }, 0, listLines < 0 ? db.count() : listLines};
+        dbBefore = dbHash();
+        GenerationSummary summary = generator.run(request, observer);
+        EXPECT_EQ(dbHash(), dbBefore) << "the run wrote to the word database";
+        return summary;
+    }
+
+    QByteArray dbHash() const {
+        return QCryptographicHash::hash(fileBytes(home.file("word.db")),
+                                        QCryptographicHash::Sha256);
+    }
+    QStringList outputFiles() const { return QDir(output).entryList(QDir::Files, QDir::Name); }
+    QStringList tempFiles() const {
+        return QDir(folders::tempFolder()).entryList(QDir::Files, QDir::Name);
+    }
+    // Each MP3 lasts as long as the end tag of its lyrics says.
+    void expectLengthsMatchLyrics() {
+        for (const QString& name : outputFiles().filter(".mp3")) {
+            SCOPED_TRACE(name.toStdString());
+            const QString base = output + "/" + name.chopped(4);
+            ASSERT_TRUE(lame.decode(base + ".mp3", home.file("decoded.wav")).ok());
+            const WavHead h = merger.readwavhead(home.file("decoded.wav"));
+            const double seconds = static_cast<double>(h.dataSize) / h.byteRate;
+            EXPECT_NEAR(seconds, endTagSeconds(base + ".lrc"), 0.1);
+        }
+    }
+
+    WordDb db{QStringLiteral("runtest")};
+    QString output = home.file("output");
+    RecordingObserver observer;
+    Generator generator{prompts, lame, voice};
+    QByteArray dbBefore;
+};
+
+TEST_F(RunTest, OneWordPerFileWhenMergeNumIsOne) {
+    s.MergeNum = 1;
+    addWords({"a", "b"});
+    const GenerationSummary summary = run();
+    EXPECT_TRUE(summary.completed);
+    EXPECT_EQ(outputFiles(), QStringList({"a.lrc", "a.mp3", "b.lrc", "b.mp3"}));
+    EXPECT_EQ(summary.words, 2);
+    EXPECT_EQ(summary.files.size(), 4);
+    EXPECT_GT(summary.seconds, 2.0);
+    EXPECT_EQ(observer.counters, QStringList({"1/2", "2/2"}));
+    EXPECT_EQ(observer.statuses.first(), "a");
+    EXPECT_EQ(observer.statuses.last(), "(Finished)");
+    EXPECT_EQ(observer.overall, QList<int>({0, 50, 100, 100}));
+    EXPECT_TRUE(prompts.records().isEmpty());
+    // Only the repetition copy stays for the next run.
+    EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+    expectLengthsMatchLyrics();
+    EXPECT_TRUE(fileBytes(output + "/a.lrc").startsWith("[00:00.00]a\r\n"));
+}
+
+TEST_F(RunTest, GroupsAreNamedByTheirFirstAndLastWord) {
+    struct Case {
+        int mergeNum;
+        int words;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {3, 7, {"w1_w3", "w4_w6", "w7"}},
+        {25, 10, {"w1_w10"}},
+        {4, 6, {"w1_w4", "w5_w6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mergeNum);
+        db.deleteAll();
+        db.setNextid(1);
+        QDir(output).removeRecursively();
+        QStringList words;
+        for (int i = 1; i <= c.words; ++i) {
+            words << QStringLiteral("w%1").arg(i);
+        }
+        addWords(words);
+        s.MergeNum = c.mergeNum;
+        const GenerationSummary summary = run();
+        EXPECT_TRUE(summary.completed);
+        QStringList expected;
+        for (const QString& f : c.files) {
+            expected << f + ".lrc" << f + ".mp3";
+        }
+        EXPECT_EQ(outputFiles(), expected);
+        EXPECT_EQ(summary.words, c.words);
+        EXPECT_TRUE(prompts.records().isEmpty());
+        EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+        expectLengthsMatchLyrics();
+    }
+}
+
+TEST_F(RunTest, LaterWordWithTheSameTextReplacesTheFiles) {
+    writeToneWav(home.file("rec/short.wav"), {{0.2, 500}});
+    writeToneWav(home.file("rec/long.wav"), {{1.5, 500}});
+    s.MergeNum = 1;
+    s.Spell = false;
+    for (const char* sound : {"rec/short.wav", "rec/long.wav"}) {
+        WordRecord r;
+        r.word = "same";
+        r.wordsound = home.file(sound);
+        db.append(r, false);
+    }
+    const GenerationSummary summary = run();
+    EXPECT_EQ(outputFiles(), QStringList({"same.lrc", "same.mp3"}));
+    EXPECT_EQ(summary.files.size(), 4);
+    EXPECT_GT(endTagSeconds(output + "/same.lrc"), 1.5 + 1);
+    expectLengthsMatchLyrics();
+}
+
+TEST_F(RunTest, BracketsBecomeParenthesesInFileNames) {
+    s.MergeNum = 2;
+    addWords({"[a]", "b[c]"});
+    run();
+    EXPECT_EQ(outputFiles(), QStringList({"(a)_b(c).lrc", "(a)_b(c).mp3"}));
+}
+
+TEST_F(RunTest, MarkedSelectionWithNothingMarkedWritesNothing) {
+    s.WordSelect = 2;
+    addWords({"a", "b"});
+    const GenerationSummary summary = run();
+    EXPECT_TRUE(summary.completed);
+    EXPECT_TRUE(outputFiles().isEmpty());
+    EXPECT_TRUE(observer.counters.isEmpty());
+    EXPECT_EQ(observer.statuses, QStringList({"(Finished)"}));
+}
+
+TEST_F(RunTest, OverallBarIsMeasuredAgainstTheListLines) {
+    s.WordSelect = 2;
+    s.MergeNum = 25;
+    addWords({"a", "b", "c", "d", "e", "f"});
+    addWords({"x", "y"}, true);
+    run(8);
+    EXPECT_EQ(observer.counters, QStringList({"1/2", "2/2"}));
+    EXPECT_EQ(observer.overall, QList<int>({0, 12, 25, 100}));
+    EXPECT_EQ(outputFiles(), QStringList({"x_y.lrc", "x_y.mp3"}));
+}
+
+TEST_F(RunTest, WordThatCannotBeBuiltIsReportedAndTheRunGoesOn) {
+    writeText(home.file("rec/notes.wav"), "not audio at all");
+    s.MergeNum = 3;
+    addWords({"a"});
+    WordRecord bad;
+    bad.word = "bad";
+    bad.wordsound = home.file("rec/notes.wav");
+    db.append(bad, false);
+    WordRecord missing; // a missing voice file falls back to speech
+    missing.word = "c";
+    missing.wordsound = home.file("rec/none.wav");
+    db.append(missing, false);
+    const GenerationSummary summary = run();
+    EXPECT_TRUE(summary.completed);
+    EXPECT_EQ(summary.words, 2);
+    EXPECT_EQ(outputFiles(), QStringList({"a_c.lrc", "a_c.mp3"}));
+    const auto* failure = findTitled("Error in wordsound to wav");
+    ASSERT_NE(failure, nullptr);
+    expectLengthsMatchLyrics();
+}
+
+TEST_F(RunTest, OutputFolderThatCannotBeMadeEndsTheRunBeforeAnyWord) {
+    writeText(home.file("blocker"), "a file where the folder should be");
+    output = home.file("blocker/output");
+    addWords({"a"});
+    const GenerationSummary summary = run();
+    EXPECT_FALSE(summary.completed);
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, "Error in ");
+    EXPECT_TRUE(prompts.records()[0].text.endsWith(" - Lexiphon"));
+    EXPECT_TRUE(observer.counters.isEmpty());
+    EXPECT_FALSE(generator.running());
+}
+
+TEST_F(RunTest, OutputFolderLostDuringTheRunIsReported) {
+    s.MergeNum = 1;
+    addWords({"a", "b"});
+    // After the first word the output folder's place is taken by a file.
+    struct Blocking : RecordingObserver {
+        QString folder;
+        void setCounter(const QString& text) override {
+            if (text == "2/2") {
+                QDir(folder).removeRecursively();
+                writeText(folder, "blocked");
+            }
+        }
+    } blocking;
+    blocking.folder = output;
+    GenerationRequest request{db, nullptr, s, [this] { return output; }, 0, 2};
+    dbBefore = dbHash();
+    const GenerationSummary summary = generator.run(request, blocking);
+    EXPECT_EQ(dbHash(), dbBefore);
+    EXPECT_FALSE(summary.completed);
+    EXPECT_NE(findTitled("Error in Doing"), nullptr);
+    EXPECT_EQ(summary.files, QStringList({output + "/a.mp3", output + "/a.lrc"}));
+}
+
+TEST_F(RunTest, EncoderGoneAfterStartFailsEachWordWithoutCrashing) {
+    const QString copy = home.file("bin/lame");
+    QDir().mkpath(home.file("bin"));
+    ASSERT_TRUE(QFile::copy(lame.program(), copy));
+    encoder::Lame vanishing(copy);
+    Generator g{prompts, vanishing, voice};
+    QFile::remove(copy);
+    addWords({"a", "b"});
+    GenerationRequest request{db, nullptr, s, [this] { return output; }, 0, 2};
+    dbBefore = dbHash();
+    const GenerationSummary summary = g.run(request, observer);
+    EXPECT_EQ(dbHash(), dbBefore);
+    EXPECT_TRUE(summary.completed);
+    EXPECT_EQ(summary.words, 0);
+    EXPECT_TRUE(outputFiles().isEmpty());
+    EXPECT_EQ(prompts.records().size(), 2);
+    EXPECT_NE(findTitled("Error in wordsound to wav"), nullptr);
+}
+
+TEST_F(RunTest, NameTheFileSystemRefusesEndsTheRunAfterTheFinishedGroups) {
+    s.MergeNum = 1;
+    addWords({"a", QString(300, 'x'), "b"});
+    const GenerationSummary summary = run();
+    EXPECT_FALSE(summary.completed);
+    EXPECT_NE(findTitled("Error in Doing"), nullptr);
+    EXPECT_EQ(outputFiles(), QStringList({"a.lrc", "a.mp3"}));
+}
+
+TEST_F(RunTest, MeaningFirstOrderReadsTheMeaningWithTheWordsCountAndPause) {
+    writeToneWav(home.file("rec/word.wav"), {{0.2, 500}});
+    writeToneWav(home.file("rec/mean.wav"), {{0.3, 700}});
+    s.Sequence = 5;
+    s.MergeNum = 1;
+    s.Spell = false;
+    s.WordTimes = 2;
+    s.WordSpaceTime = 2;
+    s.MeanTimes = 1;
+    s.MeanSpaceTime = 1;
+    WordRecord r;
+    r.word = "ab";
+    r.wordsound = home.file("rec/word.wav");
+    r.meansound = home.file("rec/mean.wav");
+    db.append(r, false);
+    const Settings before = s;
+    EXPECT_TRUE(run().completed);
+    const WordJob& job = generator.jobs()[0];
+    const double meaning = roundTripped(home.file("rec/mean.wav")).size() + 32000.0;
+    const double word = roundTripped(home.file("rec/word.wav")).size() + 64000.0;
+    EXPECT_EQ(job.line2pos, meaning);
+    EXPECT_EQ(job.datalen, meaning + 2 * word);
+    EXPECT_EQ(s.WordTimes, before.WordTimes);
+    EXPECT_EQ(s.MeanSpaceTime, before.MeanSpaceTime);
+}
+
+TEST_F(RunTest, EmptyListDoesNothing) {
+    s.Sequence = 5;
+    const GenerationSummary summary = run(0);
+    EXPECT_FALSE(summary.completed);
+    EXPECT_TRUE(observer.statuses.isEmpty());
+    EXPECT_FALSE(QDir(output).exists());
+}
+
+} // namespace
