@@ -1,0 +1,134 @@
+// Bad input: a clear one-line error, exit status 1 (2 for usage errors) and
+// the word database left as it was.
+#include "platform/textcodec/textcodec.h"
+#include "tests/cli/clirunner.h"
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CliBadInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home_.addLetters();
+        ASSERT_TRUE(textcodec::writeTextFile(home_.file("words.txt"), "one=一\ntwo=二\n"));
+        ASSERT_EQ(runCli({"import", home_.file("words.txt")}).code, 0);
+        QByteArray blob;
+        for (int i = 0; i < 4096; ++i) {
+            blob.append(static_cast<char>(i % 256));
+        }
+        writeFile("blob.txt", blob);
+        writeFile("plain", "a file, not a folder");
+    }
+
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(home_.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Runs the command and checks the failure and that word.db kept its bytes.
+    void expectFailure(const QStringList& args, int code) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const QByteArray before = fileBytes(home_.file("word.db"));
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.code, code);
+        const QStringList lines = textLines(r.err);
+        if (code == 1) {
+            ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+            EXPECT_FALSE(lines.first().trimmed().isEmpty());
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        } else {
+            EXPECT_FALSE(lines.isEmpty());
+        }
+        EXPECT_EQ(fileBytes(home_.file("word.db")), before);
+    }
+
+    TestHome home_;
+};
+
+TEST_F(CliBadInput, FailuresLeaveTheWordsAlone) {
+    const QList<QStringList> cases = {
+        {"import", home_.file("missing.txt")},
+        {"import", home_.file("blob.txt")},
+        {"set", "NoSuchValue", "3"},
+        {"get", "NoSuchValue"},
+        {"show", "99"},
+        {"delete", "99"},
+        {"mark", "1", "99"}, // no mark is stored when one number is unknown
+        {"unmark", "x"},
+        {"generate", "--output", home_.file("plain/out")},
+    };
+    for (const QStringList& args : cases) {
+        expectFailure(args, 1);
+    }
+    EXPECT_EQ(textLines(runCli({"list", "--mode", "3"}).out),
+              (QStringList{"1  one=一", "2  two=二"}));
+}
+
+TEST_F(CliBadInput, UsageErrorsExitWithTwo) {
+    const QList<QStringList> cases = {
+        {},
+        {"frobnicate"},
+        {"show"},
+        {"show", "1", "2"},
+        {"sort", "sideways"},
+        {"--yes", "--no", "list"},
+        {"list", "--mode", "7"},
+        {"generate", "--bogus"},
+        {"say", "hello"}, // --out is required
+    };
+    for (const QStringList& args : cases) {
+        expectFailure(args, 2);
+    }
+}
+
+TEST_F(CliBadInput, HelpForTheToolAndEachCommand) {
+    for (const char* command : {"import", "list", "sort", "generate", "make-index"}) {
+        const CliRun r = runCli({command, "--help"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: lexiphon-cli ") + command))
+            << r.out.toStdString();
+    }
+    const CliRun r = runCli({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains("ListOrderMode"));
+}
+
+TEST(CliStartup, BrokenWordDatabaseIsReportedAndKept) {
+    TestHome home;
+    home.addLetters();
+    QFile f(home.file("word.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("this is not a database, ").repeated(100));
+    f.close();
+    const QByteArray before = fileBytes(home.file("word.db"));
+    const CliRun r = runCli({"list"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(textLines(r.err).size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Error: ")) << r.err.toStdString();
+    EXPECT_EQ(fileBytes(home.file("word.db")), before);
+}
+
+TEST(CliStartup, MissingLettersEndTheCommand) {
+    TestHome home; // no letter/
+    const CliRun r = runCli({"list"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("Error: Can't find lame or subdir /letter"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.file("word.db")));
+}
+
+TEST(CliStartup, HomeOptionWinsOverTheEnvironment) {
+    TestHome env;
+    TestHome other;
+    other.addLetters();
+    const CliRun r = runCli({"--home", other.path(), "add", "solo"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(other.file("word.db")));
+    EXPECT_FALSE(QFile::exists(env.file("word.db")));
+}
+
+} // namespace

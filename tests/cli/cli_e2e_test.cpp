@@ -1,0 +1,181 @@
+// Drives the built lexiphon-cli through a whole job: import, list, show, mark,
+// sort and generate, then checks the MP3/LRC pairs it wrote.
+#include "platform/encoder/encoder.h"
+#include "platform/textcodec/textcodec.h"
+#include "tests/cli/clirunner.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Four words in the layouts of a TXT word list: word=meaning--example,
+// word=meaning, word then meaning on two lines, word--example=meaning.
+const char* const kWordList = "tree=n. 树--The tree is tall. 这棵树很高。\n"
+                              "apple=n. 苹果\n"
+                              "milk\n"
+                              "n. 牛奶\n"
+                              "cat--The cat sleeps. 猫在睡觉。=n. 猫\n";
+
+struct LrcLine {
+    double seconds;
+    QString text;
+};
+
+QList<LrcLine> readLrc(const QString& path) {
+    static const QRegularExpression tag(QStringLiteral(R"(^\[(\d\d):(\d\d\.\d\d)\](.*)$)"));
+    QList<LrcLine> lines;
+    for (const QString& line : textLines(textcodec::fromGbk(fileBytes(path)))) {
+        // A part without time is kept behind one space; players skip such lines.
+        if (line.isEmpty() || line.startsWith(QLatin1Char(' '))) {
+            continue;
+        }
+        const QRegularExpressionMatch m = tag.match(line);
+        EXPECT_TRUE(m.hasMatch()) << "not an LRC line: " << line.toStdString();
+        if (m.hasMatch()) {
+            lines.append({m.captured(1).toInt() * 60 + m.captured(2).toDouble(), m.captured(3)});
+        }
+    }
+    return lines;
+}
+
+// Seconds of sound in a PCM WAV file, from its fmt and data chunks.
+double wavSeconds(const QString& path) {
+    const QByteArray b = fileBytes(path);
+    quint32 byteRate = 0;
+    for (qsizetype at = 12; at + 8 <= b.size();) {
+        const QByteArray id = b.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(b.constData() + at + 4);
+        if (id == "fmt " && at + 20 <= b.size()) {
+            byteRate = qFromLittleEndian<quint32>(b.constData() + at + 16);
+        } else if (id == "data" && byteRate > 0) {
+            return static_cast<double>(qMin<qsizetype>(size, b.size() - at - 8)) / byteRate;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
+class CliJob : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home_.addLetters();
+        ASSERT_TRUE(textcodec::writeTextFile(home_.file("words.txt"), kWordList));
+        const CliRun r = runCli({"import", home_.file("words.txt")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(textLines(r.out), QStringList{"imported 4 words, 4 in the list"});
+    }
+
+    void expectOk(const QStringList& args) {
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.code, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+
+    TestHome home_;
+};
+
+TEST_F(CliJob, ListAndShowReadTheImportedWords) {
+    CliRun r = runCli({"list", "--mode", "1"});
+    EXPECT_EQ(textLines(r.out), (QStringList{"1  tree", "2  apple", "3  milk", "4  cat"}));
+    r = runCli({"list", "--mode", "3"});
+    EXPECT_EQ(textLines(r.out).value(2), "3  milk=n. 牛奶");
+
+    r = runCli({"show", "4"});
+    ASSERT_EQ(r.code, 0);
+    const QStringList expected = {
+        "id=4",        "word=cat",   "mean=n. 猫",   "sample=The cat sleeps. 猫在睡觉。",
+        "wordsound=",  "meansound=", "samplesound=", "samplesoundcn=",
+        "starttime=0", "endtime=0",  "selected=0",   "sort=0",
+        "matchclass=0"};
+    EXPECT_EQ(textLines(r.out), expected);
+}
+
+TEST_F(CliJob, GenerateWritesMarkedWordsInWordOrderAsMp3LrcPairs) {
+    expectOk({"mark", "1", "2", "4"});
+    EXPECT_TRUE(textLines(runCli({"show", "1"}).out).contains("selected=1"));
+    EXPECT_TRUE(textLines(runCli({"show", "3"}).out).contains("selected=0"));
+    expectOk({"set", "WordSelect", "2"});
+    expectOk({"set", "MergeNum", "2"});
+    // Ctrl+"↓": the run takes the words alphabetically.
+    expectOk({"sort", "matchclass"});
+
+    const QString out = home_.file("out");
+    const CliRun r = runCli({"generate", "--output", out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("wrote 4 files, 3 words, ")) << r.out.toStdString();
+
+    const QStringList names = QDir(out).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names, (QStringList{"apple_cat.lrc", "apple_cat.mp3", "tree.lrc", "tree.mp3"}));
+
+    const struct {
+        const char* stem;
+        QStringList words; // lines that must appear, in order
+    } groups[] = {{"apple_cat", {"apple", "n. 苹果", "cat"}}, {"tree", {"tree", "n. 树"}}};
+    encoder::Lame lame;
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.stem);
+        const QList<LrcLine> lrc = readLrc(out + "/" + g.stem + ".lrc");
+        ASSERT_GE(lrc.size(), 3);
+        EXPECT_EQ(lrc.first().seconds, 0.0);
+        EXPECT_EQ(lrc.first().text, g.words.first());
+        int found = 0;
+        for (int i = 0; i < lrc.size(); ++i) {
+            if (i > 0) {
+                EXPECT_GE(lrc[i].seconds, lrc[i - 1].seconds);
+            }
+            if (found < g.words.size() && lrc[i].text.trimmed() == g.words[found]) {
+                ++found;
+            }
+        }
+        EXPECT_EQ(found, g.words.size());
+        // The last tag marks the end of the sound.
+        EXPECT_TRUE(lrc.last().text.isEmpty());
+        const QString wav = home_.file(QString(g.stem) + ".wav");
+        ASSERT_TRUE(lame.decode(out + "/" + g.stem + ".mp3", wav).ok());
+        EXPECT_NEAR(wavSeconds(wav), lrc.last().seconds, 0.25);
+    }
+}
+
+TEST_F(CliJob, SortSetsTheExportOrderAndRenumbers) {
+    CliRun r = runCli({"sort", "word-desc"});
+    EXPECT_EQ(textLines(r.out), (QStringList{"1  tree", "3  milk", "4  cat", "2  apple"}));
+    const QString file = home_.file("export.txt");
+    expectOk({"export", file});
+    EXPECT_EQ(textLines(textcodec::fromGbk(fileBytes(file))),
+              (QStringList{"tree=n. 树", "milk=n. 牛奶", "cat=n. 猫", "apple=n. 苹果"}));
+
+    r = runCli({"sort", "shuffle"});
+    QStringList numbers;
+    for (const QString& line : textLines(r.out)) {
+        numbers.append(line.section("  ", 0, 0));
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4"}));
+}
+
+TEST_F(CliJob, QuestionsAreAnsweredByTheGlobalOption) {
+    CliRun r = runCli({"clear"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(textLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> cancel"});
+    EXPECT_EQ(textLines(runCli({"list"}).out).size(), 4);
+
+    r = runCli({"--yes", "clear"});
+    EXPECT_EQ(textLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> ok"});
+    EXPECT_TRUE(runCli({"list"}).out.isEmpty());
+}
+
+TEST_F(CliJob, AddAndDeleteOneWord) {
+    CliRun r = runCli({"add", "a/b", "--mean", "adj. 甲乙", "--sample", "A b. 一个。"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(textLines(r.out), QStringList{"5  a,b=adj. 甲乙"});
+    const QStringList shown = textLines(runCli({"show", "5"}).out);
+    EXPECT_TRUE(shown.contains("selected=1"));
+    EXPECT_TRUE(shown.contains("matchclass=1000"));
+    expectOk({"delete", "2"});
+    EXPECT_EQ(textLines(runCli({"list", "--mode", "1"}).out),
+              (QStringList{"1  tree", "2  milk", "3  cat", "4  a,b"}));
+}
+
+} // namespace
