@@ -135,18 +135,10 @@ void BM_CpuWhileWaitingForLame(benchmark::State& state) {
             const auto v = static_cast<qint16>(6000 * std::sin(i * 0.07));
             data.append(static_cast<char>(v & 0xff)).append(static_cast<char>((v >> 8) & 0xff));
         }
-        WavHead h;
-        h.riffId = "RIFF";
-        h.waveId = "WAVE";
-        h.fmtId = "fmt ";
-        h.dataId = "data";
-        h.fmtSize = 16;
-        h.formatTag = 1;
-        h.channels = 1;
-        h.sampleRate = kRate;
-        h.byteRate = kRate * 2;
-        h.blockAlign = 2;
-        h.bitsPerSample = 16;
+        // The letters are 16 kHz 16-bit mono: one lends its header.
+        QFile letter(home.file("letter/a1.wav"));
+        letter.open(QIODevice::ReadOnly);
+        WavHead h = WavHead::fromBytes(letter.read(WavHead::kSize));
         h.dataSize = static_cast<qint32>(data.size());
         h.riffSize = 36 + h.dataSize;
         QFile f(wav);

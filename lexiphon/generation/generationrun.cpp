@@ -16,16 +16,10 @@
 
 namespace {
 
-const QString kErrorSource = QStringLiteral("Lexiphon");
-
 // A failure that ends the run.
 struct RunFailure {
     QString description;
 };
-
-QString tempPath(const QString& name) {
-    return folders::joinPath(folders::tempFolder(), name);
-}
 
 void removeOrFail(const QString& path) {
     if (QFile::exists(path) && !QFile::remove(path)) {
@@ -106,8 +100,8 @@ GenerationSummary GenerationRunner::go() {
         Generator::deleteRunFiles();
         summary_.completed = true;
     } catch (const RunFailure& failure) {
-        g_.prompts_.message(failure.description + QStringLiteral(" - ") + kErrorSource,
-                            QStringLiteral("Error in ") + stage_, Prompts::Icon::Critical);
+        g_.prompts_.message(failureText(failure.description), QStringLiteral("Error in ") + stage_,
+                            Prompts::Icon::Critical);
     }
     summary_.wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     return summary_;
@@ -177,7 +171,7 @@ QString GenerationRunner::outputBase(int last) const {
 void GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
     const QString group =
-        tempPath(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
+        tempFile(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
     checkFileName(QFileInfo(group).fileName());
     removeOrFail(group);
     const QString firstWav = wordWavPath(g_.jobs_[0]);
@@ -220,8 +214,8 @@ void GenerationRunner::encode(const QString& wav, const QString& mp3) {
     summary_.waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
     lastMp3Written_ = r.ok();
     if (!r.ok()) {
-        g_.prompts_.message(r.message + QStringLiteral(" - ") + kErrorSource,
-                            QStringLiteral("Error in ") + stage_, Prompts::Icon::Critical);
+        g_.prompts_.message(failureText(r.message), QStringLiteral("Error in ") + stage_,
+                            Prompts::Icon::Critical);
         return;
     }
     summary_.files.append(mp3);
@@ -264,11 +258,11 @@ GenerationSummary Generator::run(const GenerationRequest& request, GenerationObs
 
 void Generator::deleteRunFiles() {
     for (const char* name : {"~meantmp.wav", "~sampletmp.wav", "~tmp.mp3"}) {
-        QFile::remove(tempPath(QString::fromLatin1(name)));
+        QFile::remove(tempFile(QString::fromLatin1(name)));
     }
 }
 
 void Generator::deleteProgramFiles() {
-    QFile::remove(tempPath(QStringLiteral("~word2.~tmp")));
+    QFile::remove(tempFile(QStringLiteral("~word2.~tmp")));
     sampleCache_.clear();
 }

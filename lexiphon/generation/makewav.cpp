@@ -17,16 +17,10 @@
 
 namespace {
 
-const QString kErrorSource = QStringLiteral("Lexiphon");
-
 // A failure that ends the assembly of the word.
 struct StepFailure {
     QString description;
 };
-
-QString tempPath(const QString& name) {
-    return folders::joinPath(folders::tempFolder(), name);
-}
 
 // A voice file counts when the path is not empty, does not end with a
 // separator and names an existing file.
@@ -100,11 +94,11 @@ class Assembly {
         }
     }
     void report(const QString& description) const {
-        c_.prompts.message(description + QStringLiteral(" - ") + kErrorSource,
-                           QStringLiteral("Error in ") + stage_, Prompts::Icon::Critical);
+        c_.prompts.message(failureText(description), QStringLiteral("Error in ") + stage_,
+                           Prompts::Icon::Critical);
     }
     void rename(const QString& from, const QString& to) const {
-        if (!QFile::rename(tempPath(from), tempPath(to))) {
+        if (!QFile::rename(tempFile(from), tempFile(to))) {
             throw StepFailure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") +
                               to};
         }
@@ -196,7 +190,7 @@ void Assembly::meaningSource() {
         markup = maketxt(m, s_);
     }
     if (!markup.isEmpty() && tts(QStringLiteral("~meantmp"), markup, kLanguageChinese)) {
-        meanAudio_ = tempPath(QStringLiteral("~meantmp.wav"));
+        meanAudio_ = tempFile(QStringLiteral("~meantmp.wav"));
     }
 }
 
@@ -209,7 +203,7 @@ void Assembly::exampleSource() {
             if (p > 1) {
                 spoken = tts(QStringLiteral("~sampletmp"), maketxt(sample.left(p - 1), s_),
                              kLanguageChinese);
-                const QString cn = tempPath(QStringLiteral("~samplecn.wav"));
+                const QString cn = tempFile(QStringLiteral("~samplecn.wav"));
                 if (tts(QStringLiteral("~samplecn"), maketxt(sample.mid(p - 1), s_),
                         kLanguageChinese) &&
                     piece(cn, cn, false, 12, 12)) {
@@ -223,7 +217,7 @@ void Assembly::exampleSource() {
             spoken = tts(QStringLiteral("~sampletmp"), englishMarkup(sample, s_), kLanguageEnglish);
         }
         if (spoken) {
-            exampleAudio_ = tempPath(QStringLiteral("~sampletmp.wav"));
+            exampleAudio_ = tempFile(QStringLiteral("~sampletmp.wav"));
         }
         bar(12);
     } else if (present(job_.samplesound) && (job_.starttime != 0 || job_.endtime != 0)) {
@@ -237,7 +231,7 @@ void Assembly::translationSource() {
     if (!s_.ReadSampleCN || translationDone_) {
         return;
     }
-    const QString cn = tempPath(QStringLiteral("~samplecn.wav"));
+    const QString cn = tempFile(QStringLiteral("~samplecn.wav"));
     if (present(job_.samplesoundcn)) {
         if (piece(job_.samplesoundcn, cn, endsMp3(job_.samplesoundcn), 20, 20)) {
             translationAudio_ = cn;
@@ -286,7 +280,7 @@ void Assembly::wordToWav() {
 
 void Assembly::meaningToWav() {
     stage_ = QStringLiteral("meansound to wav");
-    const QString out = tempPath(QStringLiteral("~meantmp.wav"));
+    const QString out = tempFile(QStringLiteral("~meantmp.wav"));
     if (!meanAudio_.isEmpty() && piece(meanAudio_, out, endsMp3(meanAudio_), 35, 40)) {
         meanWav_ = out;
     }
@@ -294,7 +288,7 @@ void Assembly::meaningToWav() {
 
 void Assembly::exampleToWav() {
     stage_ = QStringLiteral("samplesound to wav");
-    const QString out = tempPath(QStringLiteral("~sampletmp.wav"));
+    const QString out = tempFile(QStringLiteral("~sampletmp.wav"));
     if (exampleAudio_.isEmpty() || !piece(exampleAudio_, out, endsMp3(exampleAudio_), 45, 50)) {
         return;
     }
@@ -330,7 +324,7 @@ void Assembly::assemble() {
     stage_ = QStringLiteral("Merge word");
     pause(s_.WordSpaceTime);
     link(QString());
-    const QString word2 = tempPath(QStringLiteral("~word2.~tmp"));
+    const QString word2 = tempFile(QStringLiteral("~word2.~tmp"));
     QFile::remove(word2);
     if (!QFile::copy(w_, word2)) {
         throw StepFailure{QStringLiteral("Cannot copy ") + w_ + QStringLiteral(" to ") + word2};
@@ -448,7 +442,7 @@ QString Assembly::clip() {
         }
         h.riffSize = static_cast<qint32>(36 + data.size());
         h.dataSize = static_cast<qint32>(data.size());
-        const QString out = tempPath(QStringLiteral("~sampletmp.wav"));
+        const QString out = tempFile(QStringLiteral("~sampletmp.wav"));
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(h.toBytes() + data) != WavHead::kSize + data.size()) {
@@ -496,7 +490,7 @@ QString SampleCache::find(const QString& source) const {
 }
 
 QString SampleCache::nextCopyPath() const {
-    return tempPath(QStringLiteral("~stmp") + QString::number(pairs_.size()));
+    return tempFile(QStringLiteral("~stmp") + QString::number(pairs_.size()));
 }
 
 QStringList SampleCache::copies() const {
@@ -514,6 +508,14 @@ void SampleCache::clear() {
     pairs_.clear();
 }
 
+QString tempFile(const QString& name) {
+    return folders::joinPath(folders::tempFolder(), name);
+}
+
+QString failureText(const QString& description) {
+    return description + QStringLiteral(" - Lexiphon");
+}
+
 int pauseSeconds(double setting) {
     // nearbyint follows the default rounding mode, which rounds half to even.
     const double rounded = std::nearbyint(setting);
@@ -521,13 +523,13 @@ int pauseSeconds(double setting) {
 }
 
 QString wordWavPath(const WordJob& job) {
-    return tempPath(job.word + QLatin1Char('_') + QString::number(job.id) + QStringLiteral(".wav"));
+    return tempFile(job.word + QLatin1Char('_') + QString::number(job.id) + QStringLiteral(".wav"));
 }
 
 bool roundtrip(encoder::Lame& lame, const Settings& s, const QString& in, const QString& out,
                bool mp3Input, QString* error, WaitTimes* waits,
                const std::function<void()>& afterEncode) {
-    const QString mp3 = tempPath(QStringLiteral("~tmp.mp3"));
+    const QString mp3 = tempFile(QStringLiteral("~tmp.mp3"));
     const QString rate = BitRateList().value(s.Mp3Rate, QStringLiteral("32"));
     double* total = waits ? &waits->lame : nullptr;
     encoder::LameResult r = timed(total, [&] { return lame.encode(rate, in, mp3, mp3Input); });

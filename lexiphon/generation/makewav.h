@@ -55,6 +55,11 @@ struct MakeWavContext {
     WaitTimes* waits = nullptr;               // may be null
 };
 
+// Temp folder + "/" + name.
+QString tempFile(const QString& name);
+// The text of a failure message: the description + " - " + where it arose.
+QString failureText(const QString& description);
+
 // A pause setting in whole seconds: rounded half to even, at least 1.
 int pauseSeconds(double setting);
 
