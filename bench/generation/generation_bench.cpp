@@ -55,14 +55,7 @@ class BenchHome {
 };
 
 Settings allPartsOn() {
-    Settings s = defaultSettings();
-    const QList<speech::VoiceToken> voices = speech::installedVoices();
-    s.VOICE1 = voices.value(0).name;
-    for (const speech::VoiceToken& v : voices) {
-        if (v.language == QLatin1String("804")) {
-            s.VOICEC = v.name;
-        }
-    }
+    Settings s = withInstalledVoices(defaultSettings());
     s.Spell = s.Sample = s.Mean = true;
     s.ECTTS = s.MeanAll = true;
     s.Sequence = 4;

@@ -2,10 +2,12 @@
 
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/settings/settings.h"
+#include "lexiphon/settings/voices.h"
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
+#include "platform/speech/voices.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -265,4 +267,15 @@ void Generator::deleteRunFiles() {
 void Generator::deleteProgramFiles() {
     QFile::remove(tempFile(QStringLiteral("~word2.~tmp")));
     sampleCache_.clear();
+}
+
+Settings withInstalledVoices(Settings settings) {
+    QList<VoiceInfo> installed;
+    for (const speech::VoiceToken& v : speech::installedVoices()) {
+        installed.append({v.name, v.language});
+    }
+    const VoiceChoice choice = resolveVoices(installed, settings.VOICE1, settings.VOICEC);
+    settings.VOICE1 = choice.VOICE1;
+    settings.VOICEC = choice.VOICEC;
+    return settings;
 }

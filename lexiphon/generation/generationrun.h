@@ -93,3 +93,7 @@ class Generator {
     bool forceMp3Always_ = false;
     bool running_ = false;
 };
+
+// The settings with VOICE1 and VOICEC resolved against the installed voices
+// (stored names kept when installed), as a run without the settings dialog needs them.
+Settings withInstalledVoices(Settings settings);

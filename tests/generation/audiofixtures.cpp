@@ -1,5 +1,6 @@
 #include "tests/generation/audiofixtures.h"
 
+#include "lexiphon/generation/generationrun.h"
 #include "platform/folders/folders.h"
 #include "platform/speech/voices.h"
 
@@ -53,14 +54,7 @@ void writeText(const QString& path, const QByteArray& text) {
 }
 
 Settings testSettings() {
-    Settings s = defaultSettings();
-    const QList<speech::VoiceToken> voices = speech::installedVoices();
-    s.VOICE1 = voices.value(0).name;
-    for (const speech::VoiceToken& v : voices) {
-        if (v.language == QLatin1String("804")) {
-            s.VOICEC = v.name;
-        }
-    }
+    Settings s = withInstalledVoices(defaultSettings());
     s.WordTimes = s.LetterTimes = s.MeanTimes = s.SampleTimes = 1;
     return s;
 }
