@@ -55,6 +55,15 @@ std::optional<QList<int>> existingIds(Context& ctx, WordDb& db, const QString& c
     return ids;
 }
 
+// Opens the words, then checks that every argument names a stored row.
+std::optional<QList<int>> openWithIds(Context& ctx, WordDb& db, const Command& command,
+                                      const QStringList& args) {
+    if (!openWords(ctx, db)) {
+        return std::nullopt;
+    }
+    return existingIds(ctx, db, QLatin1String(command.name), args);
+}
+
 // A word list is text (or the fixed records of a .gds file); NUL bytes in
 // anything else mean the file is not a word list at all.
 bool looksBinary(const QString& path) {
@@ -200,10 +209,7 @@ int showCommand(Context& ctx, const QStringList& args) {
         return *code;
     }
     WordDb db;
-    if (!openWords(ctx, db)) {
-        return Failure;
-    }
-    const auto ids = existingIds(ctx, db, "show", p.positionalArguments());
+    const auto ids = openWithIds(ctx, db, kCommands[3], p.positionalArguments());
     if (!ids) {
         return Failure;
     }
@@ -236,10 +242,7 @@ int deleteCommand(Context& ctx, const QStringList& args) {
         return *code;
     }
     WordDb db;
-    if (!openWords(ctx, db)) {
-        return Failure;
-    }
-    const auto ids = existingIds(ctx, db, "delete", p.positionalArguments());
+    const auto ids = openWithIds(ctx, db, kCommands[4], p.positionalArguments());
     if (!ids) {
         return Failure;
     }
@@ -267,10 +270,7 @@ int setMarks(Context& ctx, const QStringList& args, const Command& command, bool
         return *code;
     }
     WordDb db;
-    if (!openWords(ctx, db)) {
-        return Failure;
-    }
-    const auto ids = existingIds(ctx, db, QLatin1String(command.name), p.positionalArguments());
+    const auto ids = openWithIds(ctx, db, command, p.positionalArguments());
     if (!ids) {
         return Failure;
     }
