@@ -1,12 +1,11 @@
 #include "cli/cli.h"
 
 #include "cli/clicontext.h"
+#include "lexiphon/generation/generationrun.h"
 #include "lexiphon/settings/settingsstore.h"
-#include "lexiphon/settings/voices.h"
 #include "lexiphon/wordstore/startup.h"
 #include "platform/folders/folders.h"
 #include "platform/registry/registry.h"
-#include "platform/speech/voices.h"
 
 #include <QDir>
 
@@ -112,15 +111,7 @@ bool openWords(Context& ctx, WordDb& db) {
 }
 
 Settings loadSettings(Context& ctx) {
-    Settings s = SettingsStore(ctx.registry).load();
-    QList<VoiceInfo> installed;
-    for (const speech::VoiceToken& v : speech::installedVoices()) {
-        installed.append({v.name, v.language});
-    }
-    const VoiceChoice choice = resolveVoices(installed, s.VOICE1, s.VOICEC);
-    s.VOICE1 = choice.VOICE1;
-    s.VOICEC = choice.VOICEC;
-    return s;
+    return withInstalledVoices(SettingsStore(ctx.registry).load());
 }
 
 int storedListOrderMode(const Context& ctx) {
