@@ -1,18 +1,13 @@
 #include "lexiphon/wordstore/startup.h"
 
+#include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 
 #include <QDir>
-#include <QStandardPaths>
-
-QString findLame(const QString& programFolder) {
-    const QString local = QStandardPaths::findExecutable("lame", {programFolder});
-    return local.isEmpty() ? QStandardPaths::findExecutable("lame") : local;
-}
 
 bool checkPrerequisites(const QString& programFolder, Prompts& prompts) {
-    if (!findLame(programFolder).isEmpty() &&
+    if (!encoder::findLame().isEmpty() &&
         folders::folderexists(folders::joinPath(programFolder, "letter"))) {
         return true;
     }

@@ -4,10 +4,6 @@
 
 class Prompts;
 
-// Where the encoder program is: the program folder first, then PATH; empty
-// when neither has it.
-QString findLame(const QString& programFolder);
-
 // lame and the letter/ recordings must be present; otherwise the message is
 // shown and false returned (the program then ends).
 bool checkPrerequisites(const QString& programFolder, Prompts& prompts);

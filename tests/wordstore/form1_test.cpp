@@ -5,11 +5,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 

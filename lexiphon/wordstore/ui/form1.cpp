@@ -1,10 +1,13 @@
 #include "lexiphon/wordstore/ui/form1.h"
 
+#include "lexiphon/generation/generationrun.h"
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/wordstore/startup.h"
+#include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/speech/voice.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,11 +27,14 @@ Form1::Form1(Registry& registry, Prompts& prompts, QWidget* parent)
     connect(Command11, &QPushButton::clicked, this, &Form1::chooseOutputFolder);
     connect(Command13, &QPushButton::clicked, this, &QWidget::close);
     connect(Command6, &QPushButton::clicked, this, &Form1::loadClicked);
+    connect(Command1, &QPushButton::clicked, this, &Form1::doClicked);
     connect(Text8, &QLineEdit::textChanged, this, [this](const QString& text) {
         // A count below 1 is corrected as soon as the box changes.
-        if (text.trimmed().toInt() < 1 && text != QLatin1String("1")) {
+        if (leadingInteger(text) < 1 && text != QLatin1String("1")) {
             Text8->setText(QStringLiteral("1"));
+            return;
         }
+        settings_.MergeNum = leadingInteger(text);
     });
     connectSettingBoxes();
     connectListView();
@@ -43,13 +49,28 @@ void Form1::storeFlag(const char* name, bool on) {
 
 // Boxes that store their setting the moment they are clicked.
 void Form1::connectSettingBoxes() {
-    const QList<QPair<QCheckBox*, const char*>> boxes = {
+    // Boxes that store their setting the moment they are clicked.
+    const QList<QPair<QCheckBox*, const char*>> stored = {
         {Check5, "FuzzySearch"}, {Check7, "LoadAccurate"}, {Check8, "ReadSampleCN"},
         {Check6, "AutoSearch"},  {Check9, "DispMouse"},    {Check10, "DispMouseDelay"}};
-    for (const auto& [boxWidget, name] : boxes) {
+    for (const auto& [boxWidget, name] : stored) {
         const char* valueName = name;
         connect(boxWidget, &QCheckBox::toggled, this,
                 [this, valueName](bool on) { storeFlag(valueName, on); });
+    }
+    // Every box is mirrored into the settings at once, so a run sees a change
+    // made while it works.
+    const QList<QPair<QCheckBox*, bool Settings::*>> mirrored = {
+        {Check1, &Settings::Spell},        {Check2, &Settings::Sample},
+        {Check3, &Settings::Mean},         {Check4, &Settings::WLC},
+        {Check11, &Settings::MemAid},      {Check12, &Settings::MemRoot},
+        {Check5, &Settings::FuzzySearch},  {Check7, &Settings::LoadAccurate},
+        {Check8, &Settings::ReadSampleCN}, {Check6, &Settings::AutoSearch},
+        {Check9, &Settings::DispMouse},    {Check10, &Settings::DispMouseDelay}};
+    for (const auto& [boxWidget, field] : mirrored) {
+        bool Settings::*member = field;
+        connect(boxWidget, &QCheckBox::toggled, this,
+                [this, member](bool on) { settings_.*member = on; });
     }
     connect(Check9, &QCheckBox::toggled, this, [this](bool on) {
         Check10->setEnabled(on);
@@ -139,6 +160,7 @@ bool Form1::startup() {
     listword();
     Text7->setText(folders::joinPath(programFolder_, "output"));
     makeWorkFolders(programFolder_);
+    createGenerator();
 
     listguard = false;
     if (List1->count() > 0) {
@@ -202,6 +224,9 @@ void Form1::shutdown() {
         QFile::remove(List3->item(i)->text());
     }
     QFile::remove(folders::joinPath(folders::joinPath(programFolder_, "tmp"), "~word2.~tmp"));
+    if (generator_) {
+        generator_->deleteProgramFiles();
+    }
     if (worddb_.isOpen()) {
         savecheck();
     }

@@ -20,6 +20,13 @@ class QRadioButton;
 class QTextEdit;
 class QTimer;
 class WordImportPanel;
+class Generator;
+namespace encoder {
+class Lame;
+}
+namespace speech {
+class Voice;
+}
 class Prompts;
 class Registry;
 class SettingsStore;
@@ -89,6 +96,10 @@ class Form1 : public QWidget {
     void importFile(const QString& path);
     // The controls an import or a run disables, and enables again at its end.
     QList<QWidget*> busyControls() const;
+    // "Do!": builds the MP3 and LRC files of the selected words.
+    void doClicked();
+    QList<QWidget*> runControls() const;
+    Generator* generator() { return generator_.get(); }
 
     // File dialogs, replaceable by tests: (caption filter) -> chosen path or "".
     std::function<QString(const QString&)> chooseOpenFile;
@@ -198,6 +209,7 @@ class Form1 : public QWidget {
     void fadeTick();
     void chooseOutputFolder();
     void storeFlag(const char* name, bool on);
+    void createGenerator();
     void connectListView();
     void connectDetails();
     void sortButton(char button, Qt::KeyboardModifiers mods);
@@ -218,6 +230,9 @@ class Form1 : public QWidget {
     WordDb worddb_;
     MemAidDb memaid_;
     SampleDb sampledb_;
+    std::unique_ptr<encoder::Lame> lame_;
+    std::unique_ptr<speech::Voice> voice_;
+    std::unique_ptr<Generator> generator_;
     QString programFolder_;
     int alphalevel_ = 255;
     bool shutDown_ = false;
