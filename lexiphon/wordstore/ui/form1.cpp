@@ -47,7 +47,6 @@ void Form1::storeFlag(const char* name, bool on) {
     store_->writeFlag(QLatin1String(name), on);
 }
 
-// Boxes that store their setting the moment they are clicked.
 void Form1::connectSettingBoxes() {
     // Boxes that store their setting the moment they are clicked.
     const QList<QPair<QCheckBox*, const char*>> stored = {
