@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -431,13 +432,16 @@ QString Assembly::clip() {
     }
     WavHead h = c_.merger.readwavhead(copy);
     const double rate = h.byteRate;
-    const qint64 end =
-        job_.endtime == 0 ? qint64{h.dataSize} : static_cast<qint64>(job_.endtime * rate / 2) * 2;
-    const qint64 start = static_cast<qint64>(job_.starttime * rate / 2) * 2;
-    if (end <= h.dataSize && start >= 0 && start < end) {
-        QByteArray data(end - start, '\0');
+    // A header that claims more than the file holds (or a file that is no WAV
+    // at all) must not make the clip reach past the real data.
+    const double available =
+        std::min<double>(h.dataSize, static_cast<double>(QFileInfo(copy).size() - WavHead::kSize));
+    const double end = job_.endtime == 0 ? available : std::trunc(job_.endtime * rate / 2) * 2;
+    const double start = std::trunc(job_.starttime * rate / 2) * 2;
+    if (end <= available && start >= 0 && start < end) {
+        QByteArray data(static_cast<qint64>(end - start), '\0');
         QFile in(copy);
-        if (in.open(QIODevice::ReadOnly) && in.seek(WavHead::kSize + start)) {
+        if (in.open(QIODevice::ReadOnly) && in.seek(WavHead::kSize + static_cast<qint64>(start))) {
             in.read(data.data(), data.size());
         }
         h.riffSize = static_cast<qint32>(36 + data.size());

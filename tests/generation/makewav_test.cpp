@@ -181,6 +181,43 @@ TEST_F(MakeWavTest, TimeSelectionBeyondTheSourceLeavesTheExampleOut) {
     EXPECT_EQ(job.datalen, job.line2pos);
 }
 
+// A source whose header claims far more data than the file holds: the clip
+// never reaches past the real end.
+TEST_F(MakeWavTest, ClipStaysInsideTheDataTheSourceHolds) {
+    struct Case {
+        double start, end;
+        bool refused;
+    };
+    const Case cases[] = {{0.5, 0, false}, {0.25, 2.0, true}};
+    s.Mean = s.Spell = false;
+    s.Sequence = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        const QString source = home.file(QStringLiteral("rec/bloated%1.wav").arg(c.end));
+        writeToneWav(source, {{0.5, 300}, {0.5, 800}});
+        QByteArray bytes = fileBytes(source);
+        WavHead h = WavHead::fromBytes(bytes);
+        h.dataSize = 0x7ffffff0;
+        writeText(source, h.toBytes() + bytes.mid(WavHead::kSize));
+        prompts.clear();
+        WordJob job = recordedJob("ab");
+        job.samplesound = source;
+        job.starttime = c.start;
+        job.endtime = c.end;
+        ASSERT_TRUE(build(job, s));
+        if (c.refused) {
+            ASSERT_EQ(prompts.records().size(), 1);
+            EXPECT_EQ(prompts.records()[0].text, "ab的时间选区不正确");
+            EXPECT_EQ(job.datalen, job.line2pos);
+        } else {
+            EXPECT_TRUE(prompts.records().isEmpty());
+            const WavHead clip = merger.readwavhead(temp("~sampletmp.wav"));
+            EXPECT_GT(clip.dataSize, 16000); // the second half, padded by the codec
+            EXPECT_LT(clip.dataSize, 32000);
+        }
+    }
+}
+
 TEST_F(MakeWavTest, TwoClipsFromOneMp3DecodeItOnce) {
     writeToneWav(home.file("rec/lesson.wav"), {{1.0, 300}, {1.0, 600}});
     ASSERT_TRUE(lame.encode("32", home.file("rec/lesson.wav"), home.file("rec/lesson.mp3")).ok());
