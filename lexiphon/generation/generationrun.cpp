@@ -172,14 +172,24 @@ QString GenerationRunner::outputBase(int last) const {
 // Slots 0..last (last >= 1) become one MP3 and its lyrics.
 void GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
-    const QString group =
-        tempFile(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
+    QString group = tempFile(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
     checkFileName(QFileInfo(group).fileName());
-    removeOrFail(group);
     const QString firstWav = wordWavPath(g_.jobs_[0]);
-    if (!QFile::rename(firstWav, group)) {
-        throw RunFailure{QStringLiteral("Cannot rename ") + firstWav + QStringLiteral(" to ") +
-                         group};
+    // The group's name can be that of one of its words' WAVs (the last word
+    // "7" after the first word "a" with id 7): the group then grows in the
+    // first word's WAV, so that no word's audio is deleted before it is merged.
+    bool collides = false;
+    for (int i = 0; i <= last; ++i) {
+        collides = collides || wordWavPath(g_.jobs_[i]) == group;
+    }
+    if (collides) {
+        group = firstWav;
+    } else {
+        removeOrFail(group);
+        if (!QFile::rename(firstWav, group)) {
+            throw RunFailure{QStringLiteral("Cannot rename ") + firstWav + QStringLiteral(" to ") +
+                             group};
+        }
     }
     for (int i = 1; i <= last; ++i) {
         const QString wav = wordWavPath(g_.jobs_[i]);

@@ -141,6 +141,34 @@ TEST_F(RunTest, GroupsAreNamedByTheirFirstAndLastWord) {
     }
 }
 
+// Group WAV "a_1.wav" (first word a, last word 1) is also the WAV of a word
+// with the text a and the id 1: no word may be lost to the group's name.
+TEST_F(RunTest, GroupNamedLikeOneOfItsWordsKeepsEveryWord) {
+    const struct {
+        QStringList words;
+        const char* name;
+    } cases[] = {
+        {{"a", "1"}, "a_1"},
+        {{"a", "a", "2"}, "a_2"},
+    };
+    s.Spell = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.deleteAll();
+        db.setNextid(1);
+        QDir(output).removeRecursively();
+        prompts.clear();
+        addWords(c.words);
+        s.MergeNum = static_cast<int>(c.words.size());
+        const GenerationSummary summary = run();
+        EXPECT_TRUE(summary.completed);
+        EXPECT_TRUE(prompts.records().isEmpty());
+        EXPECT_EQ(outputFiles(), QStringList({QString(c.name) + ".lrc", QString(c.name) + ".mp3"}));
+        EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+        expectLengthsMatchLyrics();
+    }
+}
+
 TEST_F(RunTest, LaterWordWithTheSameTextReplacesTheFiles) {
     writeToneWav(home.file("rec/short.wav"), {{0.2, 500}});
     writeToneWav(home.file("rec/long.wav"), {{1.5, 500}});
