@@ -82,6 +82,8 @@ class Assembly {
     void spell();
     void appendPart(const QString& part, int times, double pause);
 
+    bool speak(const QString& name, const QString& markup, int language, QString* error) const;
+    // speak, reporting a failure.
     bool tts(const QString& name, const QString& markup, int language);
     bool piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                int barDecoded);
@@ -139,10 +141,15 @@ bool Assembly::run() {
     return true;
 }
 
+bool Assembly::speak(const QString& name, const QString& markup, int language,
+                     QString* error) const {
+    return timed(c_.waits ? &c_.waits->tts : nullptr,
+                 [&] { return ttswav(c_.voice, s_, name, markup, language, error); });
+}
+
 bool Assembly::tts(const QString& name, const QString& markup, int language) {
     QString error;
-    const bool ok = timed(c_.waits ? &c_.waits->tts : nullptr,
-                          [&] { return ttswav(c_.voice, s_, name, markup, language, &error); });
+    const bool ok = speak(name, markup, language, &error);
     if (!ok) {
         report(error);
     }
@@ -169,8 +176,9 @@ void Assembly::wordSource() {
     } else if (!job_.word.trimmed().isEmpty()) {
         const QString text = substituteWord(job_.word, s_);
         const QString markup = s_.ECTTS ? maketxt(text, s_) : englishMarkup(text, s_);
-        if (!tts(QFileInfo(w_).completeBaseName(), markup, kLanguageEnglish)) {
-            throw StepFailure{QStringLiteral("The word could not be spoken: ") + job_.word};
+        QString error;
+        if (!speak(QFileInfo(w_).completeBaseName(), markup, kLanguageEnglish, &error)) {
+            throw StepFailure{error};
         }
         wordAudio_ = w_;
     }

@@ -4,6 +4,7 @@
 #include "platform/folders/folders.h"
 #include "tests/generation/audiofixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -287,6 +288,16 @@ TEST_F(MakeWavTest, VoiceFileThatIsNeitherWavNorMp3FailsTheWordOnly) {
         ASSERT_NE(failure, nullptr);
         EXPECT_TRUE(failure->text.endsWith(" - Lexiphon"));
     }
+}
+
+TEST_F(MakeWavTest, SpokenWordThatCannotBeWrittenIsReportedOnce) {
+    WordJob job = recordedJob("ab");
+    job.wordsound.clear();
+    QDir().mkpath(wordWavPath(job)); // the speech output cannot be written
+    EXPECT_FALSE(build(job, s));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, "Error in ");
+    EXPECT_FALSE(prompts.records()[0].text.startsWith(" - ")); // says what went wrong
 }
 
 TEST_F(MakeWavTest, BrokenMeaningFileIsReportedAndLeftOut) {
