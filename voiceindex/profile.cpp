@@ -155,12 +155,19 @@ ProfileList sectionKeys(const QString& file, const QString& section, int capacit
     return packList(VoiceIndex::load(file).keys(section), capacity);
 }
 
+bool isStorableEntry(const QString& key, const QString& value) {
+    if (hasLineBreak(key) || hasLineBreak(value)) {
+        return false;
+    }
+    const ProfileLine l = detail::classify(QString(key + u'=' + value));
+    return l.kind == ProfileLine::Entry && l.name == key.trimmed() && l.value == value.trimmed();
+}
+
 bool writeEntry(const QString& file, const QString& section, const QString& key,
                 const QString& value) {
     const QString name = section.trimmed();
     const QString k = key.trimmed();
-    if (hasLineBreak(name) || name.contains(u']') || hasLineBreak(k) || k.contains(u'=') ||
-        hasLineBreak(value)) {
+    if (hasLineBreak(name) || name.contains(u']') || !isStorableEntry(k, value)) {
         return false;
     }
     QByteArray bytes;

@@ -86,11 +86,15 @@ ProfileText lookup(const QString& file, const QString& section, const QString& k
 ProfileList sectionNames(const QString& file, int capacity);
 ProfileList sectionKeys(const QString& file, const QString& section, int capacity);
 
+// True when the line key=value reads back as this key with this value: no
+// line break, no "=" in the key, and no key that would read as a header.
+bool isStorableEntry(const QString& key, const QString& value);
+
 // Replaces the value of the key's first occurrence in place, else appends
 // key=value at the end of the section, else appends the section with its
 // header at the end of the file; a missing file is created. Keys and values
-// that cannot be stored as one entry (a line break, or "=" in the key) are
-// refused. A file read as UTF-8 is written back as UTF-8, anything else in GBK.
+// that cannot be stored as one entry (see isStorableEntry) are refused. A file read as UTF-8 is
+// written back as UTF-8, anything else in GBK.
 bool writeEntry(const QString& file, const QString& section, const QString& key,
                 const QString& value);
 

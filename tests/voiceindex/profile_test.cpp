@@ -141,6 +141,9 @@ TEST_F(ProfileFile, WriteEntryRefusesWhatCannotBeOneEntry) {
     EXPECT_FALSE(writeEntry(path(), "word", "two\nlines", "/x.wav"));
     EXPECT_FALSE(writeEntry(path(), "word", "apple", "/x\r\n[mean]"));
     EXPECT_FALSE(writeEntry(path(), "wo]rd", "apple", "/x.wav"));
+    // A key that reads as a header would move every later entry out of the section.
+    EXPECT_FALSE(writeEntry(path(), "word", "[mean]", "/x.wav"));
+    EXPECT_FALSE(writeEntry(path(), "word", " [live] take", "/x.wav"));
     EXPECT_EQ(readBytes(path()), before);
     EXPECT_FALSE(writeEntry(dir_.filePath("no/such/folder/word.idx"), "word", "a", "/a.wav"));
 }
