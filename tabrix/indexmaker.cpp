@@ -82,9 +82,15 @@ bool Scanner::FindFilesAPI(QString path, const QString& searchStr) {
         if (row == nullptr) {
             continue;
         }
+        const QString key = name.left(name.size() - row->type.size() - 1);
+        // A name with "=" in its key, or one that reads as a section header,
+        // would give a wrong entry or hide every entry after it.
+        if (!voiceindex::isStorableEntry(key, path + name)) {
+            continue;
+        }
         row->fileCount += 1;
         row->byteTotal += info.isDir() ? 0 : info.size();
-        lines << name.left(name.size() - row->type.size() - 1) + u'=' + path + name;
+        lines << key + u'=' + path + name;
     }
     // One append per folder, not one per file.
     if (!lines.isEmpty() && !voiceindex::appendLines(indexPath_, lines)) {
@@ -131,7 +137,8 @@ QString StripNulls(QString& text) {
 
 Backup backupIndex(const QString& indexPath) {
     const QFileInfo info(indexPath);
-    if (!info.exists() || info.size() < 1) {
+    // Only a file is backed up: a folder in the index's place is never moved.
+    if (!info.isFile() || info.size() < 1) {
         return Backup::NotNeeded;
     }
     // QFile::rename never replaces an existing file, so an old backup is kept.

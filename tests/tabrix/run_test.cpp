@@ -144,6 +144,16 @@ TEST_F(Run, EndsQuietlyWithoutAFolder) {
     }
 }
 
+TEST_F(Run, AFolderInTheIndexPlaceIsNeverMoved) {
+    makeTree({"keep/me.wav"});
+    const QString folder = root() + "/keep";
+    ASSERT_EQ(go(folder), RunEnd::Stopped);
+    EXPECT_TRUE(QFileInfo(folder + "/me.wav").isFile());
+    EXPECT_FALSE(QFile::exists(folder + ".bak"));
+    ASSERT_EQ(prompts_.records().size(), 1);
+    EXPECT_EQ(prompts_.records()[0].text, QString::fromUtf8("无法写入索引文件：") + folder);
+}
+
 TEST_F(Run, AFailedWriteIsReportedWithTheBackup) {
     writeIndex("[word]\r\nold=/old.wav\r\n");
     // A folder in the index's place once the backup is made: the header cannot be written.
