@@ -322,6 +322,8 @@ void Assembly::orderFiveExchange() {
         return;
     }
     const QString w = QFileInfo(w_).fileName();
+    // A transit file left by an interrupted exchange would block the renaming.
+    QFile::remove(tempFile(QStringLiteral("~chang~")));
     rename(w, QStringLiteral("~chang~"));
     rename(QStringLiteral("~meantmp.wav"), w);
     rename(QStringLiteral("~chang~"), QStringLiteral("~meantmp.wav"));

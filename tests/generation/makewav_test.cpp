@@ -101,6 +101,7 @@ TEST_F(MakeWavTest, EveryReadingOrderPutsThePartsAndLinePositionsInPlace) {
     s.LetterSpaceTime = 0.4;
     s.SampleSpaceTime = 3.5;
     s.MeanSpaceTime = 0;
+    writeText(temp("~chang~"), "left behind by an interrupted exchange");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
         Settings run = s;
