@@ -2,6 +2,7 @@
 #include "platform/encoder/audioheaders.h"
 #include "platform/encoder/encoder.h"
 #include "platform/prompts/prompts.h"
+#include "tests/generation/audiofixtures.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
@@ -13,12 +14,6 @@ namespace {
 
 using encoder::Lame;
 using Status = encoder::LameResult::Status;
-
-void writeText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 class EncoderTest : public ::testing::Test {
   protected:

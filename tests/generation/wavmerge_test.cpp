@@ -1,5 +1,6 @@
 #include "lexiphon/generation/wavmerge.h"
 #include "platform/prompts/prompts.h"
+#include "tests/generation/audiofixtures.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -8,16 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Samples only: the file's bytes from offset 44 on.
-QByteArray dataOf(const QString& path) {
-    return fileBytes(path).mid(WavHead::kSize);
-}
 
 void setDataSizeField(const QString& path, qint32 size) {
     QFile f(path);
