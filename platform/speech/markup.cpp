@@ -78,7 +78,7 @@ std::optional<MarkupItem> parseTag(const QString& tag) {
         return MarkupItem{Kind::Volume, {}, v ? std::clamp(leadingInt(*v), 0, 100) : 100};
     } else if (name == QStringLiteral("silence")) {
         if (const auto v = attribute(tag, QStringLiteral("msec"))) {
-            return MarkupItem{Kind::Silence, {}, std::max(0, leadingInt(*v))};
+            return MarkupItem{Kind::Silence, {}, std::clamp(leadingInt(*v), 0, kMaxSilenceMsec)};
         }
     }
     return std::nullopt;

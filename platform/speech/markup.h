@@ -9,8 +9,12 @@ namespace speech {
 //   <rate absspeed="n">            rate -10..10 for the text after it
 //   <voice required="name=...">    voice for the text after it
 //   <volume level="n"> ... </volume>  volume 0..100 for the enclosed text
-//   <silence msec="n"/>           a pause
+//   <silence msec="n"/>           a pause of at most kMaxSilenceMsec
 // Any other tag is skipped; text between tags is spoken.
+// Longest pause one silence tag makes; a typed "99999999" must not ask for
+// hours of samples.
+inline constexpr int kMaxSilenceMsec = 60000;
+
 struct MarkupItem {
     enum class Kind { Text, Rate, Voice, Volume, EndVolume, Silence };
     Kind kind = Kind::Text;

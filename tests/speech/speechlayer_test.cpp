@@ -27,6 +27,7 @@ TEST(Markup, ReadsTheUnderstoodTagsAndSkipsOthers) {
          {{Kind::Volume, {}, 0}, {Kind::Text, "p", 0}, {Kind::EndVolume, {}, 0}}},
         {R"(a<silence msec="250"/>b)",
          {{Kind::Text, "a", 0}, {Kind::Silence, {}, 250}, {Kind::Text, "b", 0}}},
+        {R"(<silence msec="99999999"/>)", {{Kind::Silence, {}, speech::kMaxSilenceMsec}}},
         {R"(<emph>x</emph><samplecntime="QuorinTalbek">)", {{Kind::Text, "x", 0}}},
         {"a &amp; b &lt;c&gt;", {{Kind::Text, "a & b <c>", 0}}},
         {"tail <unclosed", {{Kind::Text, "tail ", 0}}},
