@@ -1,10 +1,14 @@
 // The speech layer: markup reading, voices, user defaults, rates and previews.
 #include "lexiphon/generation/speechrender.h"
+#include "lexiphon/generation/wavmerge.h"
 #include "platform/registry/registry.h"
 #include "platform/speech/markup.h"
 #include "platform/speech/voice.h"
 #include "tests/support/testenv.h"
 
+#include <QMap>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +40,58 @@ TEST(Markup, ReadsTheUnderstoodTagsAndSkipsOthers) {
     for (const Case& c : cases) {
         EXPECT_EQ(speech::parseMarkup(c.markup), c.items) << c.markup.toStdString();
     }
+}
+
+TEST(AudioFormats, EveryListEntryWritesItsOwnHeaderAndSamples) {
+    static const QRegularExpression nameRe(QStringLiteral(R"(^(\d+)kHz(8|16)Bit(Mono|Stereo)$)"));
+    const QMap<int, int> hz = {{8, 8000},   {11, 11025}, {12, 12000}, {16, 16000}, {22, 22050},
+                               {24, 24000}, {32, 32000}, {44, 44100}, {48, 48000}};
+    // One second of a steady level, as the engine would render it.
+    const speech::Pcm pcm{22050, std::vector<qint16>(22050, 16384)};
+    ASSERT_EQ(AudioFormatList().size(), 36);
+    for (int i = 0; i < 36; ++i) {
+        const QString name = AudioFormatList().at(i);
+        SCOPED_TRACE(name.toStdString());
+        const auto m = nameRe.match(name);
+        ASSERT_TRUE(m.hasMatch());
+        const int rate = hz.value(m.captured(1).toInt());
+        const int bits = m.captured(2).toInt();
+        const int channels = m.captured(3) == "Mono" ? 1 : 2;
+        const int block = channels * bits / 8;
+
+        EXPECT_EQ(audioFormatType(i), i + 4);
+        const auto format = speech::formatOfType(audioFormatType(i));
+        ASSERT_TRUE(format);
+        const QByteArray data = speech::convertPcm(pcm, *format);
+        const WavHead head = WavHead::fromBytes(speech::wavHeader(*format, quint32(data.size())));
+        EXPECT_EQ(head.riffId, "RIFF");
+        EXPECT_EQ(head.waveId, "WAVE");
+        EXPECT_EQ(head.fmtId, "fmt ");
+        EXPECT_EQ(head.fmtSize, 16);
+        EXPECT_EQ(head.formatTag, 1);
+        EXPECT_EQ(head.channels, channels);
+        EXPECT_EQ(head.sampleRate, rate);
+        EXPECT_EQ(head.bitsPerSample, bits);
+        EXPECT_EQ(head.blockAlign, block);
+        EXPECT_EQ(head.byteRate, rate * block);
+        EXPECT_EQ(head.dataId, "data");
+        EXPECT_EQ(head.dataSize, data.size());
+        EXPECT_EQ(head.riffSize, 36 + data.size());
+
+        EXPECT_EQ(data.size() % block, 0);
+        EXPECT_NEAR(data.size() / block, rate, 2);
+        // The middle frame keeps the level: unsigned 8-bit or signed 16-bit, in every channel.
+        const qsizetype mid = (data.size() / block / 2) * block;
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                EXPECT_NEAR(quint8(data.at(mid + c)), 192, 1);
+            } else {
+                EXPECT_NEAR(qFromLittleEndian<qint16>(data.constData() + mid + 2 * c), 16384, 40);
+            }
+        }
+    }
+    EXPECT_FALSE(speech::formatOfType(3));
+    EXPECT_FALSE(speech::formatOfType(40));
 }
 
 TEST(Rates, StepsOfTenAreAFactorOfThreeWithinTheEngineBounds) {
