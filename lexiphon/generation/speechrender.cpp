@@ -1,6 +1,6 @@
 #include "lexiphon/generation/speechrender.h"
 
-#include "lexiphon/settings/voices.h"
+#include "lexiphon/generation/generationrun.h"
 #include "platform/folders/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/textcodec/textcodec.h"
@@ -171,13 +171,7 @@ speech::Voice defaultVoice() {
 
 bool renderTextToFile(const QString& text, Settings s, const QString& path, int formatPosition,
                       QString* error) {
-    QList<VoiceInfo> installed;
-    for (const speech::VoiceToken& v : speech::installedVoices()) {
-        installed.append({v.name, v.language});
-    }
-    const VoiceChoice choice = resolveVoices(installed, s.VOICE1, s.VOICEC);
-    s.VOICE1 = choice.VOICE1;
-    s.VOICEC = choice.VOICEC;
+    s = withInstalledVoices(std::move(s));
     return defaultVoice().speakToFile(maketxt(text, s), path, audioFormatType(formatPosition),
                                       error);
 }
