@@ -54,6 +54,8 @@ int getCommand(Context& ctx, const QStringList& args) {
 
 int setCommand(Context& ctx, const QStringList& args) {
     QCommandLineParser p;
+    // A value such as a rate of -5 is a value, not an option.
+    p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (auto code = parseCommand(ctx, p, kCommands[1], args, 2, 2)) {
         return *code;
     }
