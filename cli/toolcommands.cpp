@@ -117,6 +117,8 @@ int generateCommand(Context& ctx, const QStringList& args) {
                               db.count()};
     const GenerationSummary summary = generator.run(request, observer);
     observer.finish();
+    // The command ends the program: its work copies go as they do at the window's exit.
+    generator.deleteProgramFiles();
     ctx.io.out << QStringLiteral("wrote %1 files, %2 words, %3 seconds of audio")
                       .arg(summary.files.size())
                       .arg(summary.words)
