@@ -77,8 +77,8 @@ std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const 
     if (parser.isSet(help)) {
         // The parser names the executable's path; the usage line names the command.
         const QString text = parser.helpText();
-        ctx.io.out << "Usage: " << name << " [options] " << command.arguments
-                   << text.mid(text.indexOf(QLatin1Char('\n')));
+        const QString usage = name + QStringLiteral(" [options] ") + command.arguments;
+        ctx.io.out << "Usage: " << usage.trimmed() << text.mid(text.indexOf(QLatin1Char('\n')));
         return Success;
     }
     const int n = static_cast<int>(parser.positionalArguments().size());
