@@ -86,15 +86,21 @@ TEST_F(CliBadInput, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(CliBadInput, HelpForTheToolAndEachCommand) {
-    for (const char* command : {"import", "list", "sort", "generate", "make-index"}) {
+    const CliRun tool = runCli({"--help"});
+    EXPECT_EQ(tool.code, 0);
+    EXPECT_TRUE(tool.out.contains("ListOrderMode"));
+    const char* const commands[] = {"import", "add",      "list",   "show",   "delete",    "clear",
+                                    "mark",   "unmark",   "sort",   "export", "generate",  "get",
+                                    "set",    "settings", "voices", "say",    "make-index"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(tool.out.contains(QStringLiteral("\n  ") + command));
         const CliRun r = runCli({command, "--help"});
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: lexiphon-cli ") + command))
             << r.out.toStdString();
+        EXPECT_FALSE(textLines(r.out).first().endsWith(' '));
     }
-    const CliRun r = runCli({"--help"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.contains("ListOrderMode"));
 }
 
 TEST(CliStartup, BrokenWordDatabaseIsReportedAndKept) {

@@ -67,6 +67,8 @@ class CliJob : public ::testing::Test {
         const CliRun r = runCli({"import", home_.file("words.txt")});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(textLines(r.out), QStringList{"imported 4 words, 4 in the list"});
+        // No progress bar when stderr is not a terminal.
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }
 
     void expectOk(const QStringList& args) {
@@ -106,6 +108,8 @@ TEST_F(CliJob, GenerateWritesMarkedWordsInWordOrderAsMp3LrcPairs) {
     const CliRun r = runCli({"generate", "--output", out});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("wrote 4 files, 3 words, ")) << r.out.toStdString();
+    // The command ends like the program does: no work copies stay behind.
+    EXPECT_EQ(QDir(home_.file("tmp")).entryList(QDir::Files), QStringList());
 
     const QStringList names = QDir(out).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(names, (QStringList{"apple_cat.lrc", "apple_cat.mp3", "tree.lrc", "tree.mp3"}));
@@ -164,6 +168,28 @@ TEST_F(CliJob, QuestionsAreAnsweredByTheGlobalOption) {
     r = runCli({"--yes", "clear"});
     EXPECT_EQ(textLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> ok"});
     EXPECT_TRUE(runCli({"list"}).out.isEmpty());
+}
+
+TEST_F(CliJob, SetStoresAsTheControlAndGetReadsBack) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* stored; // what get prints afterwards
+    } cases[] = {
+        {"EnTTSRate", "-5", "-5"}, // a negative value is no option
+        {"MergeNum", "0", "1"},    // a count below 1 becomes 1
+        {"mergenum", "12", "12"},  // names compare without regard to case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = runCli({"set", c.name, c.value});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = runCli({"get", c.name});
+        EXPECT_EQ(textLines(r.out), QStringList{c.stored});
+    }
+    const QStringList all = textLines(runCli({"settings"}).out);
+    EXPECT_TRUE(all.contains("EnTTSRate=-5\tstored"));
+    EXPECT_TRUE(all.contains("ChTTSRate=0\tdefault"));
 }
 
 TEST_F(CliJob, AddAndDeleteOneWord) {
