@@ -17,14 +17,8 @@ const char* const kPromptIDXSample = "请输入英语例句语音库索引文件
 
 namespace {
 
-struct RateName {
-    int hz;
-    const char* label;
-};
-constexpr RateName kRates[] = {{8000, "8"},   {11025, "11"}, {12000, "12"},
-                               {16000, "16"}, {22050, "22"}, {24000, "24"},
-                               {32000, "32"}, {44100, "44"}, {48000, "48"}};
-constexpr int kFormatsPerRate = 4;
+// Sampling rates in kHz as the list names them.
+constexpr const char* kRateLabels[] = {"8", "11", "12", "16", "22", "24", "32", "44", "48"};
 constexpr int kFormatCount = 36;
 constexpr int kDefaultFormat = 14;
 // SAPI numbers its formats from 8 kHz 8 bit mono = 4 upwards in list order.
@@ -35,8 +29,8 @@ constexpr int kFirstFormatType = 4;
 const QStringList& AudioFormatList() {
     static const QStringList list = [] {
         QStringList l;
-        for (const RateName& r : kRates) {
-            const QString khz = QString::fromLatin1(r.label) + QStringLiteral("kHz");
+        for (const char* label : kRateLabels) {
+            const QString khz = QString::fromLatin1(label) + QStringLiteral("kHz");
             l << khz + "8BitMono" << khz + "8BitStereo" << khz + "16BitMono" << khz + "16BitStereo";
         }
         return l;
@@ -49,15 +43,6 @@ int audioFormatType(int position) {
         position = kDefaultFormat;
     }
     return position + kFirstFormatType;
-}
-
-AudioFormatSpec audioFormatSpec(int position) {
-    if (position < 0 || position >= kFormatCount) {
-        position = kDefaultFormat;
-    }
-    const int kind = position % kFormatsPerRate;
-    return AudioFormatSpec{kRates[position / kFormatsPerRate].hz, kind < 2 ? 8 : 16,
-                           kind % 2 == 0 ? 1 : 2};
 }
 
 const QStringList& BitRateList() {

@@ -88,13 +88,8 @@ Settings defaultSettings();
 // The 36 speech audio formats ("8kHz8BitMono" ... "48kHz16BitStereo"); entry i
 // is the speech audio format type i + 4.
 const QStringList& AudioFormatList();
+// A position outside the list gives the type of the default "16kHz16BitMono".
 int audioFormatType(int position);
-struct AudioFormatSpec {
-    int sampleRate;
-    int bitsPerSample;
-    int channels;
-};
-AudioFormatSpec audioFormatSpec(int position);
 
 // MP3 bit rates in kbps: "16" ... "128".
 const QStringList& BitRateList();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(AudioFormats, ListTypesAndSpecs) {
+TEST(AudioFormats, ListAndTypes) {
     const QStringList& list = AudioFormatList();
     ASSERT_EQ(list.size(), 36);
     EXPECT_EQ(list.at(0), "8kHz8BitMono");
@@ -12,18 +12,7 @@ TEST(AudioFormats, ListTypesAndSpecs) {
     EXPECT_EQ(audioFormatType(0), 4);
     EXPECT_EQ(audioFormatType(14), 18);
     EXPECT_EQ(audioFormatType(35), 39);
-
-    struct Case {
-        int position;
-        int rate, bits, channels;
-    } cases[] = {{0, 8000, 8, 1},    {5, 11025, 8, 2},   {14, 16000, 16, 1},
-                 {19, 22050, 16, 2}, {30, 44100, 16, 1}, {35, 48000, 16, 2}};
-    for (const Case& c : cases) {
-        const AudioFormatSpec spec = audioFormatSpec(c.position);
-        EXPECT_EQ(spec.sampleRate, c.rate) << c.position;
-        EXPECT_EQ(spec.bitsPerSample, c.bits) << c.position;
-        EXPECT_EQ(spec.channels, c.channels) << c.position;
-    }
+    EXPECT_EQ(audioFormatType(36), 18); // out of range: the default format
 }
 
 TEST(AudioFormats, BitRates) {
