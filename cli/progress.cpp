@@ -18,8 +18,11 @@ void ProgressBar::show(int done, const QString& label) {
     }
     const int total = qMax(total_, done_);
     const int filled = total > 0 ? done_ * kWidth / total : kWidth;
+    const QString amount = shows_ == Shows::Percent
+                               ? QStringLiteral("%1%").arg(total > 0 ? done_ * 100 / total : 100, 3)
+                               : QStringLiteral("%1/%2").arg(done_).arg(total);
     io_.err << "\r[" << QString(filled, QLatin1Char('#'))
-            << QString(kWidth - filled, QLatin1Char(' ')) << "] " << done_ << '/' << total << ' '
+            << QString(kWidth - filled, QLatin1Char(' ')) << "] " << amount << ' '
             << label.left(kLabelWidth).leftJustified(kLabelWidth);
     io_.err.flush();
     drawn_ = true;

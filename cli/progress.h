@@ -9,7 +9,10 @@ namespace cli {
 // A one-line progress bar on stderr, drawn only when stderr is a terminal.
 class ProgressBar {
   public:
-    ProgressBar(Io io, int total) : io_(io), total_(total) {}
+    // A bar counts items ("3/33") or shows a share of the whole ("42%").
+    enum class Shows { Count, Percent };
+    ProgressBar(Io io, int total, Shows shows = Shows::Count)
+        : io_(io), total_(total), shows_(shows) {}
     ~ProgressBar() { finish(); }
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -24,6 +27,7 @@ class ProgressBar {
   private:
     Io io_;
     int total_;
+    Shows shows_;
     int done_ = 0;
     bool drawn_ = false;
 };

@@ -59,7 +59,7 @@ int makeIndexCommand(Context& ctx, const QStringList& args) {
 // Prints the run's counter and status as a progress bar on a terminal.
 class CliObserver : public GenerationObserver {
   public:
-    explicit CliObserver(Io io) : bar_(io, kProgressMax) {}
+    explicit CliObserver(Io io) : bar_(io, kProgressMax, ProgressBar::Shows::Percent) {}
     void setCounter(const QString& text) override { counter_ = text, redraw(); }
     void setStatus(const QString& text) override { status_ = text, redraw(); }
     void setOverallProgress(int value) override { overall_ = value, redraw(); }

@@ -10,6 +10,22 @@
 
 namespace {
 
+struct Captured {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Captured runInProcess(const QStringList& arguments, bool terminal) {
+    Captured c;
+    QTextStream outStream(&c.out);
+    QTextStream errStream(&c.err);
+    c.code = cli::run(arguments, {outStream, errStream, terminal});
+    outStream.flush();
+    errStream.flush();
+    return c;
+}
+
 TEST(CliTerminal, ImportDrawsProgressOnlyOnATerminal) {
     TestHome home;
     home.addLetters();
@@ -17,13 +33,7 @@ TEST(CliTerminal, ImportDrawsProgressOnlyOnATerminal) {
     ASSERT_TRUE(textcodec::writeTextFile(list, "one=一\ntwo=二\nthree=三\n"));
     for (const bool terminal : {false, true}) {
         SCOPED_TRACE(terminal ? "terminal" : "pipe");
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        const int code = cli::run({"import", list}, {outStream, errStream, terminal});
-        outStream.flush();
-        errStream.flush();
+        const auto [code, out, err] = runInProcess({"import", list}, terminal);
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(out.startsWith("imported 3 words, ")) << out.toStdString();
         EXPECT_EQ(err.contains("\r["), terminal) << err.toStdString();
@@ -32,6 +42,18 @@ TEST(CliTerminal, ImportDrawsProgressOnlyOnATerminal) {
             EXPECT_TRUE(err.endsWith('\n')); // the bar's line is ended
         }
     }
+}
+
+TEST(CliTerminal, GenerateShowsItsShareOfTheRun) {
+    TestHome home;
+    home.addLetters();
+    const QString list = home.file("words.txt");
+    ASSERT_TRUE(textcodec::writeTextFile(list, "one=一\n"));
+    ASSERT_EQ(runInProcess({"import", list}, false).code, 0);
+    const Captured r = runInProcess({"generate"}, true);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("wrote 2 files, 1 words, ")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("] 100% 1/1")) << r.err.toStdString();
 }
 
 } // namespace
