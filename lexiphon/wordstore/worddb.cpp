@@ -304,6 +304,7 @@ int WordDb::appendBatch(const QList<WordRecord>& batch, QString* error) {
     QSqlQuery ins(database());
     ins.prepare("INSERT INTO word (word, mean, sample, wordsound, meansound, samplesound, "
                 "samplesoundcn, matchclass, id) VALUES (?,?,?,?,?,?,?,?,?)");
+    const int firstId = nextid_;
     int stored = 0;
     for (const WordRecord& r : batch) {
         for (const QVariant& v : {text(r.word), text(r.mean), text(r.sample), text(r.wordsound),
@@ -320,8 +321,13 @@ int WordDb::appendBatch(const QList<WordRecord>& batch, QString* error) {
         ++nextid_;
         ++stored;
     }
-    if (!t.commit() && error && error->isEmpty()) {
-        *error = database().lastError().text();
+    if (!t.commit()) {
+        // Nothing of the batch reached the file: its numbers are free again.
+        if (error && error->isEmpty()) {
+            *error = database().lastError().text();
+        }
+        nextid_ = firstId;
+        return 0;
     }
     return stored;
 }

@@ -15,14 +15,14 @@ QList<QWidget*> Form1::busyControls() const {
 }
 
 void Form1::loadClicked() {
-    hidePopup();
-    Frame3->hide();
     loadopen = true;
     const QString path = chooseOpenFile(kImportFileFilter);
-    loadopen = false;
     if (!path.isEmpty()) {
+        Frame3->hide();
+        hidePopup();
         importFile(path);
     }
+    loadopen = false;
 }
 
 void Form1::importFile(const QString& path) {
