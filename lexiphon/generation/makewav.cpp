@@ -532,8 +532,10 @@ QString failureText(const QString& description) {
 
 int pauseSeconds(double setting) {
     // nearbyint follows the default rounding mode, which rounds half to even.
+    // A pause box holds three characters, so no pause is longer than 999 s;
+    // a larger value can only come from an edited store.
     const double rounded = std::nearbyint(setting);
-    return rounded < 1 ? 1 : static_cast<int>(rounded);
+    return rounded < 1 ? 1 : static_cast<int>(std::min(rounded, 999.0));
 }
 
 QString wordWavPath(const WordJob& job) {

@@ -74,8 +74,8 @@ class MakeWavTest : public AudioTest {
 };
 
 TEST(PauseSeconds, RoundsHalfToEvenAndIsAtLeastOne) {
-    const std::pair<double, int> cases[] = {{0, 1},   {0.4, 1}, {0.6, 1}, {1.5, 2},
-                                            {2.5, 2}, {3.5, 4}, {-2, 1},  {7, 7}};
+    const std::pair<double, int> cases[] = {{0, 1},   {0.4, 1}, {0.6, 1}, {1.5, 2},   {2.5, 2},
+                                            {3.5, 4}, {-2, 1},  {7, 7},   {999, 999}, {1e10, 999}};
     for (const auto& [setting, seconds] : cases) {
         EXPECT_EQ(pauseSeconds(setting), seconds) << setting;
     }
