@@ -3,8 +3,8 @@
 #include "cli/clicontext.h"
 #include "cli/progress.h"
 #include "lexiphon/settings/settingsstore.h"
-#include "lexiphon/wordstore/exportlist.h"
 #include "lexiphon/wordstore/importlist.h"
+#include "lexiphon/wordstore/listcommands.h"
 #include "platform/registry/registry.h"
 #include "platform/textcodec/textcodec.h"
 
@@ -258,9 +258,7 @@ int clearCommand(Context& ctx, const QStringList& args) {
     if (!openWords(ctx, db)) {
         return Failure;
     }
-    if (ctx.prompts.askOkCancel("真的要删除全部单词吗？", "确认")) {
-        db.deleteAll();
-    }
+    deleteAllAsked(db, ctx.prompts);
     return Success;
 }
 
@@ -352,9 +350,7 @@ int exportCommand(Context& ctx, const QStringList& args) {
         return Success;
     }
     const QString path = p.positionalArguments().first();
-    QString error;
-    if (!exportWordList(db, storedListQuery(ctx), path, &error)) {
-        ctx.prompts.message("无法写入文件 " + path + "：" + error, "Save", Prompts::Icon::Warning);
+    if (!saveWordList(db, storedListQuery(ctx), path, ctx.prompts)) {
         return Failure;
     }
     ctx.io.out << QStringLiteral("exported %1 words to %2").arg(count).arg(path) << Qt::endl;

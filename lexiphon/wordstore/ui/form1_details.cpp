@@ -3,7 +3,7 @@
 #include "lexiphon/wordstore/ui/form1.h"
 
 #include "lexiphon/settings/settings.h"
-#include "lexiphon/wordstore/exportlist.h"
+#include "lexiphon/wordstore/listcommands.h"
 #include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
@@ -227,10 +227,9 @@ void Form1::delrecord() {
 }
 
 void Form1::delAll() {
-    if (!prompts_.askOkCancel("真的要删除全部单词吗？", "确认")) {
+    if (!deleteAllAsked(worddb_, prompts_)) {
         return;
     }
-    worddb_.deleteAll();
     listguard = true;
     List1->clear();
     listguard = false;
@@ -264,10 +263,7 @@ void Form1::exportList() {
     for (QWidget* w : controls) {
         w->setEnabled(false);
     }
-    QString error;
-    if (!exportWordList(worddb_, listQuery, path, &error)) {
-        prompts_.message("无法写入文件 " + path + "：" + error, "Save", Prompts::Icon::Warning);
-    }
+    saveWordList(worddb_, listQuery, path, prompts_);
     for (QWidget* w : controls) {
         w->setEnabled(true);
     }
