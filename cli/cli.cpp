@@ -1,9 +1,9 @@
 #include "cli/cli.h"
 
 #include "cli/clicontext.h"
-#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/app/appcore.h"
 #include "lexiphon/settings/settingsstore.h"
-#include "lexiphon/wordstore/startup.h"
+#include "lexiphon/settings/voices.h"
 #include "platform/folders/folders.h"
 #include "platform/registry/registry.h"
 
@@ -89,29 +89,18 @@ std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const 
     return std::nullopt;
 }
 
-bool openWords(Context& ctx, WordDb& db) {
-    const QString folder = folders::programFolder();
-    if (!checkPrerequisites(folder, ctx.prompts)) {
-        return false;
+bool openWords(Context& ctx) {
+    if (!ctx.core.words().isOpen()) {
+        if (!ctx.core.startup()) {
+            return false;
+        }
+        ctx.core.continueNumbering();
     }
-    QString error;
-    const QString path = folders::joinPath(folder, "word.db");
-    if (!db.open(path, &error)) {
-        ctx.prompts.message("无法打开单词数据库 " + path + "：" + error + "\n该文件未被改动。",
-                            "Error", Prompts::Icon::Critical);
-        return false;
-    }
-    makeWorkFolders(folder);
-    int highest = 0;
-    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
-        highest = qMax(highest, r.id);
-    }
-    db.setNextid(highest + 1);
     return true;
 }
 
 Settings loadSettings(Context& ctx) {
-    return withInstalledVoices(SettingsStore(ctx.registry).load());
+    return withInstalledVoices(ctx.core.store().load());
 }
 
 int storedListOrderMode(const Context& ctx) {
@@ -167,12 +156,12 @@ int run(const QStringList& arguments, Io io) {
         io.err << kTool << ": unknown command \"" << rest.first() << "\" (see --help)" << Qt::endl;
         return Usage;
     }
-    if (parser.isSet(home)) {
-        folders::setProgramFolder(QDir(parser.value(home)).absolutePath());
-    }
+    const QString folder =
+        parser.isSet(home) ? QDir(parser.value(home)).absolutePath() : folders::programFolder();
     Registry registry;
     CliPrompts prompts(io.err, io.out, parser.isSet(yes));
-    Context ctx{io, prompts, registry, parser.isSet(yes)};
+    AppCore core(registry, prompts, folder, AppCore::Front::CommandLine);
+    Context ctx{io, prompts, registry, core, parser.isSet(yes)};
     return command->run(ctx, rest.mid(1));
 }
 

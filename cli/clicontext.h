@@ -2,7 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/cliprompts.h"
-#include "lexiphon/wordstore/worddb.h"
+#include "lexiphon/app/appcore.h"
 
 #include <QCommandLineParser>
 #include <optional>
@@ -18,6 +18,7 @@ struct Context {
     Io io;
     CliPrompts& prompts;
     Registry& registry;
+    AppCore& core;
     bool yes = false;
 };
 
@@ -40,10 +41,9 @@ int fail(Context& ctx, const QString& command, const QString& text);
 std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const Command& command,
                                 const QStringList& args, int minPositional, int maxPositional);
 
-// The startup of the main window without the window: the prerequisite check,
-// then word.db opened (a file that is not a database is left untouched) and
-// the work folders made. The next list number follows the highest one stored.
-bool openWords(Context& ctx, WordDb& db);
+// The startup of the main window without the window (the application core's
+// startup, once per invocation). The next list number follows the highest one stored.
+bool openWords(Context& ctx);
 
 // The settings as the program uses them, voices resolved against the installed ones.
 Settings loadSettings(Context& ctx);

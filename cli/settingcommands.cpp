@@ -127,7 +127,8 @@ int sayCommand(Context& ctx, const QStringList& args) {
                                          : s.CnAudioFormat;
     QString error;
     const QString path = p.value(out);
-    if (!renderTextToFile(p.positionalArguments().join(' '), s, path, chosen, &error)) {
+    if (!renderTextToFile(ctx.core.voice(), p.positionalArguments().join(' '), s, path, chosen,
+                          &error)) {
         return fail(ctx, "say", error.isEmpty() ? QStringLiteral("cannot write ") + path : error);
     }
     ctx.io.out << QStringLiteral("wrote %1 (%2)").arg(path, AudioFormatList().at(chosen))

@@ -93,29 +93,20 @@ int generateCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[0], args, 0, 0)) {
         return *code;
     }
-    WordDb db;
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return Failure;
     }
     const QString folder =
-        QDir(p.isSet(output) ? p.value(output) : folders::defaultOutputFolder()).absolutePath();
+        QDir(p.isSet(output) ? p.value(output) : ctx.core.defaultOutputFolder()).absolutePath();
     if (const QString problem = outputProblem(folder); !problem.isEmpty()) {
         return fail(ctx, "generate", problem);
     }
-    const Settings settings = loadSettings(ctx);
-    MemAidDb memAids;
-    memAids.open(folders::inProgramFolder(QStringLiteral("MemAid.db")));
-    encoder::Lame lame;
-    const speech::Voice voice = defaultVoice();
-    Generator generator(ctx.prompts, lame, voice);
+    Generator& generator = ctx.core.generator();
     CliObserver observer(ctx.io);
-    GenerationRequest request{db,
-                              memAids.memaidready() ? &memAids : nullptr,
-                              settings,
-                              [folder] { return folder; },
-                              storedListOrderMode(ctx),
-                              db.count()};
-    const GenerationSummary summary = generator.run(request, observer);
+    const GenerationSummary summary = generator.run(
+        ctx.core.runRequest(
+            storedListOrderMode(ctx), [folder] { return folder; }, ctx.core.words().count()),
+        observer);
     observer.finish();
     // The command ends the program: its work copies go as they do at the window's exit.
     generator.deleteProgramFiles();

@@ -58,7 +58,7 @@ std::optional<QList<int>> existingIds(Context& ctx, WordDb& db, const QString& c
 // Opens the words, then checks that every argument names a stored row.
 std::optional<QList<int>> openWithIds(Context& ctx, WordDb& db, const Command& command,
                                       const QStringList& args) {
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return std::nullopt;
     }
     return existingIds(ctx, db, QLatin1String(command.name), args);
@@ -127,10 +127,10 @@ int importCommand(Context& ctx, const QStringList& args) {
         return *code;
     }
     const QString path = p.positionalArguments().first();
-    WordDb db;
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return Failure;
     }
+    WordDb& db = ctx.core.words();
     if (looksBinary(path)) {
         return fail(ctx, "import", path + QStringLiteral(" is not a word list (binary data)"));
     }
@@ -165,10 +165,10 @@ int addCommand(Context& ctx, const QStringList& args) {
     if (r.word.isEmpty()) {
         return fail(ctx, "add", QStringLiteral("the word is empty; nothing added"));
     }
-    WordDb db;
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return Failure;
     }
+    WordDb& db = ctx.core.words();
     r.mean = p.value(mean);
     r.sample = p.value(sample);
     r.matchclass = r.sample.isEmpty() ? 0 : 1000;
@@ -188,10 +188,10 @@ int listCommand(Context& ctx, const QStringList& args) {
     if (const int code = dispModeOption(ctx, p, mode, &dispMode); code != Success) {
         return code;
     }
-    WordDb db;
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return Failure;
     }
+    WordDb& db = ctx.core.words();
     printLines(ctx, db.listword(ListQuery::Stored), dispMode);
     storeListState(ctx, ListQuery::Stored, storedListOrderMode(ctx));
     return Success;
@@ -208,7 +208,7 @@ int showCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[3], args, 1, 1)) {
         return *code;
     }
-    WordDb db;
+    WordDb& db = ctx.core.words();
     const auto ids = openWithIds(ctx, db, kCommands[3], p.positionalArguments());
     if (!ids) {
         return Failure;
@@ -241,7 +241,7 @@ int deleteCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[4], args, 1, 1)) {
         return *code;
     }
-    WordDb db;
+    WordDb& db = ctx.core.words();
     const auto ids = openWithIds(ctx, db, kCommands[4], p.positionalArguments());
     if (!ids) {
         return Failure;
@@ -254,10 +254,10 @@ int clearCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[5], args, 0, 0)) {
         return *code;
     }
-    WordDb db;
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return Failure;
     }
+    WordDb& db = ctx.core.words();
     deleteAllAsked(db, ctx.prompts);
     return Success;
 }
@@ -267,7 +267,7 @@ int setMarks(Context& ctx, const QStringList& args, const Command& command, bool
     if (auto code = parseCommand(ctx, p, command, args, 1, -1)) {
         return *code;
     }
-    WordDb db;
+    WordDb& db = ctx.core.words();
     const auto ids = openWithIds(ctx, db, command, p.positionalArguments());
     if (!ids) {
         return Failure;
@@ -316,10 +316,10 @@ int sortCommand(Context& ctx, const QStringList& args) {
         ctx.io.err << "Usage: lexiphon-cli sort " << kCommands[8].arguments << Qt::endl;
         return Usage;
     }
-    WordDb db;
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return Failure;
     }
+    WordDb& db = ctx.core.words();
     const int count = db.count();
     if (count == 0) {
         return Success;
@@ -340,10 +340,10 @@ int exportCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[9], args, 1, 1)) {
         return *code;
     }
-    WordDb db;
-    if (!openWords(ctx, db)) {
+    if (!openWords(ctx)) {
         return Failure;
     }
+    WordDb& db = ctx.core.words();
     const int count = db.count();
     if (count == 0) {
         ctx.io.err << "lexiphon-cli export: the word list is empty; nothing written" << Qt::endl;

@@ -1,4 +1,7 @@
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/appcore.h"
+#include "lexiphon/app/ui/form1.h"
+#include "platform/folders/folders.h"
+#include "platform/media/deviceoutput.h"
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/registry/registry.h"
 
@@ -10,7 +13,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("lexiphon");
     Registry registry;
     MessageBoxPrompts prompts;
-    Form1 form(registry, prompts);
+    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window,
+                 std::make_unique<media::DeviceSoundOutput>());
+    Form1 form(core);
     prompts.setParent(&form);
     if (!form.startup()) {
         return 1;

@@ -2,6 +2,7 @@
 // file), and the CPU the process uses while it waits for the encoder.
 #include "lexiphon/generation/generationrun.h"
 #include "lexiphon/settings/settings.h"
+#include "lexiphon/settings/voices.h"
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
@@ -86,9 +87,9 @@ void BM_Run50SpokenWords(benchmark::State& state) {
     Generator generator(prompts, lame, voice);
     GenerationObserver observer;
     const QString output = home.file("output");
-    const GenerationRequest request{db,       nullptr,
+    const GenerationRequest request{[&db] { return db.runRows(RunFilter::All, 0); }, nullptr,
                                     settings, [&output] { return output; },
-                                    0,        static_cast<int>(std::size(kWords))};
+                                    static_cast<int>(std::size(kWords))};
     GenerationSummary total;
     double cpu = 0;
     for (auto _ : state) {

@@ -3,7 +3,6 @@
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
-#include "lexiphon/wordstore/worddb.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
@@ -90,13 +89,12 @@ GenerationSummary GenerationRunner::go() {
             throw RunFailure{QStringLiteral("Cannot make the output folder ") + folder};
         }
         QDir().mkpath(folders::tempFolder());
-        if (!request_.words.isOpen()) {
-            throw RunFailure{QStringLiteral("The word database is not open")};
+        const Result<QList<WordRecord>> rows = request_.rows();
+        if (!rows) {
+            throw RunFailure{rows.error()};
         }
-        const QList<WordRecord> rows = request_.words.runRows(
-            static_cast<RunFilter>(request_.settings.WordSelect), request_.listOrderMode);
         stage_ = QStringLiteral("Doing");
-        buildWords(rows);
+        buildWords(*rows);
         status(QStringLiteral("(Finished)"));
         observer_.setOverallProgress(GenerationObserver::kProgressMax);
         Generator::deleteRunFiles();
@@ -277,15 +275,4 @@ void Generator::deleteRunFiles() {
 void Generator::deleteProgramFiles() {
     QFile::remove(tempFile(QStringLiteral("~word2.~tmp")));
     sampleCache_.clear();
-}
-
-Settings withInstalledVoices(Settings settings) {
-    QList<VoiceInfo> installed;
-    for (const speech::VoiceToken& v : speech::installedVoices()) {
-        installed.append({v.name, v.language});
-    }
-    const VoiceChoice choice = resolveVoices(installed, settings.VOICE1, settings.VOICEC);
-    settings.VOICE1 = choice.VOICE1;
-    settings.VOICEC = choice.VOICEC;
-    return settings;
 }

@@ -3,6 +3,8 @@
 #include "lexiphon/generation/makewav.h"
 #include "lexiphon/generation/wavmerge.h"
 #include "lexiphon/generation/wordjob.h"
+#include "lexiphon/wordstore/wordrecord.h"
+#include "platform/result/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,6 @@
 
 class MemAidDb;
 class Prompts;
-class WordDb;
 struct Settings;
 namespace encoder {
 class Lame;
@@ -35,15 +36,17 @@ class GenerationObserver {
     virtual void processEvents() {}
 };
 
+// The words of a run, read when it starts (after the output folder is made).
+using RowSource = std::function<Result<QList<WordRecord>>()>;
+
 struct GenerationRequest {
-    WordDb& words;
+    RowSource rows;
     const MemAidDb* memAids = nullptr; // null while the memory-aid database is not open
     // The live settings, read again for every word; never written by the run.
     const Settings& settings;
     // Read again at every group, so a folder chosen during a run takes effect.
     std::function<QString()> outputFolder;
-    int listOrderMode = 0; // 0 stored order, 1 by word, 2 by word descending, 3 by sort
-    int listLines = 0;     // lines of the word list; the overall bar is measured against them
+    int listLines = 0; // lines of the word list; the overall bar is measured against them
 };
 
 struct GenerationSummary {
@@ -93,7 +96,3 @@ class Generator {
     bool forceMp3Always_ = false;
     bool running_ = false;
 };
-
-// The settings with VOICE1 and VOICEC resolved against the installed voices
-// (stored names kept when installed), as a run without the settings dialog needs them.
-Settings withInstalledVoices(Settings settings);

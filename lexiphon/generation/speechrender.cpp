@@ -1,8 +1,7 @@
 #include "lexiphon/generation/speechrender.h"
 
-#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/settings/voices.h"
 #include "platform/folders/folders.h"
-#include "platform/registry/registry.h"
 #include "platform/textcodec/textcodec.h"
 
 namespace {
@@ -165,13 +164,8 @@ void setaudioformat1(speech::Voice& voice, const Settings& s, int language) {
     voice.setOutputFormatType(audioFormatType(formatPositionOf(s, language)));
 }
 
-speech::Voice defaultVoice() {
-    return speech::Voice(speech::readUserDefaults(Registry()));
-}
-
-bool renderTextToFile(const QString& text, Settings s, const QString& path, int formatPosition,
-                      QString* error) {
+bool renderTextToFile(const speech::Voice& voice, const QString& text, Settings s,
+                      const QString& path, int formatPosition, QString* error) {
     s = withInstalledVoices(std::move(s));
-    return defaultVoice().speakToFile(maketxt(text, s), path, audioFormatType(formatPosition),
-                                      error);
+    return voice.speakToFile(maketxt(text, s), path, audioFormatType(formatPosition), error);
 }

@@ -45,9 +45,8 @@ bool ttswav(const speech::Voice& voice, const Settings& s, const QString& name,
 // Sets the preview output of the voice to the audio format of the language.
 void setaudioformat1(speech::Voice& voice, const Settings& s, int language);
 
-// For the command line: the voice object with the user's defaults, and
-// maketxt(text) rendered into a file in the format at the given position of
-// AudioFormatList. Unset voice names are resolved against the installed voices.
-speech::Voice defaultVoice();
-bool renderTextToFile(const QString& text, Settings s, const QString& path, int formatPosition,
-                      QString* error = nullptr);
+// For the command line: maketxt(text) rendered by the voice into a file in the
+// format at the given position of AudioFormatList. Unset voice names are
+// resolved against the installed voices.
+bool renderTextToFile(const speech::Voice& voice, const QString& text, Settings s,
+                      const QString& path, int formatPosition, QString* error = nullptr);

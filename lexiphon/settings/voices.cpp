@@ -1,6 +1,7 @@
 #include "lexiphon/settings/voices.h"
 
 #include "lexiphon/settings/settings.h"
+#include "platform/speech/voices.h"
 
 namespace {
 
@@ -48,4 +49,15 @@ VoiceChoice resolveVoices(const QList<VoiceInfo>& installed, const QString& VOIC
     c.VOICE1 = entryAt(c.english, c.englishIndex);
     c.VOICEC = entryAt(c.chinese, c.chineseIndex);
     return c;
+}
+
+Settings withInstalledVoices(Settings settings) {
+    QList<VoiceInfo> installed;
+    for (const speech::VoiceToken& v : speech::installedVoices()) {
+        installed.append({v.name, v.language});
+    }
+    const VoiceChoice choice = resolveVoices(installed, settings.VOICE1, settings.VOICEC);
+    settings.VOICE1 = choice.VOICE1;
+    settings.VOICEC = choice.VOICEC;
+    return settings;
 }

@@ -24,3 +24,9 @@ struct VoiceChoice {
 // (an empty text counts as not stored: then the preferred voices are taken).
 VoiceChoice resolveVoices(const QList<VoiceInfo>& installed, const QString& VOICE1,
                           const QString& VOICEC);
+
+struct Settings;
+
+// The settings with VOICE1 and VOICEC resolved against the installed voices
+// (stored names kept when installed), as a run without the settings dialog needs them.
+Settings withInstalledVoices(Settings settings);

@@ -403,7 +403,10 @@ QString WordDb::runQueryText(RunFilter filter, int listOrderMode) {
     return sql + runOrderClause(listOrderMode);
 }
 
-QList<WordRecord> WordDb::runRows(RunFilter filter, int listOrderMode) {
+Result<QList<WordRecord>> WordDb::runRows(RunFilter filter, int listOrderMode) {
+    if (!isOpen()) {
+        return Failure{QStringLiteral("The word database is not open")};
+    }
     return select(runQueryText(filter, listOrderMode));
 }
 

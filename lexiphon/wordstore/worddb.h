@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lexiphon/wordstore/wordrecord.h"
+#include "platform/result/result.h"
 
 #include <QList>
 #include <QPair>
@@ -69,7 +70,8 @@ class WordDb {
     void shuffle(int lineCount);
 
     // The rows of a generation run, by WordSelect and ListOrderMode.
-    QList<WordRecord> runRows(RunFilter filter, int listOrderMode);
+    // The rows of a run; fails when the database is not open.
+    Result<QList<WordRecord>> runRows(RunFilter filter, int listOrderMode);
     static QString runQueryText(RunFilter filter, int listOrderMode);
 
     QSqlDatabase database() const;

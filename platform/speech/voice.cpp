@@ -81,11 +81,7 @@ bool apply(const MarkupItem& item, SpeakState& state, Pcm& pcm, QString* error) 
 } // namespace
 
 Voice::Voice(UserDefaults defaults, std::unique_ptr<SoundOutput> output)
-    : defaults_(std::move(defaults)), output_(std::move(output)) {
-    if (!output_) {
-        output_ = std::make_unique<DeviceSoundOutput>();
-    }
-}
+    : defaults_(std::move(defaults)), output_(std::move(output)) {}
 
 std::optional<Pcm> Voice::render(const QString& markup, QString* error) const {
     Pcm pcm;
@@ -114,18 +110,22 @@ bool Voice::speakToFile(const QString& markup, const QString& path, int formatTy
 }
 
 bool Voice::speak(const QString& markup, QString* error) {
-    output_->stop();
+    stop();
     const auto pcm = render(markup, error);
     if (!pcm) {
         return false;
     }
-    const WaveFormat format = *formatOfType(outputType_);
-    output_->play(convertPcm(*pcm, format), format);
+    if (output_) {
+        const WaveFormat format = *formatOfType(outputType_);
+        output_->play(convertPcm(*pcm, format), format);
+    }
     return true;
 }
 
 void Voice::stop() {
-    output_->stop();
+    if (output_) {
+        output_->stop();
+    }
 }
 
 void Voice::setOutputFormatType(int formatType) {

@@ -18,8 +18,9 @@ int wordsPerMinute(int rate);
 // and rate, into a WAV file or to the sound device.
 class Voice {
   public:
-    // Starts with the user's defaults; previews go to the given output, or to
-    // the default sound device when none is given.
+    // Starts with the user's defaults; previews go to the given output (the
+    // sound device of platform/media in the windows). Without one, speaking
+    // only renders: nothing is heard.
     explicit Voice(UserDefaults defaults, std::unique_ptr<SoundOutput> output = nullptr);
 
     const UserDefaults& defaults() const { return defaults_; }

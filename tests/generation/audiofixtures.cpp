@@ -1,6 +1,7 @@
 #include "tests/generation/audiofixtures.h"
 
 #include "lexiphon/generation/generationrun.h"
+#include "lexiphon/settings/voices.h"
 #include "platform/folders/folders.h"
 #include "platform/speech/voices.h"
 

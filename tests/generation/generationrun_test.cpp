@@ -41,6 +41,11 @@ class RunTest : public AudioTest {
         s.Sequence = 1;
     }
 
+    // The run's rows as the program reads them: WordSelect of the live settings, stored order.
+    RowSource rows() {
+        return [this] { return db.runRows(static_cast<RunFilter>(s.WordSelect), 0); };
+    }
+
     void addWords(const QStringList& words, bool marked = false) {
         for (const QString& w : words) {
             WordRecord r;
@@ -50,8 +55,8 @@ class RunTest : public AudioTest {
     }
 
     GenerationSummary run(int listLines = -1) {
-        GenerationRequest request{
-            db, nullptr, s, [this] { return output; }, 0, listLines < 0 ? db.count() : listLines};
+        GenerationRequest request{rows(), nullptr, s, [this] { return output; },
+                                  listLines < 0 ? db.count() : listLines};
         dbBefore = dbHash();
         GenerationSummary summary = generator.run(request, observer);
         EXPECT_EQ(dbHash(), dbBefore) << "the run wrote to the word database";
@@ -263,7 +268,7 @@ TEST_F(RunTest, OutputFolderLostDuringTheRunIsReported) {
         }
     } blocking;
     blocking.folder = output;
-    GenerationRequest request{db, nullptr, s, [this] { return output; }, 0, 2};
+    GenerationRequest request{rows(), nullptr, s, [this] { return output; }, 2};
     dbBefore = dbHash();
     const GenerationSummary summary = generator.run(request, blocking);
     EXPECT_EQ(dbHash(), dbBefore);
@@ -280,7 +285,7 @@ TEST_F(RunTest, EncoderGoneAfterStartFailsEachWordWithoutCrashing) {
     Generator g{prompts, vanishing, voice};
     QFile::remove(copy);
     addWords({"a", "b"});
-    GenerationRequest request{db, nullptr, s, [this] { return output; }, 0, 2};
+    GenerationRequest request{rows(), nullptr, s, [this] { return output; }, 2};
     dbBefore = dbHash();
     const GenerationSummary summary = g.run(request, observer);
     EXPECT_EQ(dbHash(), dbBefore);

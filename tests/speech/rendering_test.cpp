@@ -1,6 +1,7 @@
 // Markup rendered into WAV files of the chosen audio formats.
 #include "lexiphon/generation/speechrender.h"
 #include "platform/folders/folders.h"
+#include "platform/registry/registry.h"
 #include "tests/speech/wavcheck.h"
 #include "tests/support/testenv.h"
 
@@ -131,7 +132,9 @@ TEST_F(Rendering, AnUnknownVoiceFailsAndWritesNothing) {
 TEST_F(Rendering, CommandLineRenderingResolvesUnsetVoices) {
     const QString path = home.file("cli.wav");
     QString error;
-    ASSERT_TRUE(renderTextToFile("hello 你好", Settings{}, path, 14, &error))
+    ASSERT_TRUE(
+        renderTextToFile(speech::Voice(speech::readUserDefaults(Registry(home.registryPath()))),
+                         "hello 你好", Settings{}, path, 14, &error))
         << error.toStdString();
     const WavInfo w = readWav(path);
     EXPECT_EQ(w.head.sampleRate, 16000);

@@ -135,9 +135,10 @@ TEST_F(WordDbTest, ViewsAndRunQueries) {
     db.savecheck({{1, true}, {3, true}});
     EXPECT_EQ(words(db.rows(ListQuery::WordAsc)), (QStringList{"2:Apple", "3:banana", "1:pear"}));
     EXPECT_EQ(words(db.rows(ListQuery::WordDesc)), (QStringList{"1:pear", "3:banana", "2:Apple"}));
-    EXPECT_EQ(words(db.runRows(RunFilter::Marked, 0)), (QStringList{"1:pear", "3:banana"}));
-    EXPECT_EQ(words(db.runRows(RunFilter::Unmarked, 1)), (QStringList{"2:Apple"}));
-    EXPECT_EQ(words(db.runRows(RunFilter::All, 2)), (QStringList{"1:pear", "3:banana", "2:Apple"}));
+    EXPECT_EQ(words(*db.runRows(RunFilter::Marked, 0)), (QStringList{"1:pear", "3:banana"}));
+    EXPECT_EQ(words(*db.runRows(RunFilter::Unmarked, 1)), (QStringList{"2:Apple"}));
+    EXPECT_EQ(words(*db.runRows(RunFilter::All, 2)),
+              (QStringList{"1:pear", "3:banana", "2:Apple"}));
     EXPECT_EQ(listQueryText(ListQuery::SortKey), QString("SELECT * FROM word ORDER BY sort"));
 }
 

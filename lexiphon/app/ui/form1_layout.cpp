@@ -1,7 +1,7 @@
 // Control layout of the main window: the form is 10095 x 7080 twips (15 twips
 // per pixel) with a fixed border; positions are in pixels of the client area.
-#include "lexiphon/wordstore/ui/form1.h"
-#include "lexiphon/wordstore/ui/importpanel.h"
+#include "lexiphon/app/ui/form1.h"
+#include "lexiphon/app/ui/importpanel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -232,9 +232,6 @@ void Form1::buildHidden() {
     List2 = new QListWidget(this);
     List2->setObjectName("List2");
     List2->hide();
-    List3 = new QListWidget(this);
-    List3->setObjectName("List3");
-    List3->hide();
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
     Timer2 = new QTimer(this);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/ui/form1.h"
+#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "tests/support/testenv.h"
@@ -30,7 +31,9 @@ class Form1Fixture : public ::testing::Test {
                 seed.append(r, false);
             }
         }
-        form = std::make_unique<Form1>(registry, prompts);
+        core = std::make_unique<AppCore>(registry, prompts, folders::programFolder(),
+                                          AppCore::Front::Window);
+        form = std::make_unique<Form1>(*core);
         ASSERT_TRUE(form->startup());
     }
 
@@ -55,6 +58,7 @@ class Form1Fixture : public ::testing::Test {
     TestHome home;
     Registry registry{home.registryPath()};
     ScriptedPrompts prompts;
+    std::unique_ptr<AppCore> core;
     std::unique_ptr<Form1> form;
 };
 

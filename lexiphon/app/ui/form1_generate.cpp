@@ -1,5 +1,5 @@
 // "Do!": the generation run with the window's labels, bars and controls.
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/ui/form1.h"
 
 #include "lexiphon/generation/generationrun.h"
 #include "platform/encoder/encoder.h"
@@ -41,21 +41,13 @@ class WindowObserver : public GenerationObserver {
 
 } // namespace
 
-// The speech voice object and the encoder the runs share, made once at startup.
-void Form1::createGenerator() {
-    settings_ = withInstalledVoices(settings_);
-    lame_ = std::make_unique<encoder::Lame>();
-    voice_ = std::make_unique<speech::Voice>(speech::readUserDefaults(registry_));
-    generator_ = std::make_unique<Generator>(prompts_, *lame_, *voice_);
-}
-
 QList<QWidget*> Form1::runControls() const {
     return {Command6,  Command7,  Command8,  Command9, Command12, Command14,
             Command15, Command16, Command17, Text8,    List1};
 }
 
 void Form1::doClicked() {
-    if (List1->count() == 0 || !generator_ || generator_->running()) {
+    if (List1->count() == 0 || core_.generator().running()) {
         return;
     }
     askSaveQuestion();
@@ -69,10 +61,9 @@ void Form1::doClicked() {
     Command2->setEnabled(false);
 
     WindowObserver observer(Label7, Label8, ProgressBar1, ProgressBar2);
-    GenerationRequest request{worddb_,       memaid_.memaidready() ? &memaid_ : nullptr,
-                              settings_,     [this] { return Text7->text(); },
-                              ListOrderMode, List1->count()};
-    generator_->run(request, observer);
+    core_.generator().run(
+        core_.runRequest(ListOrderMode, [this] { return Text7->text(); }, List1->count()),
+        observer);
 
     Command1->setText("Do!");
     Command1->setEnabled(true);
@@ -80,7 +71,7 @@ void Form1::doClicked() {
     for (QWidget* w : runControls()) {
         w->setEnabled(true);
     }
-    Command17->setEnabled(sampleDbReady);
+    Command17->setEnabled(core_.sampleDbReady());
     tracking = true;
     modified = false;
 }

@@ -1,4 +1,4 @@
-#include "tests/wordstore/form1_fixture.h"
+#include "tests/app/form1_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,7 +43,7 @@ TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
         } else {
             form->sortUp(c.mods);
         }
-        EXPECT_EQ(form->listsql, QString(c.listsql));
+        EXPECT_EQ(listQueryText(form->listQuery), QString(c.listsql));
         EXPECT_EQ(form->ListOrderMode, c.orderMode) << c.listsql;
         EXPECT_EQ(lines().first(), QString(c.firstLine)) << c.listsql;
         EXPECT_EQ(lines().size(), 4);
@@ -67,7 +67,7 @@ TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
     form->sortRight(Qt::ShiftModifier);
     const QStringList first = words();
     EXPECT_EQ(form->ListOrderMode, 3);
-    EXPECT_EQ(form->listsql, QString("SELECT * FROM word ORDER BY sort"));
+    EXPECT_EQ(listQueryText(form->listQuery), QString("SELECT * FROM word ORDER BY sort"));
     form->sortRight(Qt::ShiftModifier);
     const QStringList second = words();
     EXPECT_NE(first, second);
@@ -77,7 +77,7 @@ TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
     form->sortRight(Qt::NoModifier);
     EXPECT_EQ(words(), stored);
     EXPECT_EQ(form->ListOrderMode, 0);
-    EXPECT_EQ(form->listsql, QString("SELECT * FROM word "));
+    EXPECT_EQ(listQueryText(form->listQuery), QString("SELECT * FROM word "));
     EXPECT_EQ(lines().at(5), QString("6  w5"));
 }
 

@@ -1,11 +1,11 @@
-#include "platform/speech/soundoutput.h"
+#include "platform/media/deviceoutput.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
 
-namespace speech {
+namespace media {
 
 DeviceSoundOutput::DeviceSoundOutput() = default;
 
@@ -13,7 +13,7 @@ DeviceSoundOutput::~DeviceSoundOutput() {
     stop();
 }
 
-void DeviceSoundOutput::play(const QByteArray& samples, const WaveFormat& format) {
+void DeviceSoundOutput::play(const QByteArray& samples, const speech::WaveFormat& format) {
     stop();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
@@ -37,4 +37,4 @@ void DeviceSoundOutput::stop() {
     buffer_.close();
 }
 
-} // namespace speech
+} // namespace media

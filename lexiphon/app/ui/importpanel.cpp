@@ -1,4 +1,4 @@
-#include "lexiphon/wordstore/ui/importpanel.h"
+#include "lexiphon/app/ui/importpanel.h"
 
 #include <QCoreApplication>
 #include <QLabel>

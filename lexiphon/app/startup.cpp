@@ -1,4 +1,4 @@
-#include "lexiphon/wordstore/startup.h"
+#include "lexiphon/app/startup.h"
 
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"

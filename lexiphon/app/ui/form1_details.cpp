@@ -1,6 +1,6 @@
 // The detail boxes: showing the current line, tracking edits, storing,
 // deleting, picking voice files and exporting the list.
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/ui/form1.h"
 
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/listcommands.h"
@@ -75,7 +75,7 @@ void Form1::connectDetails() {
 
 void Form1::showMemAid() {
     Text13->setPlainText(
-        memaid_.memaidtext(Text1->text(), Check11->isChecked(), Check12->isChecked()));
+        core_.memAids().memaidtext(Text1->text(), Check11->isChecked(), Check12->isChecked()));
 }
 
 void Form1::askSaveQuestion() {
@@ -86,7 +86,7 @@ void Form1::askSaveQuestion() {
     const QString line = shownindex >= 0 && shownindex < List1->count()
                              ? List1->item(shownindex)->text()
                              : QString();
-    if (prompts_.askYesNo("单词：" + line + " 已修改，是否保存修改？", "确认")) {
+    if (core_.prompts().askYesNo("单词：" + line + " 已修改，是否保存修改？", "确认")) {
         saverecord(lineNumber(line), List1->currentRow());
     }
 }
@@ -95,7 +95,7 @@ void Form1::showRecord(const WordRecord& r) {
     Text1->setText(r.word);
     Text2->setPlainText(r.mean);
     Text13->clear();
-    if ((Check11->isChecked() || Check12->isChecked()) && memaid_.memaidready()) {
+    if ((Check11->isChecked() || Check12->isChecked()) && core_.memAids().memaidready()) {
         showMemAid();
     }
     Text3->setPlainText(r.sample);
@@ -132,7 +132,7 @@ void Form1::listClick() {
     tracking = false;
     const int current = List1->currentRow();
     if (current >= 0) {
-        if (const auto row = worddb_.record(lineNumber(List1->item(current)->text()))) {
+        if (const auto row = core_.words().record(lineNumber(List1->item(current)->text()))) {
             showRecord(*row);
         }
         if (runsAllWords()) {
@@ -169,7 +169,7 @@ void Form1::saverecord(int number, int newPosition) {
         return finish();
     }
     Text1->setText(cleanword(Text1->text()));
-    const auto stored = worddb_.record(number);
+    const auto stored = core_.words().record(number);
     if (!stored) {
         return finish();
     }
@@ -178,7 +178,7 @@ void Form1::saverecord(int number, int newPosition) {
     }
     WordRecord r = recordFromBoxes();
     r.matchclass = r.sample.isEmpty() ? stored->matchclass : 1000;
-    worddb_.saverecord(number, r);
+    core_.words().saverecord(number, r);
 
     if (shownindex >= 0 && shownindex < List1->count()) {
         listguard = true;
@@ -214,7 +214,7 @@ void Form1::delrecord() {
     listguard = true;
     const int position = List1->currentRow();
     if (position >= 0) {
-        worddb_.delrecord(lineNumber(List1->item(position)->text()));
+        core_.words().delrecord(lineNumber(List1->item(position)->text()));
         delete List1->takeItem(position);
         if (List1->count() > 0) {
             List1->setCurrentRow(qMin(position, List1->count() - 1), QItemSelectionModel::NoUpdate);
@@ -227,7 +227,7 @@ void Form1::delrecord() {
 }
 
 void Form1::delAll() {
-    if (!deleteAllAsked(worddb_, prompts_)) {
+    if (!deleteAllAsked(core_.words(), core_.prompts())) {
         return;
     }
     listguard = true;
@@ -263,7 +263,7 @@ void Form1::exportList() {
     for (QWidget* w : controls) {
         w->setEnabled(false);
     }
-    saveWordList(worddb_, listQuery, path, prompts_);
+    saveWordList(core_.words(), listQuery, path, core_.prompts());
     for (QWidget* w : controls) {
         w->setEnabled(true);
     }

@@ -1,5 +1,5 @@
 // The word list: sort buttons, display modes, marks, keys and the pop-up.
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/ui/form1.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -74,9 +74,8 @@ void Form1::sortView(const SortAction& action) {
     }
     listguard = true;
     listQuery = action.query;
-    listsql = listQueryText(action.query);
     ListOrderMode = action.orderMode;
-    fillList(action.renumber ? worddb_.listword(action.query) : worddb_.rows(action.query));
+    fillList(action.renumber ? core_.words().listword(action.query) : core_.words().rows(action.query));
     listguard = false;
     if (List1->count() > 0) {
         List1->setCurrentRow(qMin(position, List1->count() - 1), QItemSelectionModel::NoUpdate);
@@ -108,7 +107,7 @@ void Form1::sortButton(char button, Qt::KeyboardModifiers mods) {
         if (List1->currentRow() < 0) {
             return;
         }
-        worddb_.shuffle(List1->count());
+        core_.words().shuffle(List1->count());
     }
     sortView(action);
 }
@@ -176,7 +175,7 @@ void Form1::keyboardPopup(int key) {
             }
         }
     }
-    if (!settings_.ArrowKey) {
+    if (!core_.settings().ArrowKey) {
         target = current;
     }
     showPopup(target, Check10->isChecked());
@@ -219,7 +218,7 @@ void Form1::showPopup(int line, bool fade) {
         return;
     }
     const QString lineText = List1->item(line)->text();
-    const auto row = worddb_.record(lineNumber(lineText));
+    const auto row = core_.words().record(lineNumber(lineText));
     const QString text = row ? (dispMode() == 1 ? row->mean : row->word) : QString();
     fadelevel = 255;
     const QFontMetrics metrics(font());
@@ -257,7 +256,7 @@ void Form1::popupFadeTick() {
         Label11->setStyleSheet("color: black;");
         return;
     }
-    if (fadeticks < 50 * settings_.Delaytime) {
+    if (fadeticks < 50 * core_.settings().Delaytime) {
         ++fadeticks;
         return;
     }

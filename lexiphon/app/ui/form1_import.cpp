@@ -1,8 +1,8 @@
 // "Load": the word-list import behind the import panel.
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/ui/form1.h"
 
 #include "lexiphon/wordstore/importlist.h"
-#include "lexiphon/wordstore/ui/importpanel.h"
+#include "lexiphon/app/ui/importpanel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -43,15 +43,15 @@ void Form1::importFile(const QString& path) {
             w->setEnabled(true);
         }
         // The example buttons work only with the example database open.
-        Command10->setEnabled(sampleDbReady);
-        Command17->setEnabled(sampleDbReady);
+        Command10->setEnabled(core_.sampleDbReady());
+        Command17->setEnabled(core_.sampleDbReady());
     };
-    const ImportResult result = importlist(path, worddb_, settings_, prompts_, observer);
+    const ImportResult result = importlist(path, core_.words(), core_.settings(), core_.prompts(), observer);
     if (result.relist) {
         const int position = qMax(List1->currentRow(), 0);
         listguard = true;
         ListOrderMode = result.listOrderMode;
-        fillList(worddb_.rows(result.relistQuery));
+        fillList(core_.words().rows(result.relistQuery));
         listguard = false;
         if (List1->count() > 0) {
             List1->setCurrentRow(qMin(position, List1->count() - 1), QItemSelectionModel::NoUpdate);

@@ -1,13 +1,7 @@
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/ui/form1.h"
 
-#include "lexiphon/generation/generationrun.h"
 #include "lexiphon/settings/settingsstore.h"
-#include "lexiphon/wordstore/startup.h"
-#include "platform/encoder/encoder.h"
-#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
-#include "platform/registry/registry.h"
-#include "platform/speech/voice.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,9 +13,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-Form1::Form1(Registry& registry, Prompts& prompts, QWidget* parent)
-    : QWidget(parent), registry_(registry), prompts_(prompts),
-      store_(std::make_unique<SettingsStore>(registry)) {
+Form1::Form1(AppCore& core, QWidget* parent) : QWidget(parent), core_(core) {
     buildControls();
     connect(Timer1, &QTimer::timeout, this, &Form1::fadeTick);
     connect(Command11, &QPushButton::clicked, this, &Form1::chooseOutputFolder);
@@ -34,7 +26,7 @@ Form1::Form1(Registry& registry, Prompts& prompts, QWidget* parent)
             Text8->setText(QStringLiteral("1"));
             return;
         }
-        settings_.MergeNum = leadingInteger(text);
+        core_.settings().MergeNum = leadingInteger(text);
     });
     connectSettingBoxes();
     connectListView();
@@ -44,7 +36,7 @@ Form1::Form1(Registry& registry, Prompts& prompts, QWidget* parent)
 Form1::~Form1() = default;
 
 void Form1::storeFlag(const char* name, bool on) {
-    store_->writeFlag(QLatin1String(name), on);
+    core_.store().writeFlag(QLatin1String(name), on);
 }
 
 void Form1::connectSettingBoxes() {
@@ -69,7 +61,7 @@ void Form1::connectSettingBoxes() {
     for (const auto& [boxWidget, field] : mirrored) {
         bool Settings::*member = field;
         connect(boxWidget, &QCheckBox::toggled, this,
-                [this, member](bool on) { settings_.*member = on; });
+                [this, member](bool on) { core_.settings().*member = on; });
     }
     connect(Check9, &QCheckBox::toggled, this, [this](bool on) {
         Check10->setEnabled(on);
@@ -95,8 +87,7 @@ int Form1::dispMode() const {
 }
 
 void Form1::loadSettingsIntoControls() {
-    settings_ = store_->load();
-    const Settings& s = settings_;
+    const Settings& s = core_.settings();
     Check1->setChecked(s.Spell);
     Check2->setChecked(s.Sample);
     Check11->setChecked(s.MemAid);
@@ -120,10 +111,9 @@ bool Form1::startup() {
     setWindowOpacity(alphalevel_ / 255.0);
     Timer1->start();
 
-    listsql = listQueryText(ListQuery::Stored);
     listQuery = ListQuery::Stored;
     listguard = true;
-    worddb_.setNextid(1);
+    core_.words().setNextid(1);
     tracking = false;
     modified = false;
     fadelevel = 255;
@@ -131,35 +121,23 @@ bool Form1::startup() {
     popupindex = -1;
     shownindex = 0;
 
-    programFolder_ = folders::programFolder();
-    if (!checkPrerequisites(programFolder_, prompts_)) {
+    if (!core_.startup()) {
         return false;
     }
     loadSettingsIntoControls();
-
-    // The example database is optional; without it the example buttons stay off.
-    sampleDbReady = sampledb_.open(programFolder_, settings_);
+    // Without the example database the example buttons stay off.
     for (QWidget* w : {static_cast<QWidget*>(Command10), static_cast<QWidget*>(Command19),
                        static_cast<QWidget*>(Command17)}) {
-        w->setEnabled(sampleDbReady);
+        w->setEnabled(core_.sampleDbReady());
     }
-
-    QString error;
-    const QString wordPath = folders::joinPath(programFolder_, "word.db");
-    if (!worddb_.open(wordPath, &error)) {
-        prompts_.message("无法打开单词数据库 " + wordPath + "：" + error +
-                             "\n该文件未被改动，程序将退出。",
-                         "Error", Prompts::Icon::Critical);
-        return false;
-    }
-    if (!memaid_.open(folders::joinPath(programFolder_, "MemAid.db"))) {
+    if (!core_.memAidReady()) {
         Check11->setEnabled(false);
         Check12->setEnabled(false);
     }
     listword();
-    Text7->setText(folders::joinPath(programFolder_, "output"));
-    makeWorkFolders(programFolder_);
-    createGenerator();
+    Text7->setText(core_.defaultOutputFolder());
+    // The run driver and its voice are made at startup, as the voices are resolved then.
+    core_.generator();
 
     listguard = false;
     if (List1->count() > 0) {
@@ -174,9 +152,8 @@ bool Form1::startup() {
 void Form1::listword() {
     const bool guard = listguard;
     listguard = true;
-    fillList(worddb_.listword(ListQuery::Stored));
+    fillList(core_.words().listword(ListQuery::Stored));
     listQuery = ListQuery::Stored;
-    listsql = listQueryText(listQuery);
     listguard = guard;
 }
 
@@ -191,10 +168,10 @@ QList<QPair<int, bool>> Form1::lineMarks() const {
 }
 
 void Form1::savecheck() {
-    if (List1->count() == 0 || (settings_.WordSelect == 1 && !keepmarks)) {
+    if (List1->count() == 0 || (core_.settings().WordSelect == 1 && !keepmarks)) {
         return;
     }
-    worddb_.savecheck(lineMarks());
+    core_.words().savecheck(lineMarks());
 }
 
 void Form1::chooseOutputFolder() {
@@ -209,26 +186,9 @@ void Form1::shutdown() {
         return;
     }
     shutDown_ = true;
-    // The eight choices kept at exit, in this order.
-    storeFlag("Spell", Check1->isChecked());
-    storeFlag("MemAid", Check11->isChecked());
-    storeFlag("MemRoot", Check12->isChecked());
-    storeFlag("Sample", Check2->isChecked());
-    storeFlag("Mean", Check3->isChecked());
-    storeFlag("WLC", Check4->isChecked());
-    store_->writereg("MergeNum", Text8->text());
-    store_->writereg("DispMode", QString::number(dispMode()));
-    // From here a failure ends the program without the later steps.
-    for (int i = 0; i < List3->count(); ++i) {
-        QFile::remove(List3->item(i)->text());
-    }
-    QFile::remove(folders::joinPath(folders::joinPath(programFolder_, "tmp"), "~word2.~tmp"));
-    if (generator_) {
-        generator_->deleteProgramFiles();
-    }
-    if (worddb_.isOpen()) {
-        savecheck();
-    }
+    core_.settings().DispMode = dispMode();
+    const bool keepsMarks = List1->count() > 0 && (core_.settings().WordSelect != 1 || keepmarks);
+    core_.shutdown(keepsMarks ? lineMarks() : QList<QPair<int, bool>>());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -1,4 +1,5 @@
-#include "lexiphon/wordstore/ui/form1.h"
+#include "lexiphon/app/ui/form1.h"
+#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "tests/support/testenv.h"
@@ -22,7 +23,8 @@ TEST(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
     home.addLetters();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    Form1 form(registry, prompts);
+    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_TRUE(prompts.records().isEmpty());
     EXPECT_TRUE(QFileInfo(home.file("tmp")).isDir());
@@ -47,7 +49,8 @@ TEST(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     TestHome home;
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    Form1 form(registry, prompts);
+    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    Form1 form(core);
     EXPECT_FALSE(form.startup());
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QString("Error"));
@@ -73,7 +76,8 @@ TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
         db.append(r, false);
     }
     ScriptedPrompts prompts;
-    Form1 form(registry, prompts);
+    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_TRUE(form.Option2->isChecked());
     ASSERT_EQ(form.List1->count(), 1);
@@ -91,7 +95,8 @@ TEST(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
     registry.writeText(kKey, "WordSelect", "2");
     ScriptedPrompts prompts;
     {
-        Form1 form(registry, prompts);
+        AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    Form1 form(core);
         ASSERT_TRUE(form.startup());
         WordRecord r;
         r.word = "apple";
@@ -125,7 +130,8 @@ TEST(Form1Startup, UnreadableWordDatabaseIsReportedAndKept) {
     junk.close();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    Form1 form(registry, prompts);
+    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    Form1 form(core);
     EXPECT_FALSE(form.startup());
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains(home.file("word.db")));
@@ -137,7 +143,8 @@ TEST(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
     home.addLetters();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    Form1 form(registry, prompts);
+    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_EQ(form.alphalevel(), 150);
     QList<int> levels;

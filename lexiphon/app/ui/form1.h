@@ -1,9 +1,6 @@
 #pragma once
 
-#include "lexiphon/examples/sampledb.h"
-#include "lexiphon/settings/settings.h"
-#include "lexiphon/wordstore/memaid.h"
-#include "lexiphon/wordstore/worddb.h"
+#include "lexiphon/app/appcore.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,16 +17,6 @@ class QRadioButton;
 class QTextEdit;
 class QTimer;
 class WordImportPanel;
-class Generator;
-namespace encoder {
-class Lame;
-}
-namespace speech {
-class Voice;
-}
-class Prompts;
-class Registry;
-class SettingsStore;
 
 // The main window. Controls keep the names the rest of the program knows them
 // by; the logic they start lives in the libraries next to this folder.
@@ -37,7 +24,7 @@ class Form1 : public QWidget {
     Q_OBJECT
 
   public:
-    Form1(Registry& registry, Prompts& prompts, QWidget* parent = nullptr);
+    explicit Form1(AppCore& core, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The startup sequence; false when the program must end at once.
@@ -45,15 +32,12 @@ class Form1 : public QWidget {
     // The exit sequence (window close and the exit button).
     void shutdown();
 
-    Settings& settings() { return settings_; }
-    WordDb& worddb() { return worddb_; }
-    MemAidDb& memaiddb() { return memaid_; }
-    SampleDb& sampledb() { return sampledb_; }
-    QString programFolder() const { return programFolder_; }
+    AppCore& core() { return core_; }
+    Settings& settings() { return core_.settings(); }
+    WordDb& worddb() { return core_.words(); }
     int alphalevel() const { return alphalevel_; }
 
     // Run-time state of the word list and the detail view.
-    QString listsql;
     ListQuery listQuery = ListQuery::Stored;
     bool listguard = false;
     bool tracking = false;
@@ -70,7 +54,6 @@ class Form1 : public QWidget {
     bool toppressed = false;
     bool bottompressed = false;
     bool loadopen = false;
-    bool sampleDbReady = false;
 
     // Word list view
     void sortDown(Qt::KeyboardModifiers mods);
@@ -99,7 +82,6 @@ class Form1 : public QWidget {
     // "Do!": builds the MP3 and LRC files of the selected words.
     void doClicked();
     QList<QWidget*> runControls() const;
-    Generator* generator() { return generator_.get(); }
 
     // File dialogs, replaceable by tests: (caption filter) -> chosen path or "".
     std::function<QString(const QString&)> chooseOpenFile;
@@ -182,7 +164,6 @@ class Form1 : public QWidget {
     QWidget* Frame8 = nullptr; // meaning pop-up
     QLabel* Label11 = nullptr;
     QListWidget* List2 = nullptr;
-    QListWidget* List3 = nullptr;
     QTimer* Timer1 = nullptr; // fade-in
     QTimer* Timer2 = nullptr; // tips hide
     QTimer* Timer3 = nullptr; // pop-up fade
@@ -209,7 +190,6 @@ class Form1 : public QWidget {
     void fadeTick();
     void chooseOutputFolder();
     void storeFlag(const char* name, bool on);
-    void createGenerator();
     void connectListView();
     void connectDetails();
     void sortButton(char button, Qt::KeyboardModifiers mods);
@@ -220,20 +200,10 @@ class Form1 : public QWidget {
     void keyboardPopup(int key);
     void showRecord(const WordRecord& r);
     WordRecord recordFromBoxes() const;
-    bool runsAllWords() const { return settings_.WordSelect == 1; }
+    bool runsAllWords() const { return core_.settings().WordSelect == 1; }
     void selectOnly(int row);
 
-    Registry& registry_;
-    Prompts& prompts_;
-    std::unique_ptr<SettingsStore> store_;
-    Settings settings_;
-    WordDb worddb_;
-    MemAidDb memaid_;
-    SampleDb sampledb_;
-    std::unique_ptr<encoder::Lame> lame_;
-    std::unique_ptr<speech::Voice> voice_;
-    std::unique_ptr<Generator> generator_;
-    QString programFolder_;
+    AppCore& core_;
     int alphalevel_ = 255;
     bool shutDown_ = false;
 };

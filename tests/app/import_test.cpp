@@ -1,4 +1,4 @@
-#include "tests/wordstore/form1_fixture.h"
+#include "tests/app/form1_fixture.h"
 
 #include "platform/textcodec/textcodec.h"
 

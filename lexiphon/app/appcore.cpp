@@ -1,0 +1,100 @@
+#include "lexiphon/app/appcore.h"
+
+#include "lexiphon/app/startup.h"
+#include "lexiphon/settings/settingsstore.h"
+#include "lexiphon/settings/settingvalues.h"
+#include "lexiphon/settings/voices.h"
+#include "platform/encoder/encoder.h"
+#include "platform/folders/folders.h"
+#include "platform/prompts/prompts.h"
+#include "platform/speech/soundoutput.h"
+#include "platform/speech/voice.h"
+
+#include <QFile>
+
+AppCore::AppCore(Registry& registry, Prompts& prompts, QString programFolder, Front front,
+                 std::unique_ptr<speech::SoundOutput> previews)
+    : registry_(registry), prompts_(prompts), programFolder_(std::move(programFolder)),
+      front_(front), store_(std::make_unique<SettingsStore>(registry)),
+      previews_(std::move(previews)) {}
+
+AppCore::~AppCore() = default;
+
+QString AppCore::tempFolder() const {
+    return folders::joinPath(programFolder_, QStringLiteral("tmp"));
+}
+
+QString AppCore::defaultOutputFolder() const {
+    return folders::joinPath(programFolder_, QStringLiteral("output"));
+}
+
+bool AppCore::startup() {
+    if (!checkPrerequisites(programFolder_, prompts_)) {
+        return false;
+    }
+    settings_ = store_->load();
+    // The example database is optional; without it the example features stay off.
+    samples_.open(programFolder_, settings_);
+    const QString wordPath = folders::joinPath(programFolder_, QStringLiteral("word.db"));
+    QString error;
+    if (!words_.open(wordPath, &error)) {
+        const QString ending =
+            front_ == Front::Window ? QStringLiteral("，程序将退出。") : QStringLiteral("。");
+        prompts_.message("无法打开单词数据库 " + wordPath + "：" + error + "\n该文件未被改动" +
+                             ending,
+                         "Error", Prompts::Icon::Critical);
+        return false;
+    }
+    memAids_.open(folders::joinPath(programFolder_, QStringLiteral("MemAid.db")));
+    makeWorkFolders(programFolder_);
+    return true;
+}
+
+void AppCore::continueNumbering() {
+    int highest = 0;
+    for (const WordRecord& r : words_.rows(ListQuery::Stored)) {
+        highest = qMax(highest, r.id);
+    }
+    words_.setNextid(highest + 1);
+}
+
+speech::Voice& AppCore::voice() {
+    if (!voice_) {
+        voice_ = std::make_unique<speech::Voice>(speech::readUserDefaults(registry_),
+                                                 std::move(previews_));
+    }
+    return *voice_;
+}
+
+Generator& AppCore::generator() {
+    if (!generator_) {
+        settings_ = withInstalledVoices(settings_);
+        lame_ = std::make_unique<encoder::Lame>();
+        generator_ = std::make_unique<Generator>(prompts_, *lame_, voice());
+    }
+    return *generator_;
+}
+
+RowSource AppCore::runRows(int listOrderMode) {
+    return [this, listOrderMode] {
+        return words_.runRows(static_cast<RunFilter>(settings_.WordSelect), listOrderMode);
+    };
+}
+
+GenerationRequest AppCore::runRequest(int listOrderMode, std::function<QString()> outputFolder,
+                                      int listLines) {
+    return {runRows(listOrderMode), memAidReady() ? &memAids_ : nullptr, settings_,
+            std::move(outputFolder), listLines};
+}
+
+void AppCore::shutdown(const QList<QPair<int, bool>>& marks) {
+    storeExitValues(*store_, settings_);
+    // From here a failure ends the program without the later steps.
+    QFile::remove(folders::joinPath(tempFolder(), QStringLiteral("~word2.~tmp")));
+    if (generator_) {
+        generator_->deleteProgramFiles();
+    }
+    if (words_.isOpen() && !marks.isEmpty()) {
+        words_.savecheck(marks);
+    }
+}

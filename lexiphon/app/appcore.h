@@ -1,0 +1,95 @@
+#pragma once
+
+#include "lexiphon/examples/sampledb.h"
+#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/settings/settings.h"
+#include "lexiphon/wordstore/memaid.h"
+#include "lexiphon/wordstore/worddb.h"
+#include "platform/speech/soundoutput.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+class Prompts;
+class Registry;
+class SettingsStore;
+namespace encoder {
+class Lame;
+}
+namespace speech {
+class Voice;
+}
+
+// The services of one program run, built once by each main() and passed down:
+// the program folder, the registry and settings, the word, memory-aid and
+// example databases, the speech voice, the encoder and the run driver. The
+// startup and exit steps live here, so the window and the command line run
+// the same ones.
+class AppCore {
+  public:
+    // Who the core serves; only the wording of a fatal startup message differs.
+    enum class Front { Window, CommandLine };
+
+    // previews: where spoken previews go (the sound device in the windows);
+    // null renders them silently.
+    AppCore(Registry& registry, Prompts& prompts, QString programFolder, Front front,
+            std::unique_ptr<speech::SoundOutput> previews = nullptr);
+    ~AppCore();
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    const QString& programFolder() const { return programFolder_; }
+    QString tempFolder() const;
+    QString defaultOutputFolder() const;
+    Registry& registry() { return registry_; }
+    Prompts& prompts() { return prompts_; }
+    SettingsStore& store() { return *store_; }
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    WordDb& words() { return words_; }
+    MemAidDb& memAids() { return memAids_; }
+    SampleDb& samples() { return samples_; }
+    bool sampleDbReady() const { return samples_.SampleDBReady(); }
+    bool memAidReady() const { return memAids_.memaidready(); }
+
+    // The startup sequence: lame and letter/ present, the settings read,
+    // sample.db (optional), word.db (created when missing; a file that cannot
+    // be opened stops the program and is left untouched), MemAid.db
+    // (optional), then tmp/ and output/. False when the program must end;
+    // the reason has been shown.
+    bool startup();
+    // Numbers new words after the highest stored one (a list not renumbered
+    // by a listing, as on the command line).
+    void continueNumbering();
+
+    // The run driver with its voice and encoder, made on first use; the
+    // settings' voices are resolved against the installed ones then.
+    Generator& generator();
+    speech::Voice& voice();
+    // The words of a run in the given run order, by WordSelect at run time.
+    RowSource runRows(int listOrderMode);
+    // A run request over the core's databases and live settings.
+    GenerationRequest runRequest(int listOrderMode, std::function<QString()> outputFolder,
+                                 int listLines);
+
+    // The exit sequence: the exit choices of the settings stored, the work
+    // files of the runs deleted, then the marks stored (none given: kept).
+    void shutdown(const QList<QPair<int, bool>>& marks);
+
+  private:
+    Registry& registry_;
+    Prompts& prompts_;
+    const QString programFolder_;
+    const Front front_;
+    std::unique_ptr<SettingsStore> store_;
+    Settings settings_;
+    WordDb words_;
+    MemAidDb memAids_;
+    SampleDb samples_;
+    std::unique_ptr<speech::SoundOutput> previews_;
+    std::unique_ptr<encoder::Lame> lame_;
+    std::unique_ptr<speech::Voice> voice_;
+    std::unique_ptr<Generator> generator_;
+};
