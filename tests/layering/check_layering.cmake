@@ -8,7 +8,7 @@
 #   cmake -DSOURCE=<tree> -DSCRATCH=<folder> -P check_layering.cmake
 #       configures the tree into the scratch folder (never the live build) with
 #       --graphviz and writes <scratch>/deps.dot
-#   cmake -DDOT=<file> [-DEXTRA_EDGES="a->b,c->d"] -P check_layering.cmake
+#   cmake -DDOT=<file> [-DEXTRA_EDGES=a->b,c->d] -P check_layering.cmake
 #       checks a graph; EXTRA_EDGES adds links, to show that a violation is caught
 cmake_minimum_required(VERSION 3.25)
 
