@@ -1,6 +1,9 @@
 #pragma once
 
+#include "lexiphon/app/ui/detailspanel.h"
 #include "lexiphon/app/ui/form1.h"
+#include "lexiphon/app/ui/generationpanel.h"
+#include "lexiphon/app/ui/wordlistpanel.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
@@ -9,6 +12,13 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 #include <memory>
+
+// A control of the window by its object name; fails the test when missing.
+template <class T> T* named(QWidget* window, const char* name) {
+    T* found = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
 
 // A started main window over a fresh program folder holding the given words
 // (word, meaning) in stored order.
@@ -32,23 +42,23 @@ class Form1Fixture : public ::testing::Test {
             }
         }
         core = std::make_unique<AppCore>(registry, prompts, folders::programFolder(),
-                                          AppCore::Front::Window);
+                                         AppCore::Front::Window);
         form = std::make_unique<Form1>(*core);
         ASSERT_TRUE(form->startup());
     }
 
     QStringList lines() const {
         QStringList out;
-        for (int i = 0; i < form->List1->count(); ++i) {
-            out << form->List1->item(i)->text();
+        for (int i = 0; i < named<QListWidget>(form.get(), "List1")->count(); ++i) {
+            out << named<QListWidget>(form.get(), "List1")->item(i)->text();
         }
         return out;
     }
 
     QList<int> selectedRows() const {
         QList<int> out;
-        for (int i = 0; i < form->List1->count(); ++i) {
-            if (form->List1->item(i)->isSelected()) {
+        for (int i = 0; i < named<QListWidget>(form.get(), "List1")->count(); ++i) {
+            if (named<QListWidget>(form.get(), "List1")->item(i)->isSelected()) {
                 out << i;
             }
         }

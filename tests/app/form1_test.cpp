@@ -1,7 +1,7 @@
-#include "lexiphon/app/ui/form1.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "tests/app/form1_fixture.h"
 #include "tests/support/testenv.h"
 
 #include <QCheckBox>
@@ -30,18 +30,18 @@ TEST(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
     EXPECT_TRUE(QFileInfo(home.file("tmp")).isDir());
     EXPECT_TRUE(QFileInfo(home.file("output")).isDir());
     EXPECT_TRUE(QFileInfo(home.file("word.db")).isFile());
-    EXPECT_EQ(form.List1->count(), 0);
-    EXPECT_EQ(form.worddb().nextid(), 1);
-    EXPECT_EQ(form.Text7->text(), home.file("output"));
+    EXPECT_EQ(named<QListWidget>(&form, "List1")->count(), 0);
+    EXPECT_EQ(core.words().nextid(), 1);
+    EXPECT_EQ(named<QLineEdit>(&form, "Text7")->text(), home.file("output"));
     // Design values on a first start.
-    EXPECT_EQ(form.Text8->text(), QString("25"));
-    EXPECT_TRUE(form.Option1->isChecked());
-    EXPECT_TRUE(form.Check9->isChecked());
-    EXPECT_TRUE(form.Check10->isChecked());
-    EXPECT_FALSE(form.Check8->isChecked());
+    EXPECT_EQ(named<QLineEdit>(&form, "Text8")->text(), QString("25"));
+    EXPECT_TRUE(named<QRadioButton>(&form, "Option1")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(&form, "Check9")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(&form, "Check10")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(&form, "Check8")->isChecked());
     // No MemAid.db: the two memory-aid boxes are disabled.
-    EXPECT_FALSE(form.Check11->isEnabled());
-    EXPECT_FALSE(form.Check12->isEnabled());
+    EXPECT_FALSE(named<QCheckBox>(&form, "Check11")->isEnabled());
+    EXPECT_FALSE(named<QCheckBox>(&form, "Check12")->isEnabled());
     EXPECT_EQ(form.windowTitle(), QString("Lexiphon  (ver 3.0)"));
 }
 
@@ -79,12 +79,12 @@ TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
     AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
     Form1 form(core);
     ASSERT_TRUE(form.startup());
-    EXPECT_TRUE(form.Option2->isChecked());
-    ASSERT_EQ(form.List1->count(), 1);
-    EXPECT_EQ(form.List1->item(0)->text(), QString::fromUtf8("1  苹果"));
-    EXPECT_FALSE(form.Check9->isChecked());
-    EXPECT_FALSE(form.Check10->isEnabled());
-    EXPECT_EQ(form.Text8->text(), QString("1"));
+    EXPECT_TRUE(named<QRadioButton>(&form, "Option2")->isChecked());
+    ASSERT_EQ(named<QListWidget>(&form, "List1")->count(), 1);
+    EXPECT_EQ(named<QListWidget>(&form, "List1")->item(0)->text(), QString::fromUtf8("1  苹果"));
+    EXPECT_FALSE(named<QCheckBox>(&form, "Check9")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(&form, "Check10")->isEnabled());
+    EXPECT_EQ(named<QLineEdit>(&form, "Text8")->text(), QString("1"));
     EXPECT_TRUE(prompts.records().isEmpty());
 }
 
@@ -96,22 +96,22 @@ TEST(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
     ScriptedPrompts prompts;
     {
         AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
-    Form1 form(core);
+        Form1 form(core);
         ASSERT_TRUE(form.startup());
         WordRecord r;
         r.word = "apple";
-        form.worddb().append(r, false);
+        core.words().append(r, false);
         r.word = "pear";
-        form.worddb().append(r, false);
-        form.listword();
-        form.List1->item(1)->setSelected(true);
-        form.Check1->setChecked(false);
-        form.Check4->setChecked(false);
-        form.Text8->setText("7");
-        form.Option2->setChecked(true);
+        core.words().append(r, false);
+        form.wordList().listword();
+        named<QListWidget>(&form, "List1")->item(1)->setSelected(true);
+        named<QCheckBox>(&form, "Check1")->setChecked(false);
+        named<QCheckBox>(&form, "Check4")->setChecked(false);
+        named<QLineEdit>(&form, "Text8")->setText("7");
+        named<QRadioButton>(&form, "Option2")->setChecked(true);
         form.close();
-        EXPECT_EQ(form.worddb().record(2)->selected, 1);
-        EXPECT_EQ(form.worddb().record(1)->selected, 0);
+        EXPECT_EQ(core.words().record(2)->selected, 1);
+        EXPECT_EQ(core.words().record(1)->selected, 0);
     }
     const QList<QPair<const char*, const char*>> expected = {
         {"Spell", "0"}, {"MemAid", "1"}, {"MemRoot", "1"},  {"Sample", "1"},

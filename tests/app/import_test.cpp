@@ -14,26 +14,27 @@ TEST_F(Load, ImportRelistsByMatchDegreeAndEnablesTheControls) {
     ASSERT_TRUE(textcodec::writeTextFile(
         home.file("list.txt"),
         QString::fromUtf8("cat=n. 猫\r\napple=n. 苹果--I eat an apple.\r\n")));
-    form->chooseOpenFile = [this](const QString&) { return home.file("list.txt"); };
-    form->sortRight(Qt::ShiftModifier);
-    EXPECT_EQ(form->ListOrderMode, 3);
+    form->fileDialogs().open = [this](const QString&) { return home.file("list.txt"); };
+    form->wordList().sortRight(Qt::ShiftModifier);
+    EXPECT_EQ(form->wordList().listOrderMode(), 3);
     form->loadClicked();
     EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat", "3  apple"}));
-    EXPECT_EQ(form->ListOrderMode, 1);
-    EXPECT_EQ(form->worddb().count(), 3);
-    for (QWidget* w : form->busyControls()) {
-        if (w != form->Command10 && w != form->Command17) {
-            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        }
+    EXPECT_EQ(form->wordList().listOrderMode(), 1);
+    EXPECT_EQ(core->words().count(), 3);
+    for (const char* name :
+         {"Command6", "Command7", "Command8", "Command9", "Command14", "Command15", "Command16",
+          "Command12", "Command2", "Command1", "Frame1", "List1"}) {
+        EXPECT_TRUE(named<QWidget>(form.get(), name)->isEnabled()) << name;
     }
-    EXPECT_FALSE(form->Command17->isEnabled()); // no example database here
-    EXPECT_TRUE(form->tracking);
+    EXPECT_FALSE(
+        named<QPushButton>(form.get(), "Command17")->isEnabled()); // no example database here
+    EXPECT_TRUE(form->details().tracking());
 }
 
 TEST_F(Load, CancelledDialogChangesNothing) {
     start(fruits());
-    form->chooseOpenFile = [](const QString&) { return QString(); };
+    form->fileDialogs().open = [](const QString&) { return QString(); };
     form->loadClicked();
-    EXPECT_EQ(form->worddb().count(), 4);
+    EXPECT_EQ(core->words().count(), 4);
     EXPECT_TRUE(prompts.records().isEmpty());
 }

@@ -1,5 +1,5 @@
-#include "lexiphon/settings/settings.h"
 #include "lexiphon/app/ui/importpanel.h"
+#include "lexiphon/settings/settings.h"
 #include "platform/prompts/prompts.h"
 #include "platform/textcodec/textcodec.h"
 #include "tests/support/testenv.h"

@@ -11,12 +11,12 @@ using Fixture = Form1Fixture;
 TEST_F(Fixture, DisplayModesShowWordOrMeaningRenumbered) {
     start(fruits());
     EXPECT_EQ(lines(), (QStringList{"1  pear", "2  apple", "3  cherry", "4  banana"}));
-    form->worddb().delrecord(2);
-    form->Option2->setChecked(true);
-    form->displayModeClicked();
+    core->words().delrecord(2);
+    named<QRadioButton>(form.get(), "Option2")->setChecked(true);
+    form->wordList().displayModeClicked();
     EXPECT_EQ(lines(), (QStringList{QString::fromUtf8("1  梨"), QString::fromUtf8("2  樱桃"),
                                     QString::fromUtf8("3  香蕉")}));
-    EXPECT_EQ(form->List1->currentRow(), -1);
+    EXPECT_EQ(named<QListWidget>(form.get(), "List1")->currentRow(), -1);
 }
 
 TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
@@ -37,14 +37,14 @@ TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
          "1  pear"},
     };
     for (const Case& c : cases) {
-        form->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         if (c.button == 0) {
-            form->sortDown(c.mods);
+            form->wordList().sortDown(c.mods);
         } else {
-            form->sortUp(c.mods);
+            form->wordList().sortUp(c.mods);
         }
-        EXPECT_EQ(listQueryText(form->listQuery), QString(c.listsql));
-        EXPECT_EQ(form->ListOrderMode, c.orderMode) << c.listsql;
+        EXPECT_EQ(listQueryText(form->wordList().listQuery()), QString(c.listsql));
+        EXPECT_EQ(form->wordList().listOrderMode(), c.orderMode) << c.listsql;
         EXPECT_EQ(lines().first(), QString(c.firstLine)) << c.listsql;
         EXPECT_EQ(lines().size(), 4);
     }
@@ -64,40 +64,41 @@ TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
         return out;
     };
     const QStringList stored = words();
-    form->sortRight(Qt::ShiftModifier);
+    form->wordList().sortRight(Qt::ShiftModifier);
     const QStringList first = words();
-    EXPECT_EQ(form->ListOrderMode, 3);
-    EXPECT_EQ(listQueryText(form->listQuery), QString("SELECT * FROM word ORDER BY sort"));
-    form->sortRight(Qt::ShiftModifier);
+    EXPECT_EQ(form->wordList().listOrderMode(), 3);
+    EXPECT_EQ(listQueryText(form->wordList().listQuery()),
+              QString("SELECT * FROM word ORDER BY sort"));
+    form->wordList().sortRight(Qt::ShiftModifier);
     const QStringList second = words();
     EXPECT_NE(first, second);
     EXPECT_TRUE(lines().first().startsWith("1  "));
-    form->sortRight(Qt::ControlModifier);
+    form->wordList().sortRight(Qt::ControlModifier);
     EXPECT_EQ(words(), second);
-    form->sortRight(Qt::NoModifier);
+    form->wordList().sortRight(Qt::NoModifier);
     EXPECT_EQ(words(), stored);
-    EXPECT_EQ(form->ListOrderMode, 0);
-    EXPECT_EQ(listQueryText(form->listQuery), QString("SELECT * FROM word "));
+    EXPECT_EQ(form->wordList().listOrderMode(), 0);
+    EXPECT_EQ(listQueryText(form->wordList().listQuery()), QString("SELECT * FROM word "));
     EXPECT_EQ(lines().at(5), QString("6  w5"));
 }
 
 TEST_F(Fixture, MarksSurviveSortsAndShufflesOnTheirWords) {
     start(fruits(), {{"WordSelect", "2"}});
-    form->List1->item(1)->setSelected(true); // apple
-    form->List1->item(3)->setSelected(true); // banana
-    form->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    form->sortDown(Qt::NoModifier);
-    form->sortRight(Qt::ShiftModifier);
-    form->sortUp(Qt::NoModifier);
-    form->sortRight(Qt::NoModifier);
+    named<QListWidget>(form.get(), "List1")->item(1)->setSelected(true); // apple
+    named<QListWidget>(form.get(), "List1")->item(3)->setSelected(true); // banana
+    named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    form->wordList().sortDown(Qt::NoModifier);
+    form->wordList().sortRight(Qt::ShiftModifier);
+    form->wordList().sortUp(Qt::NoModifier);
+    form->wordList().sortRight(Qt::NoModifier);
     QStringList marked;
     for (int row : selectedRows()) {
         marked << lines().at(row);
     }
     EXPECT_EQ(marked, (QStringList{"2  apple", "4  banana"}));
     form->close();
-    EXPECT_EQ(form->worddb().record(2)->selected, 1);
-    EXPECT_EQ(form->worddb().record(1)->selected, 0);
+    EXPECT_EQ(core->words().record(2)->selected, 1);
+    EXPECT_EQ(core->words().record(1)->selected, 0);
 }
 
 TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
@@ -109,42 +110,61 @@ TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
         db.savecheck({{3, true}});
     }
     for (int row : {0, 2, 1, 2}) {
-        form->List1->setCurrentRow(row, QItemSelectionModel::Toggle);
+        named<QListWidget>(form.get(), "List1")->setCurrentRow(row, QItemSelectionModel::Toggle);
         EXPECT_LE(selectedRows().size(), 1);
         EXPECT_TRUE(selectedRows().isEmpty() || selectedRows() == QList<int>{row});
     }
-    form->sortDown(Qt::NoModifier);
+    form->wordList().sortDown(Qt::NoModifier);
     form->close();
-    EXPECT_EQ(form->worddb().record(3)->selected, 1);
-    EXPECT_EQ(form->worddb().record(1)->selected, 0);
+    EXPECT_EQ(core->words().record(3)->selected, 1);
+    EXPECT_EQ(core->words().record(1)->selected, 0);
 }
 
 TEST_F(Fixture, KeyboardPopupShowsTheLineJustLeft) {
     start(fruits(), {{"ArrowKey", "1"}, {"DispMouseDelay", "0"}});
     form->show();
-    form->List1->setCurrentRow(2, QItemSelectionModel::NoUpdate);
-    form->listKeyReleased(Qt::Key_Up);
-    EXPECT_TRUE(form->Frame8->isVisible());
-    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("香蕉")); // line 3, just left
-    form->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    form->listKeyReleased(Qt::Key_Up);
-    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("苹果")); // line 1
-    form->listKeyReleased(Qt::Key_Up);
-    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("梨")); // line 0 on the second Up
-    form->List1->setCurrentRow(2, QItemSelectionModel::NoUpdate);
-    form->listKeyReleased(Qt::Key_Down);
-    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("苹果"));
+    named<QListWidget>(form.get(), "List1")->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    form->wordList().listKeyReleased(Qt::Key_Up);
+    EXPECT_TRUE(named<QWidget>(form.get(), "Frame8")->isVisible());
+    EXPECT_EQ(named<QLabel>(form.get(), "Label11")->text(),
+              QString::fromUtf8("香蕉")); // line 3, just left
+    named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    form->wordList().listKeyReleased(Qt::Key_Up);
+    EXPECT_EQ(named<QLabel>(form.get(), "Label11")->text(), QString::fromUtf8("苹果")); // line 1
+    form->wordList().listKeyReleased(Qt::Key_Up);
+    EXPECT_EQ(named<QLabel>(form.get(), "Label11")->text(),
+              QString::fromUtf8("梨")); // line 0 on the second Up
+    named<QListWidget>(form.get(), "List1")->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    form->wordList().listKeyReleased(Qt::Key_Down);
+    EXPECT_EQ(named<QLabel>(form.get(), "Label11")->text(), QString::fromUtf8("苹果"));
 }
 
 TEST_F(Fixture, PopupFollowsPointerAndFadesAfterDelay) {
     start(fruits());
     form->show();
-    const QRect second = form->List1->visualItemRect(form->List1->item(1));
-    form->listMouseMoved(second.center());
-    EXPECT_EQ(form->popupindex, 1);
-    EXPECT_TRUE(form->Frame8->isVisible());
-    EXPECT_EQ(form->Label11->text(), QString::fromUtf8("苹果"));
-    EXPECT_TRUE(form->Label11->styleSheet().contains("255,255,0"));
-    form->listMouseMoved(QPoint(5, form->List1->viewport()->height() - 2));
-    EXPECT_EQ(form->popupindex, 1); // blank part of the list: no new pop-up
+    const QRect second = named<QListWidget>(form.get(), "List1")
+                             ->visualItemRect(named<QListWidget>(form.get(), "List1")->item(1));
+    form->wordList().listMouseMoved(second.center());
+    EXPECT_EQ(form->wordList().popupindex(), 1);
+    EXPECT_TRUE(named<QWidget>(form.get(), "Frame8")->isVisible());
+    EXPECT_EQ(named<QLabel>(form.get(), "Label11")->text(), QString::fromUtf8("苹果"));
+    EXPECT_TRUE(named<QLabel>(form.get(), "Label11")->styleSheet().contains("255,255,0"));
+    form->wordList().listMouseMoved(
+        QPoint(5, named<QListWidget>(form.get(), "List1")->viewport()->height() - 2));
+    EXPECT_EQ(form->wordList().popupindex(), 1); // blank part of the list: no new pop-up
+}
+
+TEST_F(Fixture, EveryLineCarriesTheNumberOfItsWord) {
+    start(fruits(), {{"DispMode", "2"}});
+    for (auto sort : {&WordListPanel::sortDown, &WordListPanel::sortUp}) {
+        (form->wordList().*sort)(Qt::NoModifier);
+        for (int row = 0; row < form->wordList().count(); ++row) {
+            const auto id = form->wordList().idAt(row);
+            ASSERT_TRUE(id.has_value());
+            const auto record = core->words().record(*id);
+            ASSERT_TRUE(record.has_value());
+            EXPECT_EQ(form->wordList().lineText(row), QString::number(*id) + "  " + record->mean);
+        }
+    }
+    EXPECT_FALSE(form->wordList().idAt(form->wordList().count()).has_value());
 }

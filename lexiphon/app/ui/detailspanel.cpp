@@ -1,0 +1,308 @@
+#include "lexiphon/app/ui/detailspanel.h"
+
+#include "lexiphon/app/appcore.h"
+#include "lexiphon/app/ui/settingboxes.h"
+#include "lexiphon/app/ui/wordlistpanel.h"
+#include "platform/prompts/prompts.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextEdit>
+
+using namespace controls;
+
+namespace {
+
+const QString kVoiceTip = QStringLiteral("双击选择语音文件");
+
+bool isVoiceFileName(const QString& path) {
+    const QString upper = path.toUpper();
+    return upper.endsWith(".WAV") || upper.endsWith(".MP3");
+}
+
+// A voice path is kept only for an existing .wav or .mp3 file.
+QString keptVoicePath(const QString& path) {
+    return isVoiceFileName(path) && QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace
+
+DetailsPanel::DetailsPanel(AppCore& core, WordListPanel& list, FileDialogs& dialogs,
+                           QWidget* parent)
+    : QWidget(parent), core_(core), list_(list), dialogs_(dialogs) {
+    setObjectName("DetailsPanel");
+    buildControls();
+    connectControls();
+}
+
+void DetailsPanel::buildControls() {
+    const int lx = 10, x = 48, w = 300;
+    QFont detailFont(QStringLiteral("Times New Roman"));
+    detailFont.setPointSize(12);
+    label(this, QStringLiteral("单词"), lx, 8, 36);
+    word_ = line(this, "Text1", x, 8, w);
+    label(this, QStringLiteral("语音"), lx, 32, 36);
+    wordSound_ = line(this, "Text4", x, 32, w, kVoiceTip);
+    label(this, QStringLiteral("词意"), lx, 56, 36);
+    mean_ = box(this, "Text2", x, 56, w, 40);
+    memAid_ = box(this, "Text13", x, 98, w - 56, 36);
+    showAid_ = check(this, QStringLiteral("助记"), "Check11", x + w - 52, 98, 52);
+    showAid_->setChecked(true);
+    showRoot_ = check(this, QStringLiteral("词根"), "Check12", x + w - 52, 116, 52);
+    showRoot_->setChecked(true);
+    label(this, QStringLiteral("语音"), lx, 136, 36);
+    meanSound_ = line(this, "Text5", x, 136, w, kVoiceTip);
+    label(this, QStringLiteral("例句"), lx, 160, 36);
+    sample_ = box(this, "Text3", x, 160, w - 30, 40, QStringLiteral("双击选择朗文例句"));
+    matchDegree_ = place(new QLabel(this), x + w - 28, 160, 28, 20);
+    matchDegree_->setObjectName("Label17");
+    matchDegree_->setToolTip(QStringLiteral("例句匹配度"));
+    matchDegree_->setAlignment(Qt::AlignCenter);
+    matchDegree_->setStyleSheet("color: grey;");
+    for (QWidget* detail : std::initializer_list<QWidget*>{word_, mean_, sample_}) {
+        detail->setFont(detailFont);
+    }
+    label(this, QStringLiteral("语音"), lx, 202, 36);
+    sampleSound_ = line(this, "Text6", x, 202, w - 100, kVoiceTip);
+    startTime_ = line(this, "Text9", x + w - 96, 202, 46, QStringLiteral("例句时间：起始点"));
+    endTime_ = line(this, "Text10", x + w - 46, 202, 46, QStringLiteral("例句时间：结束点"));
+    label(this, QStringLiteral("句意语音"), lx - 10, 226, 50);
+    sampleSoundCn_ = line(this, "Text12", x, 226, w, kVoiceTip);
+
+    const int ex = x + w + 6;
+    button(this, "T", "Command3", ex, 8, 24, 22, QStringLiteral("朗读单词"));
+    button(this, "T", "Command4", ex, 56, 24, 22, QStringLiteral("朗读词意"));
+    button(this, "T", "Command5", ex, 160, 24, 22, QStringLiteral("朗读例句"));
+    button(this, "T", "Command18", ex, 226, 24, 22, QStringLiteral("朗读例句句意"));
+    chooseExample_ =
+        button(this, "...", "Command10", ex + 28, 160, 30, 22, QStringLiteral("选择扩展例句"));
+    manageExamples_ =
+        button(this, "M", "Command19", ex + 28, 184, 30, 22, QStringLiteral("例句管理"));
+    chooseExample_->setEnabled(false);
+    manageExamples_->setEnabled(false);
+
+    addNew_ = button(this, "Add New", "Command7", 10, 254, 80, 24);
+    modify_ = button(this, "Modify", "Command8", 94, 254, 80, 24, "Ctrl+S");
+    autoSearch_ = check(this, QStringLiteral("导入时自动查找例句"), "Check6", 182, 252, 150);
+    autoSearch_->setChecked(true);
+    loadAccurate_ = check(this, QStringLiteral("导入时精确匹配例句"), "Check7", 182, 270, 150);
+    loadAccurate_->setChecked(true);
+    readSampleCn_ = check(this, QStringLiteral("朗读中文句意"), "Check8", 336, 252, 94);
+    fuzzySearch_ = check(this, QStringLiteral("模糊查找例句"), "Check5", 336, 270, 94);
+    fuzzySearch_->setChecked(true);
+}
+
+void DetailsPanel::connectControls() {
+    for (QLineEdit* box :
+         {word_, wordSound_, meanSound_, sampleSound_, startTime_, endTime_, sampleSoundCn_}) {
+        connect(box, &QLineEdit::textChanged, this, [this] { modified_ = modified_ || tracking_; });
+    }
+    for (QTextEdit* box : {mean_, sample_}) {
+        connect(box, &QTextEdit::textChanged, this, [this] { modified_ = modified_ || tracking_; });
+    }
+    connect(modify_, &QPushButton::clicked, this, &DetailsPanel::modify);
+    auto* ctrlS = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    ctrlS->setContext(Qt::WindowShortcut);
+    connect(ctrlS, &QShortcut::activated, this, &DetailsPanel::modify);
+    connect(showAid_, &QCheckBox::clicked, this, &DetailsPanel::showMemAid);
+    connect(showRoot_, &QCheckBox::clicked, this, &DetailsPanel::showMemAid);
+    for (QLineEdit* box : {wordSound_, meanSound_, sampleSoundCn_, sampleSound_}) {
+        box->installEventFilter(this);
+    }
+    mirrorSetting(showAid_, core_, &Settings::MemAid);
+    mirrorSetting(showRoot_, core_, &Settings::MemRoot);
+    mirrorSetting(fuzzySearch_, core_, &Settings::FuzzySearch, "FuzzySearch");
+    mirrorSetting(loadAccurate_, core_, &Settings::LoadAccurate, "LoadAccurate");
+    mirrorSetting(readSampleCn_, core_, &Settings::ReadSampleCN, "ReadSampleCN");
+    mirrorSetting(autoSearch_, core_, &Settings::AutoSearch, "AutoSearch");
+}
+
+void DetailsPanel::startup() {
+    const Settings& s = core_.settings();
+    showAid_->setChecked(s.MemAid);
+    showRoot_->setChecked(s.MemRoot);
+    fuzzySearch_->setChecked(s.FuzzySearch);
+    loadAccurate_->setChecked(s.LoadAccurate);
+    readSampleCn_->setChecked(s.ReadSampleCN);
+    autoSearch_->setChecked(s.AutoSearch);
+    // Without the example database the example buttons stay off.
+    chooseExample_->setEnabled(core_.sampleDbReady());
+    manageExamples_->setEnabled(core_.sampleDbReady());
+    if (!core_.memAidReady()) {
+        showAid_->setEnabled(false);
+        showRoot_->setEnabled(false);
+    }
+    tracking_ = false;
+    modified_ = false;
+    shownIndex_ = 0;
+}
+
+void DetailsPanel::suspendTracking() {
+    tracking_ = false;
+    modified_ = false;
+}
+
+void DetailsPanel::resumeTracking() {
+    tracking_ = true;
+    modified_ = false;
+}
+
+bool DetailsPanel::runsAllWords() const {
+    return core_.settings().WordSelect == 1;
+}
+
+void DetailsPanel::setBusy(Busy task, bool busy) {
+    enableAll({addNew_, modify_}, !busy);
+    if (task == Busy::Import) {
+        chooseExample_->setEnabled(!busy && core_.sampleDbReady());
+    }
+}
+
+void DetailsPanel::showMemAid() {
+    memAid_->setPlainText(
+        core_.memAids().memaidtext(word_->text(), showAid_->isChecked(), showRoot_->isChecked()));
+}
+
+void DetailsPanel::askSaveQuestion() {
+    if (!modified_) {
+        return;
+    }
+    modified_ = false;
+    const QString line = list_.lineText(shownIndex_);
+    if (core_.prompts().askYesNo("单词：" + line + " 已修改，是否保存修改？", "确认")) {
+        if (const auto id = list_.idAt(shownIndex_)) {
+            saverecord(*id, list_.currentRow());
+        }
+    }
+}
+
+void DetailsPanel::showRecord(const WordRecord& r) {
+    word_->setText(r.word);
+    mean_->setPlainText(r.mean);
+    memAid_->clear();
+    if ((showAid_->isChecked() || showRoot_->isChecked()) && core_.memAidReady()) {
+        showMemAid();
+    }
+    sample_->setPlainText(r.sample);
+    wordSound_->setText(r.wordsound);
+    meanSound_->setText(r.meansound);
+    sampleSound_->setText(r.samplesound);
+    sampleSoundCn_->setText(r.samplesoundcn);
+    matchDegree_->setText(QString::number(r.matchclass));
+    startTime_->setText(QString::number(r.starttime));
+    endTime_->setText(QString::number(r.endtime));
+}
+
+void DetailsPanel::selectOnly(int row) {
+    if (shownIndex_ != row) {
+        list_.setLineSelected(shownIndex_, false);
+    }
+    list_.setLineSelected(row, true);
+}
+
+void DetailsPanel::listClick() {
+    if (list_.guarded()) {
+        return;
+    }
+    list_.hideTips();
+    askSaveQuestion();
+    tracking_ = false;
+    const int current = list_.currentRow();
+    if (const auto id = list_.idAt(current)) {
+        if (const auto row = core_.words().record(*id)) {
+            showRecord(*row);
+        }
+        if (runsAllWords()) {
+            selectOnly(current);
+        }
+        shownIndex_ = current;
+    }
+    resumeTracking();
+}
+
+WordRecord DetailsPanel::recordFromBoxes() const {
+    WordRecord r;
+    r.word = word_->text();
+    r.mean = mean_->toPlainText();
+    r.sample = sample_->toPlainText();
+    r.wordsound = wordSound_->text();
+    r.meansound = meanSound_->text();
+    r.samplesound = sampleSound_->text();
+    r.samplesoundcn = sampleSoundCn_->text();
+    r.starttime = leadingNumber(startTime_->text());
+    r.endtime = leadingNumber(endTime_->text());
+    return r;
+}
+
+void DetailsPanel::saverecord(int number, int newPosition) {
+    suspendTracking();
+    if (word_->text().trimmed().isEmpty() || list_.count() == 0) {
+        return resumeTracking();
+    }
+    word_->setText(cleanword(word_->text()));
+    const auto stored = core_.words().record(number);
+    if (!stored) {
+        return resumeTracking();
+    }
+    for (QLineEdit* box : {wordSound_, meanSound_, sampleSound_, sampleSoundCn_}) {
+        box->setText(keptVoicePath(box->text()));
+    }
+    WordRecord r = recordFromBoxes();
+    r.matchclass = r.sample.isEmpty() ? stored->matchclass : 1000;
+    core_.words().saverecord(number, r);
+    list_.updateLine(shownIndex_, r);
+    const int target = qMin(newPosition, list_.count() - 1);
+    if (target >= 0) {
+        const bool same = list_.currentRow() == target;
+        list_.setCurrentRow(target);
+        if (same) {
+            listClick();
+        }
+    }
+    resumeTracking();
+}
+
+void DetailsPanel::modify() {
+    const int current = list_.currentRow();
+    if (const auto id = list_.idAt(current)) {
+        saverecord(*id, current);
+    }
+    resumeTracking();
+}
+
+void DetailsPanel::forgetShownWord() {
+    modified_ = false;
+    shownIndex_ = list_.currentRow();
+}
+
+void DetailsPanel::pickVoiceFile(QLineEdit* box) {
+    const QString path = dialogs_.open("Mp3 or WAV Files (*.mp3 *.wav);;*.mp3 *.wav");
+    if (path.isEmpty()) {
+        return;
+    }
+    if (isVoiceFileName(path)) {
+        box->setText(path);
+    }
+    if (box == sampleSound_) {
+        startTime_->setText("0");
+        endTime_->setText("0");
+    }
+}
+
+bool DetailsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (QLineEdit* box : {wordSound_, meanSound_, sampleSoundCn_, sampleSound_}) {
+            if (watched == box) {
+                pickVoiceFile(box);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

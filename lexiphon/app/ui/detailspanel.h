@@ -1,0 +1,90 @@
+#pragma once
+
+#include "lexiphon/app/ui/controls.h"
+#include "lexiphon/wordstore/wordrecord.h"
+
+#include <QWidget>
+
+class AppCore;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class WordListPanel;
+
+// The detail boxes of the word on the current line: showing it, tracking
+// edits, storing them (Modify, Ctrl+S, or the question asked before the line
+// changes), picking voice files, the memory aid and the example options.
+class DetailsPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    DetailsPanel(AppCore& core, WordListPanel& list, controls::FileDialogs& dialogs,
+                 QWidget* parent);
+
+    // At startup: the settings into the boxes; the example and memory-aid
+    // controls by their databases.
+    void startup();
+    // Shows the record of the current line (not while the list is guarded).
+    void listClick();
+    // When the shown word was edited: asks whether to store the edit.
+    void askSaveQuestion();
+    // Stores the boxes as the record with the given number; the list then
+    // shows it and moves to newPosition.
+    void saverecord(int number, int newPosition);
+    void modify();
+    void pickVoiceFile(QLineEdit* box);
+    void showMemAid();
+    // The shown word was deleted: an edit in the boxes belongs to no row now.
+    void forgetShownWord();
+
+    // Edits made while tracking is off (the program filling the boxes, a
+    // run, an import) do not count as the user's.
+    void suspendTracking();
+    void resumeTracking();
+    bool modified() const { return modified_; }
+    bool tracking() const { return tracking_; }
+
+    void setBusy(controls::Busy task, bool busy);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void connectControls();
+    void showRecord(const WordRecord& r);
+    WordRecord recordFromBoxes() const;
+    void selectOnly(int row);
+    bool runsAllWords() const;
+
+    AppCore& core_;
+    WordListPanel& list_;
+    controls::FileDialogs& dialogs_;
+    QLineEdit* word_ = nullptr;
+    QLineEdit* wordSound_ = nullptr;
+    QTextEdit* mean_ = nullptr;
+    QTextEdit* memAid_ = nullptr;
+    QCheckBox* showAid_ = nullptr;
+    QCheckBox* showRoot_ = nullptr;
+    QLineEdit* meanSound_ = nullptr;
+    QTextEdit* sample_ = nullptr;
+    QLabel* matchDegree_ = nullptr;
+    QLineEdit* sampleSound_ = nullptr;
+    QLineEdit* startTime_ = nullptr;
+    QLineEdit* endTime_ = nullptr;
+    QLineEdit* sampleSoundCn_ = nullptr;
+    QPushButton* chooseExample_ = nullptr;
+    QPushButton* manageExamples_ = nullptr;
+    QPushButton* addNew_ = nullptr;
+    QPushButton* modify_ = nullptr;
+    QCheckBox* autoSearch_ = nullptr;
+    QCheckBox* loadAccurate_ = nullptr;
+    QCheckBox* readSampleCn_ = nullptr;
+    QCheckBox* fuzzySearch_ = nullptr;
+
+    bool tracking_ = false;
+    bool modified_ = false;
+    int shownIndex_ = 0;
+};

@@ -1,0 +1,143 @@
+#include "lexiphon/app/ui/generationpanel.h"
+
+#include "lexiphon/app/appcore.h"
+#include "lexiphon/app/ui/settingboxes.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace controls;
+
+namespace {
+
+class WindowObserver : public GenerationObserver {
+  public:
+    WindowObserver(QLabel* counter, QLabel* status, QProgressBar* word, QProgressBar* overall)
+        : counter_(counter), status_(status), word_(word), overall_(overall) {}
+    void setCounter(const QString& text) override {
+        counter_->setText(text);
+        counter_->repaint();
+    }
+    void setStatus(const QString& text) override {
+        status_->setText(text);
+        status_->repaint();
+    }
+    void setWordProgress(int value) override { word_->setValue(value); }
+    void setOverallProgress(int value) override { overall_->setValue(value); }
+    void processEvents() override { QCoreApplication::processEvents(); }
+
+  private:
+    QLabel* counter_;
+    QLabel* status_;
+    QProgressBar* word_;
+    QProgressBar* overall_;
+};
+
+} // namespace
+
+GenerationPanel::GenerationPanel(AppCore& core, QWidget* parent) : QWidget(parent), core_(core) {
+    setObjectName("GenerationPanel");
+    buildControls();
+    connectControls();
+}
+
+void GenerationPanel::buildControls() {
+    auto* setupFrame = place(new QGroupBox("Setup", this), 0, 1, 236, 80);
+    setupFrame->setObjectName("Frame2");
+    spell_ = check(setupFrame, QStringLiteral("字母拼读"), "Check1", 8, 16, 80);
+    sample_ = check(setupFrame, QStringLiteral("例句朗读"), "Check2", 8, 36, 80);
+    mean_ = check(setupFrame, QStringLiteral("词意朗读"), "Check3", 92, 16, 80);
+    wordClass_ = check(setupFrame, QStringLiteral("词性朗读"), "Check4", 92, 36, 80);
+    for (QCheckBox* c : {spell_, sample_, mean_, wordClass_}) {
+        c->setChecked(true);
+    }
+    label(setupFrame, QStringLiteral("合并单词数"), 8, 56, 70);
+    mergeNum_ = line(setupFrame, "Text8", 80, 56, 40);
+    mergeNum_->setMaxLength(3);
+    mergeNum_->setText("25");
+    setup_ = button(setupFrame, QStringLiteral("设置"), "Command2", 176, 20, 52, 50);
+
+    auto* runFrame = place(new QGroupBox(QStringLiteral("MP3 LRC 生成"), this), 242, 1, 172, 80);
+    runFrame->setObjectName("Frame4");
+    counter_ = label(runFrame, "0/0", 8, 16, 70);
+    counter_->setObjectName("Label7");
+    status_ = label(runFrame, "(Waiting)", 80, 16, 88);
+    status_->setObjectName("Label8");
+    wordProgress_ = place(new QProgressBar(runFrame), 8, 38, 156, 14);
+    wordProgress_->setObjectName("ProgressBar1");
+    overallProgress_ = place(new QProgressBar(runFrame), 8, 58, 156, 14);
+    overallProgress_->setObjectName("ProgressBar2");
+    for (QProgressBar* p : {wordProgress_, overallProgress_}) {
+        p->setTextVisible(false);
+        p->setValue(0);
+    }
+
+    const int y = 115;
+    label(this, QStringLiteral("输出路径"), 0, y + 4, 56);
+    output_ = line(this, "Text7", 56, y + 4, 200);
+    chooseOutput_ = button(this, "...", "Command11", 258, y + 3, 28, 24);
+    do_ = button(this, "Do!", "Command1", 296, y - 2, 64, 34);
+    QFont bold = do_->font();
+    bold.setBold(true);
+    do_->setFont(bold);
+    exit_ = button(this, QString(), "Command13", 368, y - 2, 46, 34, QStringLiteral("退出"));
+    exit_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+void GenerationPanel::connectControls() {
+    connect(chooseOutput_, &QPushButton::clicked, this, &GenerationPanel::chooseOutputFolder);
+    connect(do_, &QPushButton::clicked, this, &GenerationPanel::doClicked);
+    connect(exit_, &QPushButton::clicked, this, &GenerationPanel::exitClicked);
+    connect(mergeNum_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // A count below 1 is corrected as soon as the box changes.
+        if (leadingInteger(text) < 1 && text != QLatin1String("1")) {
+            mergeNum_->setText(QStringLiteral("1"));
+            return;
+        }
+        core_.settings().MergeNum = leadingInteger(text);
+    });
+    mirrorSetting(spell_, core_, &Settings::Spell);
+    mirrorSetting(sample_, core_, &Settings::Sample);
+    mirrorSetting(mean_, core_, &Settings::Mean);
+    mirrorSetting(wordClass_, core_, &Settings::WLC);
+}
+
+void GenerationPanel::startup() {
+    const Settings& s = core_.settings();
+    spell_->setChecked(s.Spell);
+    sample_->setChecked(s.Sample);
+    mean_->setChecked(s.Mean);
+    wordClass_->setChecked(s.WLC);
+    mergeNum_->setText(QString::number(s.MergeNum));
+    output_->setText(core_.defaultOutputFolder());
+}
+
+QString GenerationPanel::outputFolder() const {
+    return output_->text();
+}
+
+std::unique_ptr<GenerationObserver> GenerationPanel::observer() {
+    return std::make_unique<WindowObserver>(counter_, status_, wordProgress_, overallProgress_);
+}
+
+void GenerationPanel::setBusy(Busy task, bool busy) {
+    enableAll({do_, setup_}, !busy);
+    if (task == Busy::Run) {
+        mergeNum_->setEnabled(!busy);
+        do_->setText(busy ? "Working" : "Do!");
+    }
+}
+
+void GenerationPanel::chooseOutputFolder() {
+    const QString dir = QFileDialog::getExistingDirectory(this, QString(), output_->text());
+    if (!dir.isEmpty()) {
+        output_->setText(dir);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "lexiphon/app/ui/controls.h"
+#include "lexiphon/generation/generationrun.h"
+
+#include <QWidget>
+#include <memory>
+
+class AppCore;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The run part of the main window: the frame "Setup" (what each word says
+// and how many words go in one MP3), the frame "MP3 LRC 生成" with the run's
+// progress, the output folder, "Do!" and the exit button.
+class GenerationPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    GenerationPanel(AppCore& core, QWidget* parent);
+
+    // At startup: the settings into the boxes, the default output folder.
+    void startup();
+    QString outputFolder() const;
+    // Shows a run's progress in the frame "MP3 LRC 生成".
+    std::unique_ptr<GenerationObserver> observer();
+    void setBusy(controls::Busy task, bool busy);
+
+  signals:
+    void doClicked();
+    void exitClicked();
+
+  private:
+    void buildControls();
+    void connectControls();
+    void chooseOutputFolder();
+
+    AppCore& core_;
+    QCheckBox* spell_ = nullptr;
+    QCheckBox* sample_ = nullptr;
+    QCheckBox* mean_ = nullptr;
+    QCheckBox* wordClass_ = nullptr;
+    QLineEdit* mergeNum_ = nullptr;
+    QPushButton* setup_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QLabel* status_ = nullptr;
+    QProgressBar* wordProgress_ = nullptr;
+    QProgressBar* overallProgress_ = nullptr;
+    QLineEdit* output_ = nullptr;
+    QPushButton* chooseOutput_ = nullptr;
+    QPushButton* do_ = nullptr;
+    QPushButton* exit_ = nullptr;
+};

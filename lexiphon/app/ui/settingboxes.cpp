@@ -1,0 +1,15 @@
+#include "lexiphon/app/ui/settingboxes.h"
+
+#include "lexiphon/app/appcore.h"
+#include "lexiphon/settings/settingsstore.h"
+
+#include <QCheckBox>
+
+void mirrorSetting(QCheckBox* box, AppCore& core, bool Settings::*field, const char* storedName) {
+    QObject::connect(box, &QCheckBox::toggled, box, [&core, field, storedName](bool on) {
+        core.settings().*field = on;
+        if (storedName) {
+            core.store().writeFlag(QLatin1String(storedName), on);
+        }
+    });
+}
