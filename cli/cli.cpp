@@ -103,9 +103,10 @@ Settings loadSettings(Context& ctx) {
     return withInstalledVoices(ctx.core.store().load());
 }
 
-int storedListOrderMode(const Context& ctx) {
+ListOrder storedListOrder(const Context& ctx) {
     const auto v = ctx.registry.readDword(kCliKey, QStringLiteral("ListOrderMode"));
-    return v && *v <= 3 ? static_cast<int>(*v) : 0;
+    return v && *v <= static_cast<quint32>(ListOrder::SortKey) ? static_cast<ListOrder>(*v)
+                                                               : ListOrder::Stored;
 }
 
 ListQuery storedListQuery(const Context& ctx) {
@@ -114,10 +115,9 @@ ListQuery storedListQuery(const Context& ctx) {
                                                                : ListQuery::Stored;
 }
 
-void storeListState(Context& ctx, ListQuery query, int listOrderMode) {
+void storeListState(Context& ctx, ListQuery query, ListOrder order) {
     ctx.registry.writeDword(kCliKey, QStringLiteral("ListQuery"), static_cast<quint32>(query));
-    ctx.registry.writeDword(kCliKey, QStringLiteral("ListOrderMode"),
-                            static_cast<quint32>(listOrderMode));
+    ctx.registry.writeDword(kCliKey, QStringLiteral("ListOrderMode"), static_cast<quint32>(order));
 }
 
 bool parseId(const QString& text, int* id) {

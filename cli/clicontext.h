@@ -51,9 +51,9 @@ Settings loadSettings(Context& ctx);
 // The view's query and the run order live in the window's memory; the command
 // line keeps them between invocations in a key of its own.
 inline constexpr char kCliKey[] = "Software\\Sonrel\\Lexiphon\\cli";
-int storedListOrderMode(const Context& ctx);
+ListOrder storedListOrder(const Context& ctx);
 ListQuery storedListQuery(const Context& ctx);
-void storeListState(Context& ctx, ListQuery query, int listOrderMode);
+void storeListState(Context& ctx, ListQuery query, ListOrder order);
 
 // Parses a list number; false for anything but a positive whole number.
 bool parseId(const QString& text, int* id);

@@ -105,7 +105,7 @@ int generateCommand(Context& ctx, const QStringList& args) {
     CliObserver observer(ctx.io);
     const GenerationSummary summary = generator.run(
         ctx.core.runRequest(
-            storedListOrderMode(ctx), [folder] { return folder; }, ctx.core.words().count()),
+            storedListOrder(ctx), [folder] { return folder; }, ctx.core.words().count()),
         observer);
     observer.finish();
     // The command ends the program: its work copies go as they do at the window's exit.

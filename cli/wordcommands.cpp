@@ -15,9 +15,9 @@ namespace cli {
 namespace {
 
 int dispModeOption(Context& ctx, const QCommandLineParser& p, const QCommandLineOption& mode,
-                   int* out) {
+                   DisplayMode* out) {
     if (!p.isSet(mode)) {
-        *out = SettingsStore(ctx.registry).load().DispMode;
+        *out = SettingsStore(ctx.registry).load().displayMode();
         return Success;
     }
     const QString v = p.value(mode);
@@ -25,11 +25,11 @@ int dispModeOption(Context& ctx, const QCommandLineParser& p, const QCommandLine
         ctx.io.err << "lexiphon-cli list: --mode takes 1, 2 or 3" << Qt::endl;
         return Usage;
     }
-    *out = v.toInt();
+    *out = static_cast<DisplayMode>(v.toInt());
     return Success;
 }
 
-void printLines(Context& ctx, const QList<WordRecord>& rows, int dispMode) {
+void printLines(Context& ctx, const QList<WordRecord>& rows, DisplayMode dispMode) {
     for (const WordRecord& r : rows) {
         ctx.io.out << listline(r, dispMode) << '\n';
     }
@@ -144,7 +144,7 @@ int importCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     if (result.relist) {
-        storeListState(ctx, storedListQuery(ctx), result.listOrderMode);
+        storeListState(ctx, storedListQuery(ctx), result.listOrder);
     }
     ctx.io.out
         << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(db.count())
@@ -173,7 +173,7 @@ int addCommand(Context& ctx, const QStringList& args) {
     r.sample = p.value(sample);
     r.matchclass = r.sample.isEmpty() ? 0 : 1000;
     r.id = db.append(r, true);
-    ctx.io.out << listline(r, 3) << Qt::endl;
+    ctx.io.out << listline(r, DisplayMode::WordAndMeaning) << Qt::endl;
     return Success;
 }
 
@@ -184,7 +184,7 @@ int listCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[2], args, 0, 0)) {
         return *code;
     }
-    int dispMode = 1;
+    DisplayMode dispMode = DisplayMode::Word;
     if (const int code = dispModeOption(ctx, p, mode, &dispMode); code != Success) {
         return code;
     }
@@ -193,7 +193,7 @@ int listCommand(Context& ctx, const QStringList& args) {
     }
     WordDb& db = ctx.core.words();
     printLines(ctx, db.listword(ListQuery::Stored), dispMode);
-    storeListState(ctx, ListQuery::Stored, storedListOrderMode(ctx));
+    storeListState(ctx, ListQuery::Stored, storedListOrder(ctx));
     return Success;
 }
 
@@ -330,8 +330,8 @@ int sortCommand(Context& ctx, const QStringList& args) {
     }
     const QList<WordRecord> rows =
         action.renumber ? db.listword(action.query) : db.rows(action.query);
-    storeListState(ctx, action.query, action.orderMode);
-    printLines(ctx, rows, SettingsStore(ctx.registry).load().DispMode);
+    storeListState(ctx, action.query, action.order);
+    printLines(ctx, rows, SettingsStore(ctx.registry).load().displayMode());
     return Success;
 }
 

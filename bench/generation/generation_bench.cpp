@@ -87,9 +87,9 @@ void BM_Run50SpokenWords(benchmark::State& state) {
     Generator generator(prompts, lame, voice);
     GenerationObserver observer;
     const QString output = home.file("output");
-    const GenerationRequest request{[&db] { return db.runRows(RunFilter::All, 0); }, nullptr,
-                                    settings, [&output] { return output; },
-                                    static_cast<int>(std::size(kWords))};
+    const GenerationRequest request{
+        [&db] { return db.runRows(WordFilter::All, ListOrder::Stored); }, nullptr, settings,
+        [&output] { return output; }, static_cast<int>(std::size(kWords))};
     GenerationSummary total;
     double cpu = 0;
     for (auto _ : state) {

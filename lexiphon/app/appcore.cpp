@@ -75,16 +75,14 @@ Generator& AppCore::generator() {
     return *generator_;
 }
 
-RowSource AppCore::runRows(int listOrderMode) {
-    return [this, listOrderMode] {
-        return words_.runRows(static_cast<RunFilter>(settings_.WordSelect), listOrderMode);
-    };
+RowSource AppCore::runRows(ListOrder order) {
+    return [this, order] { return words_.runRows(settings_.wordFilter(), order); };
 }
 
-GenerationRequest AppCore::runRequest(int listOrderMode, std::function<QString()> outputFolder,
+GenerationRequest AppCore::runRequest(ListOrder order, std::function<QString()> outputFolder,
                                       int listLines) {
-    return {runRows(listOrderMode), memAidReady() ? &memAids_ : nullptr, settings_,
-            std::move(outputFolder), listLines};
+    return {runRows(order), memAidReady() ? &memAids_ : nullptr, settings_, std::move(outputFolder),
+            listLines};
 }
 
 void AppCore::shutdown(const QList<QPair<int, bool>>& marks) {

@@ -69,9 +69,9 @@ class AppCore {
     Generator& generator();
     speech::Voice& voice();
     // The words of a run in the given run order, by WordSelect at run time.
-    RowSource runRows(int listOrderMode);
+    RowSource runRows(ListOrder order);
     // A run request over the core's databases and live settings.
-    GenerationRequest runRequest(int listOrderMode, std::function<QString()> outputFolder,
+    GenerationRequest runRequest(ListOrder order, std::function<QString()> outputFolder,
                                  int listLines);
 
     // The exit sequence: the exit choices of the settings stored, the work

@@ -44,8 +44,8 @@ void checkFileName(const QString& name) {
 class GenerationRunner {
   public:
     GenerationRunner(Generator& g, const GenerationRequest& request, GenerationObserver& observer)
-        : g_(g), request_(request), observer_(observer), exchange_(request.settings.Sequence == 5) {
-    }
+        : g_(g), request_(request), observer_(observer),
+          exchange_(request.settings.readingOrder() == ReadingOrder::MeaningFirst) {}
 
     GenerationSummary go();
 

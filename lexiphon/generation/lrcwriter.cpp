@@ -22,10 +22,6 @@ QString lastTagBody(const QString& text) {
     return open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
 }
 
-bool exampleShownThird(int sequence) {
-    return sequence == 2 || sequence == 4 || sequence == 5;
-}
-
 QString wordLines(const WordJob& job, const Settings& settings, double offset, double byteRate) {
     QString mean = job.mean;
     QString sample = job.sample;
@@ -42,15 +38,15 @@ QString wordLines(const WordJob& job, const Settings& settings, double offset, d
         tag2 = QStringLiteral(" ");
     }
     if (settings.NoSampleLRC) {
-        if (exampleShownThird(settings.Sequence)) {
+        if (exampleShownThird(settings.readingOrder())) {
             tag3.clear();
             mean.clear();
-        } else if (settings.Sequence == 1 || settings.Sequence == 3) {
+        } else {
             tag2.clear();
             sample.clear();
         }
     }
-    const QStringList lines = settings.Sequence == 5
+    const QStringList lines = settings.readingOrder() == ReadingOrder::MeaningFirst
                                   ? QStringList{start + sample, tag2 + job.word, tag3 + mean}
                                   : QStringList{start + job.word, tag2 + sample, tag3 + mean};
     return lines.join(kCrLf);

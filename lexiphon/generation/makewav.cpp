@@ -310,7 +310,7 @@ void Assembly::exampleToWav() {
 // In order 5 the meaning comes first: the word's file and the meaning's file
 // exchange names, so that W starts with the meaning.
 void Assembly::orderFiveExchange() {
-    if (s_.Sequence != 5) {
+    if (s_.readingOrder() != ReadingOrder::MeaningFirst) {
         return;
     }
     if (meanWav_.isEmpty()) {
@@ -330,8 +330,9 @@ void Assembly::orderFiveExchange() {
 }
 
 void Assembly::assemble() {
-    const int order = s_.Sequence;
-    const bool exampleThird = order == 2 || order == 4 || order == 5;
+    const ReadingOrder order = s_.readingOrder();
+    const bool exampleThird = exampleShownThird(order);
+    const bool meaningFirst = order == ReadingOrder::MeaningFirst;
     stage_ = QStringLiteral("Merge word");
     pause(s_.WordSpaceTime);
     link(QString());
@@ -345,12 +346,13 @@ void Assembly::assemble() {
     }
     bar(55);
     stage_ = QStringLiteral("merge letter");
-    if (s_.Spell && order != 5) {
+    if (s_.Spell && !meaningFirst) {
         spell();
     }
     bar(60);
     stage_ = QStringLiteral("merge word2");
-    if (order == 3 || order == 4) {
+    if (order == ReadingOrder::WordAgainExampleThenMeaning ||
+        order == ReadingOrder::WordAgainMeaningThenExample) {
         link(word2);
     }
     job_.line2pos = dataSize(w_);
@@ -363,10 +365,10 @@ void Assembly::assemble() {
     }
     bar(65);
     stage_ = QStringLiteral("merge mean");
-    if ((s_.Mean || order == 5) && !meanWav_.isEmpty()) {
+    if ((s_.Mean || meaningFirst) && !meanWav_.isEmpty()) {
         appendPart(meanWav_, s_.MeanTimes, s_.MeanSpaceTime);
     }
-    if (s_.Spell && order == 5) {
+    if (s_.Spell && meaningFirst) {
         spell();
     }
     if (exampleThird) {

@@ -115,3 +115,9 @@ Settings defaultSettings() {
     s.WLCtable = parselist(s.WLCtext, ListKind::WLC);
     return s;
 }
+
+bool exampleShownThird(ReadingOrder order) {
+    return order == ReadingOrder::MeaningThenExample ||
+           order == ReadingOrder::WordAgainMeaningThenExample ||
+           order == ReadingOrder::MeaningFirst;
+}

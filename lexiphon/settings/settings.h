@@ -10,6 +10,25 @@
 // uses. Pause lengths are seconds; list positions are 0-based.
 using SubstitutionTable = QList<QPair<QString, QString>>;
 
+// The order in which a word's parts are read (`Sequence`). Every order starts
+// with the word and its spelling except MeaningFirst, which reads the meaning
+// before the word.
+enum class ReadingOrder {
+    ExampleThenMeaning = 1,          // word, example, meaning
+    MeaningThenExample = 2,          // word, meaning, example
+    WordAgainExampleThenMeaning = 3, // word, word again, example, meaning
+    WordAgainMeaningThenExample = 4, // word, word again, meaning, example
+    MeaningFirst = 5,                // meaning, word, example
+};
+// The orders 2, 4 and 5 read the example last, after the meaning.
+bool exampleShownThird(ReadingOrder order);
+
+// Which words a run takes (`WordSelect`).
+enum class WordFilter { All = 1, Marked = 2, Unmarked = 3 };
+
+// What a line of the word list shows besides its number (`DispMode`).
+enum class DisplayMode { Word = 1, Meaning = 2, WordAndMeaning = 3 };
+
 struct Settings {
     // Main window flags
     bool Spell = true;
@@ -70,6 +89,11 @@ struct Settings {
     // Parsed substitution lists.
     SubstitutionTable SLCtable;
     SubstitutionTable WLCtable;
+
+    // The stored numbers as what they mean (the loader keeps them in range).
+    ReadingOrder readingOrder() const { return static_cast<ReadingOrder>(Sequence); }
+    WordFilter wordFilter() const { return static_cast<WordFilter>(WordSelect); }
+    DisplayMode displayMode() const { return static_cast<DisplayMode>(DispMode); }
 };
 
 // Default texts of the two substitution lists.

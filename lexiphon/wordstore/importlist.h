@@ -66,10 +66,11 @@ struct ImportResult {
     int stored = 0;
     QString error;
     // When set, the caller rebuilds the list from `relistQuery` without
-    // renumbering, keeps `listsql` and sets ListOrderMode to `listOrderMode`.
+    // renumbering, keeps it as the list's query and takes `listOrder` as the
+    // run order.
     bool relist = false;
     ListQuery relistQuery = ListQuery::MatchAsc;
-    int listOrderMode = 1;
+    ListOrder listOrder = ListOrder::WordAscending;
 };
 
 // Appends the words of a TXT or GDS file to the word table, with their

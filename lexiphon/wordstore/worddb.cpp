@@ -53,17 +53,18 @@ QString orderClause(ListQuery q) {
     return " ORDER BY pos";
 }
 
-QString runOrderClause(int listOrderMode) {
-    switch (listOrderMode) {
-    case 1:
+QString runOrderClause(ListOrder order) {
+    switch (order) {
+    case ListOrder::WordAscending:
         return " ORDER BY word COLLATE NOCASE, pos";
-    case 2:
+    case ListOrder::WordDescending:
         return " ORDER BY word COLLATE NOCASE DESC, pos";
-    case 3:
+    case ListOrder::SortKey:
         return " ORDER BY sort, pos";
-    default:
-        return " ORDER BY pos";
+    case ListOrder::Stored:
+        break;
     }
+    return " ORDER BY pos";
 }
 
 WordRecord fromQuery(const QSqlQuery& q) {
@@ -393,39 +394,41 @@ void WordDb::shuffle(int lineCount) {
     t.commit();
 }
 
-QString WordDb::runQueryText(RunFilter filter, int listOrderMode) {
+QString WordDb::runQueryText(WordFilter filter, ListOrder order) {
     QString sql = "SELECT * FROM word";
-    if (filter == RunFilter::Marked) {
+    if (filter == WordFilter::Marked) {
         sql += " WHERE selected=1";
-    } else if (filter == RunFilter::Unmarked) {
+    } else if (filter == WordFilter::Unmarked) {
         sql += " WHERE selected=0";
     }
-    return sql + runOrderClause(listOrderMode);
+    return sql + runOrderClause(order);
 }
 
-Result<QList<WordRecord>> WordDb::runRows(RunFilter filter, int listOrderMode) {
+Result<QList<WordRecord>> WordDb::runRows(WordFilter filter, ListOrder order) {
     if (!isOpen()) {
         return Failure{QStringLiteral("The word database is not open")};
     }
-    return select(runQueryText(filter, listOrderMode));
+    return select(runQueryText(filter, order));
 }
 
 SortAction sortAction(char button, bool ctrlAlone, bool shiftAlone) {
     switch (button) {
     case 'd':
         if (ctrlAlone) {
-            return {ListQuery::MatchAsc, 1, false, false};
+            return {ListQuery::MatchAsc, ListOrder::WordAscending, false, false};
         }
-        return {shiftAlone ? ListQuery::SoundAsc : ListQuery::WordAsc, 0, false, false};
+        return {shiftAlone ? ListQuery::SoundAsc : ListQuery::WordAsc, ListOrder::Stored, false,
+                false};
     case 'u':
         if (ctrlAlone) {
-            return {ListQuery::MatchDesc, 2, false, false};
+            return {ListQuery::MatchDesc, ListOrder::WordDescending, false, false};
         }
-        return {shiftAlone ? ListQuery::SoundDesc : ListQuery::WordDesc, 0, false, false};
+        return {shiftAlone ? ListQuery::SoundDesc : ListQuery::WordDesc, ListOrder::Stored, false,
+                false};
     default:
         if (ctrlAlone || shiftAlone) {
-            return {ListQuery::SortKey, 3, shiftAlone, true};
+            return {ListQuery::SortKey, ListOrder::SortKey, shiftAlone, true};
         }
-        return {ListQuery::StoredRenumber, 0, false, true};
+        return {ListQuery::StoredRenumber, ListOrder::Stored, false, true};
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/wordrecord.h"
 #include "platform/result/result.h"
 
@@ -24,8 +25,8 @@ enum class ListQuery {
 };
 QString listQueryText(ListQuery q);
 
-// Which rows a generation run takes (`WordSelect`).
-enum class RunFilter { All = 1, Marked = 2, Unmarked = 3 };
+// The order of a run's words (`ListOrderMode`), set by the list view's sorts.
+enum class ListOrder { Stored = 0, WordAscending = 1, WordDescending = 2, SortKey = 3 };
 
 // The word database `word.db`: one connection for the whole run. Every value
 // in a statement is bound; stored order is the insertion order (`pos`).
@@ -71,8 +72,8 @@ class WordDb {
 
     // The rows of a generation run, by WordSelect and ListOrderMode.
     // The rows of a run; fails when the database is not open.
-    Result<QList<WordRecord>> runRows(RunFilter filter, int listOrderMode);
-    static QString runQueryText(RunFilter filter, int listOrderMode);
+    Result<QList<WordRecord>> runRows(WordFilter filter, ListOrder order);
+    static QString runQueryText(WordFilter filter, ListOrder order);
 
     QSqlDatabase database() const;
 
@@ -90,7 +91,7 @@ class WordDb {
 // or 'r' ("→"); `ctrl`/`shift` are the modifiers held alone at release.
 struct SortAction {
     ListQuery query;
-    int orderMode;
+    ListOrder order;
     bool shuffle;
     bool renumber;
 };

@@ -1,23 +1,17 @@
 #include "lexiphon/wordstore/wordrecord.h"
 
-QString listline(const WordRecord& r, int dispMode) {
+QString listline(const WordRecord& r, DisplayMode mode) {
     QString text;
-    switch (dispMode) {
-    case 2:
+    switch (mode) {
+    case DisplayMode::Meaning:
         text = r.mean;
         break;
-    case 3:
+    case DisplayMode::WordAndMeaning:
         text = r.word + QLatin1Char('=') + r.mean;
         break;
-    default:
+    case DisplayMode::Word:
         text = r.word;
         break;
     }
     return QString::number(r.id) + QStringLiteral("  ") + text;
-}
-
-int lineNumber(const QString& line) {
-    const QString t = line.trimmed();
-    const int space = t.indexOf(QLatin1Char(' '));
-    return (space < 0 ? t : t.left(space)).trimmed().toInt();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lexiphon/settings/settings.h"
+
 #include <QString>
 
 // One row of the table `word`. `id` is the list number shown in front of the
@@ -26,6 +28,4 @@ QString cleanword(const QString& word);
 
 // The text of one word-list line: the number, two spaces, then the word
 // (mode 1), the meaning (mode 2) or word "=" meaning (mode 3).
-QString listline(const WordRecord& r, int dispMode);
-// The list number at the start of a line (text before the first space).
-int lineNumber(const QString& line);
+QString listline(const WordRecord& r, DisplayMode mode);

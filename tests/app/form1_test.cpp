@@ -147,18 +147,17 @@ TEST(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
     Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_EQ(form.alphalevel(), 150);
-    QList<int> levels;
+    // Read after every tick of the fade timer, behind the window's own handler.
+    QList<int> levels{form.alphalevel()};
     QEventLoop loop;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (levels.isEmpty() || levels.last() != form.alphalevel()) {
-            levels << form.alphalevel();
-        }
+    auto* fade = form.findChild<QTimer*>("Timer1");
+    ASSERT_NE(fade, nullptr);
+    QObject::connect(fade, &QTimer::timeout, &loop, [&] {
+        levels << form.alphalevel();
         if (form.alphalevel() == 255) {
             loop.quit();
         }
     });
-    probe.start(5);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(levels, (QList<int>{150, 170, 190, 210, 230, 250, 255}));

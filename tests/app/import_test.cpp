@@ -16,10 +16,10 @@ TEST_F(Load, ImportRelistsByMatchDegreeAndEnablesTheControls) {
         QString::fromUtf8("cat=n. 猫\r\napple=n. 苹果--I eat an apple.\r\n")));
     form->fileDialogs().open = [this](const QString&) { return home.file("list.txt"); };
     form->wordList().sortRight(Qt::ShiftModifier);
-    EXPECT_EQ(form->wordList().listOrderMode(), 3);
+    EXPECT_EQ(form->wordList().listOrder(), ListOrder::SortKey);
     form->loadClicked();
     EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat", "3  apple"}));
-    EXPECT_EQ(form->wordList().listOrderMode(), 1);
+    EXPECT_EQ(form->wordList().listOrder(), ListOrder::WordAscending);
     EXPECT_EQ(core->words().count(), 3);
     for (const char* name :
          {"Command6", "Command7", "Command8", "Command9", "Command14", "Command15", "Command16",

@@ -25,16 +25,19 @@ TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
         int button; // 0 down, 1 up
         Qt::KeyboardModifiers mods;
         const char* listsql;
-        int orderMode;
+        ListOrder order;
         const char* firstLine;
     } cases[] = {
-        {0, Qt::NoModifier, "SELECT * FROM word ORDER BY word", 0, "2  apple"},
-        {1, Qt::NoModifier, "SELECT * FROM word ORDER BY word DESC", 0, "1  pear"},
-        {0, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass", 1, "1  pear"},
-        {1, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass DESC", 2, "1  pear"},
-        {0, Qt::ShiftModifier, "SELECT * FROM word ORDER BY wordsound", 0, "1  pear"},
-        {1, Qt::ShiftModifier | Qt::ControlModifier, "SELECT * FROM word ORDER BY word DESC", 0,
+        {0, Qt::NoModifier, "SELECT * FROM word ORDER BY word", ListOrder::Stored, "2  apple"},
+        {1, Qt::NoModifier, "SELECT * FROM word ORDER BY word DESC", ListOrder::Stored, "1  pear"},
+        {0, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass", ListOrder::WordAscending,
          "1  pear"},
+        {1, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass DESC",
+         ListOrder::WordDescending, "1  pear"},
+        {0, Qt::ShiftModifier, "SELECT * FROM word ORDER BY wordsound", ListOrder::Stored,
+         "1  pear"},
+        {1, Qt::ShiftModifier | Qt::ControlModifier, "SELECT * FROM word ORDER BY word DESC",
+         ListOrder::Stored, "1  pear"},
     };
     for (const Case& c : cases) {
         named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
@@ -44,7 +47,7 @@ TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
             form->wordList().sortUp(c.mods);
         }
         EXPECT_EQ(listQueryText(form->wordList().listQuery()), QString(c.listsql));
-        EXPECT_EQ(form->wordList().listOrderMode(), c.orderMode) << c.listsql;
+        EXPECT_EQ(form->wordList().listOrder(), c.order) << c.listsql;
         EXPECT_EQ(lines().first(), QString(c.firstLine)) << c.listsql;
         EXPECT_EQ(lines().size(), 4);
     }
@@ -66,7 +69,7 @@ TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
     const QStringList stored = words();
     form->wordList().sortRight(Qt::ShiftModifier);
     const QStringList first = words();
-    EXPECT_EQ(form->wordList().listOrderMode(), 3);
+    EXPECT_EQ(form->wordList().listOrder(), ListOrder::SortKey);
     EXPECT_EQ(listQueryText(form->wordList().listQuery()),
               QString("SELECT * FROM word ORDER BY sort"));
     form->wordList().sortRight(Qt::ShiftModifier);
@@ -77,7 +80,7 @@ TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
     EXPECT_EQ(words(), second);
     form->wordList().sortRight(Qt::NoModifier);
     EXPECT_EQ(words(), stored);
-    EXPECT_EQ(form->wordList().listOrderMode(), 0);
+    EXPECT_EQ(form->wordList().listOrder(), ListOrder::Stored);
     EXPECT_EQ(listQueryText(form->wordList().listQuery()), QString("SELECT * FROM word "));
     EXPECT_EQ(lines().at(5), QString("6  w5"));
 }

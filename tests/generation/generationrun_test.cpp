@@ -43,7 +43,7 @@ class RunTest : public AudioTest {
 
     // The run's rows as the program reads them: WordSelect of the live settings, stored order.
     RowSource rows() {
-        return [this] { return db.runRows(static_cast<RunFilter>(s.WordSelect), 0); };
+        return [this] { return db.runRows(s.wordFilter(), ListOrder::Stored); };
     }
 
     void addWords(const QStringList& words, bool marked = false) {

@@ -109,7 +109,7 @@ TEST_F(ImportTest, DuplicatesAreAddedAgainAfterExistingRows) {
     EXPECT_EQ(stored(db), (QStringList{"1:apple||", "2:apple|苹果|"}));
     EXPECT_TRUE(result.relist);
     EXPECT_EQ(result.relistQuery, ListQuery::MatchAsc);
-    EXPECT_EQ(result.listOrderMode, 1);
+    EXPECT_EQ(result.listOrder, ListOrder::WordAscending);
 }
 
 TEST_F(ImportTest, GdsHeaderOnlyAddsNothingButRunsTheEndSteps) {

@@ -135,9 +135,11 @@ TEST_F(WordDbTest, ViewsAndRunQueries) {
     db.savecheck({{1, true}, {3, true}});
     EXPECT_EQ(words(db.rows(ListQuery::WordAsc)), (QStringList{"2:Apple", "3:banana", "1:pear"}));
     EXPECT_EQ(words(db.rows(ListQuery::WordDesc)), (QStringList{"1:pear", "3:banana", "2:Apple"}));
-    EXPECT_EQ(words(*db.runRows(RunFilter::Marked, 0)), (QStringList{"1:pear", "3:banana"}));
-    EXPECT_EQ(words(*db.runRows(RunFilter::Unmarked, 1)), (QStringList{"2:Apple"}));
-    EXPECT_EQ(words(*db.runRows(RunFilter::All, 2)),
+    EXPECT_EQ(words(*db.runRows(WordFilter::Marked, ListOrder::Stored)),
+              (QStringList{"1:pear", "3:banana"}));
+    EXPECT_EQ(words(*db.runRows(WordFilter::Unmarked, ListOrder::WordAscending)),
+              (QStringList{"2:Apple"}));
+    EXPECT_EQ(words(*db.runRows(WordFilter::All, ListOrder::WordDescending)),
               (QStringList{"1:pear", "3:banana", "2:Apple"}));
     EXPECT_EQ(listQueryText(ListQuery::SortKey), QString("SELECT * FROM word ORDER BY sort"));
 }
@@ -168,8 +170,7 @@ TEST(ListLine, ThreeModesAndNumber) {
     r.id = 12;
     r.word = "apple";
     r.mean = QString::fromUtf8("n. 苹果");
-    EXPECT_EQ(listline(r, 1), QString("12  apple"));
-    EXPECT_EQ(listline(r, 2), QString::fromUtf8("12  n. 苹果"));
-    EXPECT_EQ(listline(r, 3), QString::fromUtf8("12  apple=n. 苹果"));
-    EXPECT_EQ(lineNumber(" 12  apple"), 12);
+    EXPECT_EQ(listline(r, DisplayMode::Word), QString("12  apple"));
+    EXPECT_EQ(listline(r, DisplayMode::Meaning), QString::fromUtf8("12  n. 苹果"));
+    EXPECT_EQ(listline(r, DisplayMode::WordAndMeaning), QString::fromUtf8("12  apple=n. 苹果"));
 }

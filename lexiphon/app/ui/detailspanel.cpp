@@ -154,7 +154,7 @@ void DetailsPanel::resumeTracking() {
 }
 
 bool DetailsPanel::runsAllWords() const {
-    return core_.settings().WordSelect == 1;
+    return core_.settings().wordFilter() == WordFilter::All;
 }
 
 void DetailsPanel::setBusy(Busy task, bool busy) {

@@ -27,6 +27,7 @@ Form1::Form1(AppCore& core, QWidget* parent)
     importPanel_ = controls::place(new WordImportPanel(this), 120 / 15, 8, 10095 / 15 - 16, 380);
     importPanel_->hide();
     fadeIn_ = new QTimer(this);
+    fadeIn_->setObjectName("Timer1");
     fadeIn_->setInterval(100);
     connectPanels();
 }
@@ -84,7 +85,7 @@ bool Form1::startup() {
 }
 
 void Form1::savecheck() {
-    if (wordList_->count() == 0 || core_.settings().WordSelect == 1) {
+    if (wordList_->count() == 0 || core_.settings().wordFilter() == WordFilter::All) {
         return;
     }
     core_.words().savecheck(wordList_->lineMarks());
@@ -125,7 +126,7 @@ void Form1::importFile(const QString& path) {
     const ImportResult result =
         importlist(path, core_.words(), core_.settings(), core_.prompts(), observer);
     if (result.relist) {
-        wordList_->relist(result.relistQuery, result.listOrderMode,
+        wordList_->relist(result.relistQuery, result.listOrder,
                           core_.words().rows(result.relistQuery));
     }
     details_->resumeTracking();
@@ -168,7 +169,7 @@ void Form1::doClicked() {
     setBusy(controls::Busy::Run, true);
     const auto observer = generation_->observer();
     core_.generator().run(core_.runRequest(
-                              wordList_->listOrderMode(),
+                              wordList_->listOrder(),
                               [this] { return generation_->outputFolder(); }, wordList_->count()),
                           *observer);
     setBusy(controls::Busy::Run, false);
@@ -180,8 +181,9 @@ void Form1::shutdown() {
         return;
     }
     shutDown_ = true;
-    core_.settings().DispMode = wordList_->dispMode();
-    const bool keepsMarks = wordList_->count() > 0 && core_.settings().WordSelect != 1;
+    core_.settings().DispMode = static_cast<int>(wordList_->dispMode());
+    const bool keepsMarks =
+        wordList_->count() > 0 && core_.settings().wordFilter() != WordFilter::All;
     core_.shutdown(keepsMarks ? wordList_->lineMarks() : QList<QPair<int, bool>>());
 }
 

@@ -146,35 +146,35 @@ void WordListPanel::startup() {
     const Settings& s = core_.settings();
     fadeMeaning_->setChecked(s.DispMouseDelay);
     showMeaning_->setChecked(s.DispMouse);
-    setDispMode(s.DispMode);
+    setDispMode(s.displayMode());
     search_->setEnabled(core_.sampleDbReady());
     listQuery_ = ListQuery::Stored;
-    listOrderMode_ = 0;
+    listOrder_ = ListOrder::Stored;
     popupIndex_ = -1;
     fadeLevel_ = 255;
     listword();
 }
 
 bool WordListPanel::runsAllWords() const {
-    return core_.settings().WordSelect == 1;
+    return core_.settings().wordFilter() == WordFilter::All;
 }
 
-int WordListPanel::dispMode() const {
+DisplayMode WordListPanel::dispMode() const {
     if (meanMode_->isChecked()) {
-        return 2;
+        return DisplayMode::Meaning;
     }
-    return bothMode_->isChecked() ? 3 : 1;
+    return bothMode_->isChecked() ? DisplayMode::WordAndMeaning : DisplayMode::Word;
 }
 
-void WordListPanel::setDispMode(int mode) {
-    wordMode_->setChecked(mode == 1);
-    meanMode_->setChecked(mode == 2);
-    bothMode_->setChecked(mode == 3);
+void WordListPanel::setDispMode(DisplayMode mode) {
+    wordMode_->setChecked(mode == DisplayMode::Word);
+    meanMode_->setChecked(mode == DisplayMode::Meaning);
+    bothMode_->setChecked(mode == DisplayMode::WordAndMeaning);
 }
 
 void WordListPanel::fill(const QList<WordRecord>& rows) {
     list_->clear();
-    const int mode = dispMode();
+    const DisplayMode mode = dispMode();
     for (const WordRecord& r : rows) {
         auto* item = new QListWidgetItem(listline(r, mode), list_);
         item->setData(kIdRole, r.id);
@@ -190,12 +190,12 @@ void WordListPanel::listword() {
     listQuery_ = ListQuery::Stored;
 }
 
-void WordListPanel::relist(ListQuery query, int listOrderMode, const QList<WordRecord>& rows) {
+void WordListPanel::relist(ListQuery query, ListOrder order, const QList<WordRecord>& rows) {
     const int position = qMax(list_->currentRow(), 0);
     {
         Guard guard(*this);
         listQuery_ = query;
-        listOrderMode_ = listOrderMode;
+        listOrder_ = order;
         fill(rows);
     }
     if (list_->count() > 0) {
@@ -299,7 +299,7 @@ void WordListPanel::sortView(const SortAction& action) {
     if (list_->currentRow() < 0) {
         return;
     }
-    relist(action.query, action.orderMode,
+    relist(action.query, action.order,
            action.renumber ? core_.words().listword(action.query)
                            : core_.words().rows(action.query));
 }
@@ -437,7 +437,8 @@ void WordListPanel::showPopup(int line, bool fade) {
     }
     const QString lineText = list_->item(line)->text();
     const auto row = core_.words().record(*id);
-    const QString text = row ? (dispMode() == 1 ? row->mean : row->word) : QString();
+    const QString text =
+        row ? (dispMode() == DisplayMode::Word ? row->mean : row->word) : QString();
     fadeLevel_ = 255;
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text);

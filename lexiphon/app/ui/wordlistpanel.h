@@ -33,7 +33,7 @@ class WordListPanel : public QWidget {
     void listword();
     // Shows the rows of a query in a run order; the current line stays at its
     // position when it can.
-    void relist(ListQuery query, int listOrderMode, const QList<WordRecord>& rows);
+    void relist(ListQuery query, ListOrder order, const QList<WordRecord>& rows);
 
     int count() const;
     int currentRow() const;
@@ -50,9 +50,9 @@ class WordListPanel : public QWidget {
     QList<QPair<int, bool>> lineMarks() const;
 
     ListQuery listQuery() const { return listQuery_; }
-    int listOrderMode() const { return listOrderMode_; }
-    int dispMode() const;
-    void setDispMode(int mode);
+    ListOrder listOrder() const { return listOrder_; }
+    DisplayMode dispMode() const;
+    void setDispMode(DisplayMode mode);
 
     // While guarded, line changes made by the program are not taken as the
     // user choosing a line.
@@ -141,7 +141,7 @@ class WordListPanel : public QWidget {
     QTimer* hideTimer_ = nullptr;
 
     ListQuery listQuery_ = ListQuery::Stored;
-    int listOrderMode_ = 0;
+    ListOrder listOrder_ = ListOrder::Stored;
     bool guard_ = false;
     bool loadOpen_ = false;
     bool tipsShown_ = false;
