@@ -2,12 +2,13 @@
 // sort and generate, then checks the MP3/LRC pairs it wrote.
 #include "platform/encoder/encoder.h"
 #include "platform/textcodec/textcodec.h"
+#include "platform/wav/wavhead.h"
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,21 +43,14 @@ QList<LrcLine> readLrc(const QString& path) {
     return lines;
 }
 
-// Seconds of sound in a PCM WAV file, from its fmt and data chunks.
+// Seconds of sound in a PCM WAV file, from its header and the bytes it holds.
 double wavSeconds(const QString& path) {
-    const QByteArray b = fileBytes(path);
-    quint32 byteRate = 0;
-    for (qsizetype at = 12; at + 8 <= b.size();) {
-        const QByteArray id = b.mid(at, 4);
-        const quint32 size = qFromLittleEndian<quint32>(b.constData() + at + 4);
-        if (id == "fmt " && at + 20 <= b.size()) {
-            byteRate = qFromLittleEndian<quint32>(b.constData() + at + 16);
-        } else if (id == "data" && byteRate > 0) {
-            return static_cast<double>(qMin<qsizetype>(size, b.size() - at - 8)) / byteRate;
-        }
-        at += 8 + size + (size & 1);
+    const std::optional<WavHead> head = readHead(path);
+    if (!head || head->byteRate <= 0) {
+        return -1;
     }
-    return -1;
+    const qint64 held = QFileInfo(path).size() - WavHead::kSize;
+    return static_cast<double>(qMin<qint64>(head->dataSize, held)) / head->byteRate;
 }
 
 class CliJob : public ::testing::Test {
