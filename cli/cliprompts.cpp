@@ -1,10 +1,9 @@
 #include "cli/cliprompts.h"
 
-#include <QRegularExpression>
+#include "platform/textcodec/textcodec.h"
 
 QString CliPrompts::oneLine(const QString& text) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return QString(text).replace(breaks, QStringLiteral(" "));
+    return textcodec::splitLines(text, textcodec::FinalBreak::StartsEmptyLine).join(u' ');
 }
 
 void CliPrompts::recorded(const Record& r) {

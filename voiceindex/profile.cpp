@@ -180,7 +180,7 @@ bool writeEntry(const QString& file, const QString& section, const QString& key,
         in.close();
     }
     const bool utf8 = bytes.startsWith(kUtf8Bom) || textcodec::looksLikeUtf8(bytes);
-    QStringList lines = detail::splitLines(textcodec::decodeText(bytes));
+    QStringList lines = textcodec::splitLines(textcodec::decodeText(bytes));
 
     const QString entry = k + u'=' + value;
     const Placement at = placeEntry(lines, name, k);

@@ -25,12 +25,6 @@ ProfileLine classify(QStringView line) {
     return out;
 }
 
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    forEachLine(QStringView(text), [&lines](QStringView line) { lines << line.toString(); });
-    return lines;
-}
-
 } // namespace voiceindex::detail
 
 using voiceindex::detail::ProfileLine;
@@ -38,7 +32,7 @@ using voiceindex::detail::ProfileLine;
 VoiceIndex VoiceIndex::parse(const QString& text) {
     VoiceIndex index;
     Section* current = nullptr;
-    voiceindex::detail::forEachLine(QStringView(text), [&](QStringView raw) {
+    for (const QString& raw : textcodec::splitLines(text)) {
         ProfileLine line = voiceindex::detail::classify(raw);
         if (line.kind == ProfileLine::Header) {
             current = &index.openSection(line.name);
@@ -49,7 +43,7 @@ VoiceIndex VoiceIndex::parse(const QString& text) {
             }
             current->entries.append({std::move(line.name), std::move(line.value)});
         }
-    });
+    }
     return index;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/speech/voice.h"
+#include "platform/wav/wavhead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,12 +130,7 @@ void BM_CpuWhileWaitingForLame(benchmark::State& state) {
             const auto v = static_cast<qint16>(6000 * std::sin(i * 0.07));
             data.append(static_cast<char>(v & 0xff)).append(static_cast<char>((v >> 8) & 0xff));
         }
-        // The letters are 16 kHz 16-bit mono: one lends its header.
-        QFile letter(home.file("letter/a1.wav"));
-        letter.open(QIODevice::ReadOnly);
-        WavHead h = WavHead::fromBytes(letter.read(WavHead::kSize));
-        h.dataSize = static_cast<qint32>(data.size());
-        h.riffSize = 36 + h.dataSize;
+        const WavHead h = WavHead::pcm(kRate, 1, 16, static_cast<qint32>(data.size()));
         QFile f(wav);
         f.open(QIODevice::WriteOnly);
         f.write(h.toBytes() + data);

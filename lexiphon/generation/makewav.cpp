@@ -456,8 +456,7 @@ QString Assembly::clip() {
         if (in.open(QIODevice::ReadOnly) && in.seek(WavHead::kSize + static_cast<qint64>(start))) {
             in.read(data.data(), data.size());
         }
-        h.riffSize = static_cast<qint32>(36 + data.size());
-        h.dataSize = static_cast<qint32>(data.size());
+        h.setDataSize(static_cast<qint32>(data.size()));
         const QString out = tempFile(QStringLiteral("~sampletmp.wav"));
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -3,94 +3,18 @@
 #include "platform/prompts/prompts.h"
 
 #include <QFile>
-#include <QtEndian>
-#include <limits>
-
-namespace {
-
-// Offsets of the header fields.
-enum : int {
-    kRiffId = 0,
-    kRiffSize = 4,
-    kWaveId = 8,
-    kFmtId = 12,
-    kFmtSize = 16,
-    kFormatTag = 20,
-    kChannels = 22,
-    kSampleRate = 24,
-    kByteRate = 28,
-    kBlockAlign = 32,
-    kBitsPerSample = 34,
-    kDataId = 36,
-    kDataSize = 40,
-};
-
-template <typename T> T field(const QByteArray& bytes, int offset) {
-    return qFromLittleEndian<T>(bytes.constData() + offset);
-}
-
-template <typename T> void setField(QByteArray& bytes, int offset, T value) {
-    qToLittleEndian(value, bytes.data() + offset);
-}
-
-void setId(QByteArray& bytes, int offset, const QByteArray& id) {
-    bytes.replace(offset, 4, id.leftJustified(4, '\0', true));
-}
-
-} // namespace
-
-WavHead WavHead::fromBytes(const QByteArray& raw) {
-    const QByteArray b = raw.left(kSize).leftJustified(kSize, '\0');
-    WavHead h;
-    h.riffId = b.mid(kRiffId, 4);
-    h.riffSize = field<qint32>(b, kRiffSize);
-    h.waveId = b.mid(kWaveId, 4);
-    h.fmtId = b.mid(kFmtId, 4);
-    h.fmtSize = field<qint32>(b, kFmtSize);
-    h.formatTag = field<qint16>(b, kFormatTag);
-    h.channels = field<qint16>(b, kChannels);
-    h.sampleRate = field<qint32>(b, kSampleRate);
-    h.byteRate = field<qint32>(b, kByteRate);
-    h.blockAlign = field<qint16>(b, kBlockAlign);
-    h.bitsPerSample = field<qint16>(b, kBitsPerSample);
-    h.dataId = b.mid(kDataId, 4);
-    h.dataSize = field<qint32>(b, kDataSize);
-    return h;
-}
-
-QByteArray WavHead::toBytes() const {
-    QByteArray b(kSize, '\0');
-    setId(b, kRiffId, riffId);
-    setField(b, kRiffSize, riffSize);
-    setId(b, kWaveId, waveId);
-    setId(b, kFmtId, fmtId);
-    setField(b, kFmtSize, fmtSize);
-    setField(b, kFormatTag, formatTag);
-    setField(b, kChannels, channels);
-    setField(b, kSampleRate, sampleRate);
-    setField(b, kByteRate, byteRate);
-    setField(b, kBlockAlign, blockAlign);
-    setField(b, kBitsPerSample, bitsPerSample);
-    setId(b, kDataId, dataId);
-    setField(b, kDataSize, dataSize);
-    return b;
-}
 
 WavHead readwavhead(const QString& path, Prompts& prompts) {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         return {};
     }
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.read(WavHead::kSize);
-    }
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    const std::optional<WavHead> head = readHead(path);
+    if (!head) {
         prompts.message(QStringLiteral("Read WAV head Error! ") + path, QString(),
                         Prompts::Icon::Critical);
         return {};
     }
-    return WavHead::fromBytes(bytes);
+    return *head;
 }
 
 bool WavMerger::LinkWav(const QString& target, const QString& source) {
@@ -116,7 +40,7 @@ bool WavMerger::LinkWav(const QString& target, const QString& source) {
     QString stage;
     // The size fields are signed 32-bit: a merge that cannot be described fails.
     const qint64 newDataSize = qint64{h1.dataSize} + count;
-    if (count <= 0 || newDataSize + 36 > std::numeric_limits<qint32>::max()) {
+    if (count <= 0 || newDataSize > WavHead::kMaxDataSize) {
         return fail(stage);
     }
     QByteArray data(count, '\0');
@@ -130,8 +54,7 @@ bool WavMerger::LinkWav(const QString& target, const QString& source) {
         }
     }
     WavHead head = h1;
-    head.riffSize = static_cast<qint32>(newDataSize + 36);
-    head.dataSize = static_cast<qint32>(newDataSize);
+    head.setDataSize(static_cast<qint32>(newDataSize));
     return appendData(target, head, data, &stage) || fail(stage);
 }
 

@@ -1,34 +1,12 @@
 #pragma once
 
+#include "platform/wav/wavhead.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
 class Prompts;
-
-// The 44-byte canonical PCM WAV header, field by field in file order. The
-// fields are taken by position and never checked here.
-struct WavHead {
-    static constexpr int kSize = 44;
-
-    QByteArray riffId; // 4 bytes each
-    qint32 riffSize = 0;
-    QByteArray waveId;
-    QByteArray fmtId;
-    qint32 fmtSize = 0;
-    qint16 formatTag = 0;
-    qint16 channels = 0;
-    qint32 sampleRate = 0;
-    qint32 byteRate = 0;
-    qint16 blockAlign = 0;
-    qint16 bitsPerSample = 0;
-    QByteArray dataId;
-    qint32 dataSize = 0;
-
-    // Bytes beyond the end of the given ones read as zero.
-    static WavHead fromBytes(const QByteArray& bytes);
-    QByteArray toBytes() const;
-};
 
 // Reads the first 44 bytes of the file. A missing or short file gives zeros
 // where it has no bytes, without a message; a file that exists but cannot be

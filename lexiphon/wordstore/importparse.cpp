@@ -17,25 +17,6 @@ QStringView trimSpaces(QStringView s) {
     return s;
 }
 
-// A line ends at CR, CR LF, or a lone LF (word lists made on this system).
-template <typename Fn> void forEachLine(QStringView text, Fn&& fn) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') {
-            continue;
-        }
-        fn(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < text.size()) {
-        fn(text.sliced(start));
-    }
-}
-
 // The pending word, meaning and example of a TXT list.
 class TxtReader {
   public:
@@ -134,7 +115,10 @@ bool isGdsPath(const QString& path) {
 QList<ImportEntry> parseWordListText(const QString& text) {
     QList<ImportEntry> out;
     TxtReader reader(out);
-    forEachLine(QStringView(text), [&reader](QStringView line) { reader.line(line); });
+    // Lists made on this system may end their lines in a lone CR or LF.
+    for (const QString& line : textcodec::splitLines(text)) {
+        reader.line(line);
+    }
     return out;
 }
 

@@ -1,13 +1,14 @@
 #include "platform/encoder/audioheaders.h"
 
+#include "platform/wav/wavhead.h"
+
 #include <QFile>
-#include <QtEndian>
+#include <QFileInfo>
 
 namespace encoder {
 
 namespace {
 
-constexpr int kWavHeadSize = 44;
 constexpr int kId3HeadSize = 10;
 
 QByteArray readStart(const QString& path, qint64 offset, qint64 count) {
@@ -49,18 +50,14 @@ bool isFrameHeader(const QByteArray& bytes) {
 } // namespace
 
 bool hasRiffWaveHeader(const QString& path) {
-    const QByteArray head = readStart(path, 0, 12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+    const std::optional<WavHead> head = readHead(path);
+    return head && head->isRiffWave();
 }
 
 bool isPcmWavWithData(const QString& path) {
-    const QByteArray head = readStart(path, 0, kWavHeadSize);
-    if (head.size() < kWavHeadSize || !hasRiffWaveHeader(path)) {
-        return false;
-    }
-    const qint16 format = qFromLittleEndian<qint16>(head.constData() + 20);
-    const qint32 dataSize = qFromLittleEndian<qint32>(head.constData() + 40);
-    return head.mid(12, 4) == "fmt " && format == 1 && head.mid(36, 4) == "data" && dataSize > 0;
+    // A file cut inside the header holds no data, whatever its last bytes say.
+    const std::optional<WavHead> head = readHead(path);
+    return head && QFileInfo(path).size() >= WavHead::kSize && head->isPcmWithData();
 }
 
 bool isMp3(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "platform/encoder/audioheaders.h"
 #include "platform/folders/folders.h"
+#include "platform/textcodec/textcodec.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -29,8 +30,8 @@ void removeOldOutput(const QString& input, const QString& output) {
 }
 
 QString lastLine(const QByteArray& text) {
-    const QList<QByteArray> lines = text.trimmed().split('\n');
-    return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
+    const QStringList lines = textcodec::splitLines(QString::fromLocal8Bit(text.trimmed()));
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
 } // namespace

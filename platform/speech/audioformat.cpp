@@ -1,5 +1,7 @@
 #include "platform/speech/audioformat.h"
 
+#include "platform/wav/wavhead.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 #include <array>
@@ -63,30 +65,9 @@ QByteArray convertPcm(const Pcm& pcm, const WaveFormat& format) {
 }
 
 QByteArray wavHeader(const WaveFormat& format, quint32 dataSize) {
-    QByteArray out;
-    auto put32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    auto put16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    out.append("RIFF");
-    put32(36 + dataSize);
-    out.append("WAVEfmt ");
-    put32(16);
-    put16(1); // PCM
-    put16(quint16(format.channels));
-    put32(quint32(format.sampleRate));
-    put32(quint32(format.sampleRate * format.blockAlign()));
-    put16(quint16(format.blockAlign()));
-    put16(quint16(format.bitsPerSample));
-    out.append("data");
-    put32(dataSize);
-    return out;
+    return WavHead::pcm(format.sampleRate, format.channels, format.bitsPerSample,
+                        static_cast<qint32>(dataSize))
+        .toBytes();
 }
 
 bool writeWav(const QString& path, const WaveFormat& format, const QByteArray& data,

@@ -42,6 +42,26 @@ QString decodeText(const QByteArray& bytes) {
     return fromGbk(bytes);
 }
 
+QStringList splitLines(const QString& text, FinalBreak finalBreak) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            continue;
+        }
+        lines << text.sliced(start, i - start);
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    if (start < text.size() || finalBreak == FinalBreak::StartsEmptyLine) {
+        lines << text.sliced(start);
+    }
+    return lines;
+}
+
 bool isDoubleByte(QChar ch) {
     if (ch.unicode() < 0x80 || ch.isSurrogate()) {
         return false;

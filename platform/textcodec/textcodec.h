@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The "ANSI code page" of the suite is GBK: every text file and registry text
 // is written in GBK. Files are read as UTF-8 when they carry a UTF-8 BOM or are
@@ -21,6 +22,16 @@ bool isDoubleByte(QChar ch);
 bool isDoubleByte(const QString& oneCharacter);
 // Length of the text in GBK bytes.
 int gbkLength(const QString& text);
+
+// How a line break at the very end of a text counts.
+enum class FinalBreak {
+    EndsLastLine,    // "a\n" is the line "a", "" has no lines: the lines of a text file
+    StartsEmptyLine, // "a\n" is "a" and "", "" is one empty line: each break parts two lines
+};
+
+// The lines of the text, split at CR LF, a lone CR or a lone LF; the breaks
+// themselves are dropped.
+QStringList splitLines(const QString& text, FinalBreak finalBreak = FinalBreak::EndsLastLine);
 
 // Whole-file helpers. Reading returns false when the file cannot be opened.
 bool readTextFile(const QString& path, QString* text);

@@ -35,7 +35,7 @@ class CliBadInput : public ::testing::Test {
         const QByteArray before = fileBytes(home_.file("word.db"));
         const CliRun r = runCli(args);
         EXPECT_EQ(r.code, code);
-        const QStringList lines = textLines(r.err);
+        const QStringList lines = textcodec::splitLines(r.err);
         if (code == 1) {
             ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
             EXPECT_FALSE(lines.first().trimmed().isEmpty());
@@ -64,7 +64,7 @@ TEST_F(CliBadInput, FailuresLeaveTheWordsAlone) {
     for (const QStringList& args : cases) {
         expectFailure(args, 1);
     }
-    EXPECT_EQ(textLines(runCli({"list", "--mode", "3"}).out),
+    EXPECT_EQ(textcodec::splitLines(runCli({"list", "--mode", "3"}).out),
               (QStringList{"1  one=一", "2  two=二"}));
 }
 
@@ -99,7 +99,7 @@ TEST_F(CliBadInput, HelpForTheToolAndEachCommand) {
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: lexiphon-cli ") + command))
             << r.out.toStdString();
-        EXPECT_FALSE(textLines(r.out).first().endsWith(' '));
+        EXPECT_FALSE(textcodec::splitLines(r.out).first().endsWith(' '));
     }
 }
 
@@ -113,7 +113,7 @@ TEST(CliStartup, BrokenWordDatabaseIsReportedAndKept) {
     const QByteArray before = fileBytes(home.file("word.db"));
     const CliRun r = runCli({"list"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(textLines(r.err).size(), 1) << r.err.toStdString();
+    EXPECT_EQ(textcodec::splitLines(r.err).size(), 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith("Error: ")) << r.err.toStdString();
     EXPECT_EQ(fileBytes(home.file("word.db")), before);
 }

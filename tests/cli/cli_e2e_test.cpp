@@ -2,12 +2,13 @@
 // sort and generate, then checks the MP3/LRC pairs it wrote.
 #include "platform/encoder/encoder.h"
 #include "platform/textcodec/textcodec.h"
+#include "platform/wav/wavhead.h"
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,7 +29,7 @@ struct LrcLine {
 QList<LrcLine> readLrc(const QString& path) {
     static const QRegularExpression tag(QStringLiteral(R"(^\[(\d\d):(\d\d\.\d\d)\](.*)$)"));
     QList<LrcLine> lines;
-    for (const QString& line : textLines(textcodec::fromGbk(fileBytes(path)))) {
+    for (const QString& line : textcodec::splitLines(textcodec::fromGbk(fileBytes(path)))) {
         // A part without time is kept behind one space; players skip such lines.
         if (line.isEmpty() || line.startsWith(QLatin1Char(' '))) {
             continue;
@@ -42,21 +43,14 @@ QList<LrcLine> readLrc(const QString& path) {
     return lines;
 }
 
-// Seconds of sound in a PCM WAV file, from its fmt and data chunks.
+// Seconds of sound in a PCM WAV file, from its header and the bytes it holds.
 double wavSeconds(const QString& path) {
-    const QByteArray b = fileBytes(path);
-    quint32 byteRate = 0;
-    for (qsizetype at = 12; at + 8 <= b.size();) {
-        const QByteArray id = b.mid(at, 4);
-        const quint32 size = qFromLittleEndian<quint32>(b.constData() + at + 4);
-        if (id == "fmt " && at + 20 <= b.size()) {
-            byteRate = qFromLittleEndian<quint32>(b.constData() + at + 16);
-        } else if (id == "data" && byteRate > 0) {
-            return static_cast<double>(qMin<qsizetype>(size, b.size() - at - 8)) / byteRate;
-        }
-        at += 8 + size + (size & 1);
+    const std::optional<WavHead> head = readHead(path);
+    if (!head || head->byteRate <= 0) {
+        return -1;
     }
-    return -1;
+    const qint64 held = QFileInfo(path).size() - WavHead::kSize;
+    return static_cast<double>(qMin<qint64>(head->dataSize, held)) / head->byteRate;
 }
 
 class CliJob : public ::testing::Test {
@@ -66,7 +60,7 @@ class CliJob : public ::testing::Test {
         ASSERT_TRUE(textcodec::writeTextFile(home_.file("words.txt"), kWordList));
         const CliRun r = runCli({"import", home_.file("words.txt")});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(textLines(r.out), QStringList{"imported 4 words, 4 in the list"});
+        EXPECT_EQ(textcodec::splitLines(r.out), QStringList{"imported 4 words, 4 in the list"});
         // No progress bar when stderr is not a terminal.
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }
@@ -81,9 +75,10 @@ class CliJob : public ::testing::Test {
 
 TEST_F(CliJob, ListAndShowReadTheImportedWords) {
     CliRun r = runCli({"list", "--mode", "1"});
-    EXPECT_EQ(textLines(r.out), (QStringList{"1  tree", "2  apple", "3  milk", "4  cat"}));
+    EXPECT_EQ(textcodec::splitLines(r.out),
+              (QStringList{"1  tree", "2  apple", "3  milk", "4  cat"}));
     r = runCli({"list", "--mode", "3"});
-    EXPECT_EQ(textLines(r.out).value(2), "3  milk=n. 牛奶");
+    EXPECT_EQ(textcodec::splitLines(r.out).value(2), "3  milk=n. 牛奶");
 
     r = runCli({"show", "4"});
     ASSERT_EQ(r.code, 0);
@@ -92,13 +87,13 @@ TEST_F(CliJob, ListAndShowReadTheImportedWords) {
         "wordsound=",  "meansound=", "samplesound=", "samplesoundcn=",
         "starttime=0", "endtime=0",  "selected=0",   "sort=0",
         "matchclass=0"};
-    EXPECT_EQ(textLines(r.out), expected);
+    EXPECT_EQ(textcodec::splitLines(r.out), expected);
 }
 
 TEST_F(CliJob, GenerateWritesMarkedWordsInWordOrderAsMp3LrcPairs) {
     expectOk({"mark", "1", "2", "4"});
-    EXPECT_TRUE(textLines(runCli({"show", "1"}).out).contains("selected=1"));
-    EXPECT_TRUE(textLines(runCli({"show", "3"}).out).contains("selected=0"));
+    EXPECT_TRUE(textcodec::splitLines(runCli({"show", "1"}).out).contains("selected=1"));
+    EXPECT_TRUE(textcodec::splitLines(runCli({"show", "3"}).out).contains("selected=0"));
     expectOk({"set", "WordSelect", "2"});
     expectOk({"set", "MergeNum", "2"});
     // Ctrl+"↓": the run takes the words alphabetically.
@@ -145,15 +140,16 @@ TEST_F(CliJob, GenerateWritesMarkedWordsInWordOrderAsMp3LrcPairs) {
 
 TEST_F(CliJob, SortSetsTheExportOrderAndRenumbers) {
     CliRun r = runCli({"sort", "word-desc"});
-    EXPECT_EQ(textLines(r.out), (QStringList{"1  tree", "3  milk", "4  cat", "2  apple"}));
+    EXPECT_EQ(textcodec::splitLines(r.out),
+              (QStringList{"1  tree", "3  milk", "4  cat", "2  apple"}));
     const QString file = home_.file("export.txt");
     expectOk({"export", file});
-    EXPECT_EQ(textLines(textcodec::fromGbk(fileBytes(file))),
+    EXPECT_EQ(textcodec::splitLines(textcodec::fromGbk(fileBytes(file))),
               (QStringList{"tree=n. 树", "milk=n. 牛奶", "cat=n. 猫", "apple=n. 苹果"}));
 
     r = runCli({"sort", "shuffle"});
     QStringList numbers;
-    for (const QString& line : textLines(r.out)) {
+    for (const QString& line : textcodec::splitLines(r.out)) {
         numbers.append(line.section("  ", 0, 0));
     }
     EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4"}));
@@ -162,11 +158,11 @@ TEST_F(CliJob, SortSetsTheExportOrderAndRenumbers) {
 TEST_F(CliJob, QuestionsAreAnsweredByTheGlobalOption) {
     CliRun r = runCli({"clear"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(textLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> cancel"});
-    EXPECT_EQ(textLines(runCli({"list"}).out).size(), 4);
+    EXPECT_EQ(textcodec::splitLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> cancel"});
+    EXPECT_EQ(textcodec::splitLines(runCli({"list"}).out).size(), 4);
 
     r = runCli({"--yes", "clear"});
-    EXPECT_EQ(textLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> ok"});
+    EXPECT_EQ(textcodec::splitLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> ok"});
     EXPECT_TRUE(runCli({"list"}).out.isEmpty());
 }
 
@@ -185,9 +181,9 @@ TEST_F(CliJob, SetStoresAsTheControlAndGetReadsBack) {
         CliRun r = runCli({"set", c.name, c.value});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         r = runCli({"get", c.name});
-        EXPECT_EQ(textLines(r.out), QStringList{c.stored});
+        EXPECT_EQ(textcodec::splitLines(r.out), QStringList{c.stored});
     }
-    const QStringList all = textLines(runCli({"settings"}).out);
+    const QStringList all = textcodec::splitLines(runCli({"settings"}).out);
     EXPECT_TRUE(all.contains("EnTTSRate=-5\tstored"));
     EXPECT_TRUE(all.contains("ChTTSRate=0\tdefault"));
 }
@@ -195,12 +191,12 @@ TEST_F(CliJob, SetStoresAsTheControlAndGetReadsBack) {
 TEST_F(CliJob, AddAndDeleteOneWord) {
     CliRun r = runCli({"add", "a/b", "--mean", "adj. 甲乙", "--sample", "A b. 一个。"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(textLines(r.out), QStringList{"5  a,b=adj. 甲乙"});
-    const QStringList shown = textLines(runCli({"show", "5"}).out);
+    EXPECT_EQ(textcodec::splitLines(r.out), QStringList{"5  a,b=adj. 甲乙"});
+    const QStringList shown = textcodec::splitLines(runCli({"show", "5"}).out);
     EXPECT_TRUE(shown.contains("selected=1"));
     EXPECT_TRUE(shown.contains("matchclass=1000"));
     expectOk({"delete", "2"});
-    EXPECT_EQ(textLines(runCli({"list", "--mode", "1"}).out),
+    EXPECT_EQ(textcodec::splitLines(runCli({"list", "--mode", "1"}).out),
               (QStringList{"1  tree", "2  milk", "3  cat", "4  a,b"}));
 }
 

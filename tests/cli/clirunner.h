@@ -12,8 +12,5 @@ struct CliRun {
 };
 CliRun runCli(const QStringList& arguments);
 
-// The lines of a text without the empty last one.
-QStringList textLines(const QString& text);
-
 // Contents of a file, empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

@@ -4,6 +4,7 @@
 #include "lexiphon/settings/voices.h"
 #include "platform/folders/folders.h"
 #include "platform/speech/voices.h"
+#include "platform/wav/wavhead.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,20 +30,7 @@ void writeToneWav(const QString& path, std::initializer_list<std::pair<double, d
             data.append(static_cast<char>((v >> 8) & 0xff));
         }
     }
-    WavHead h;
-    h.riffId = "RIFF";
-    h.riffSize = 36 + static_cast<qint32>(data.size());
-    h.waveId = "WAVE";
-    h.fmtId = "fmt ";
-    h.fmtSize = 16;
-    h.formatTag = 1;
-    h.channels = 1;
-    h.sampleRate = sampleRate;
-    h.byteRate = sampleRate * 2;
-    h.blockAlign = 2;
-    h.bitsPerSample = 16;
-    h.dataId = "data";
-    h.dataSize = static_cast<qint32>(data.size());
+    const WavHead h = WavHead::pcm(sampleRate, 1, 16, static_cast<qint32>(data.size()));
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(h.toBytes() + data);

@@ -150,8 +150,7 @@ TEST_F(MakeWavTest, ClipRunsFromTheStartTimeToTheEndOfTheSource) {
     const QByteArray source = fileBytes(home.file("rec/lesson.wav"));
     WavHead h = WavHead::fromBytes(source);
     const QByteArray tail = source.mid(WavHead::kSize + 48000);
-    h.dataSize = static_cast<qint32>(tail.size());
-    h.riffSize = 36 + h.dataSize;
+    h.setDataSize(static_cast<qint32>(tail.size()));
     writeText(home.file("rec/tail.wav"), h.toBytes() + tail);
 
     s.Mean = s.Spell = false;

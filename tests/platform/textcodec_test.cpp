@@ -49,3 +49,25 @@ TEST(TextCodec, WriteAndAppendAreGbk) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), toGbk(QString::fromUtf8("苹果\r\n梨\r\n")));
 }
+
+TEST(TextCodec, SplitLinesAtEveryKindOfBreak) {
+    const struct {
+        const char* text;
+        QStringList fileLines; // FinalBreak::EndsLastLine
+        QStringList parts;     // FinalBreak::StartsEmptyLine
+    } cases[] = {
+        {"", {}, {""}},
+        {"one", {"one"}, {"one"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        {"a\r\n", {"a"}, {"a", ""}},
+        {"a\n\n", {"a", ""}, {"a", "", ""}},
+        {"\n\r", {"", ""}, {"", "", ""}},
+        {"a\r\r\nb", {"a", "", "b"}, {"a", "", "b"}},
+        {" x \t\r\n", {" x \t"}, {" x \t", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QByteArray(c.text).toHex().toStdString());
+        EXPECT_EQ(splitLines(c.text), c.fileLines);
+        EXPECT_EQ(splitLines(c.text, FinalBreak::StartsEmptyLine), c.parts);
+    }
+}

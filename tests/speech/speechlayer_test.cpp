@@ -1,9 +1,9 @@
 // The speech layer: markup reading, voices, user defaults, rates and previews.
 #include "lexiphon/generation/speechrender.h"
-#include "lexiphon/generation/wavmerge.h"
 #include "platform/registry/registry.h"
 #include "platform/speech/markup.h"
 #include "platform/speech/voice.h"
+#include "platform/wav/wavhead.h"
 #include "tests/support/testenv.h"
 
 #include <QMap>

@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 bool WavInfo::canonical() const {
-    return head.riffId == "RIFF" && head.waveId == "WAVE" && head.fmtId == "fmt " &&
-           head.fmtSize == 16 && head.formatTag == 1 && head.dataId == "data";
+    const WavHead expected =
+        WavHead::pcm(head.sampleRate, head.channels, head.bitsPerSample, head.dataSize);
+    return head.toBytes() == expected.toBytes();
 }
 
 int WavInfo::peak() const {

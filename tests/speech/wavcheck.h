@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lexiphon/generation/wavmerge.h"
+#include "platform/wav/wavhead.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +11,7 @@ struct WavInfo {
     qint64 fileSize = 0;
     QByteArray data; // everything after the 44-byte header
 
-    // RIFF/WAVE, a 16-byte PCM fmt chunk and the data chunk at byte 44.
+    // The header WavHead::pcm makes for the file's format and data size.
     bool canonical() const;
     double seconds() const { return head.byteRate ? double(head.dataSize) / head.byteRate : 0.0; }
     // Largest distance of a sample from silence, on a 0..32768 scale.

@@ -165,7 +165,7 @@ TEST_F(ProfileFile, WholeFileWrites) {
     EXPECT_EQ(lookup(bare, "word", "pear", kReaderCapacity).length, 0);
     QString text;
     ASSERT_TRUE(textcodec::readTextFile(bare, &text));
-    QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
+    QStringList lines = textcodec::splitLines(text);
     lines.prepend("[word]");
     ASSERT_TRUE(writeLines(bare, lines));
     EXPECT_EQ(lookup(bare, "word", "apple", kReaderCapacity).text, QString("/a.wav"));

@@ -39,6 +39,7 @@ const LookupCase kLookups[] = {
      "word", "apple", std::nullopt},
     {"missing section", "[word]\r\napple=/a.wav\r\n", "sample", "apple", std::nullopt},
     {"LF-only lines", "[word]\napple=/a.wav\npear=/p.wav", "word", "pear", "/p.wav"},
+    {"CR-only lines", "[word]\rapple=/a.wav\rpear=/p.wav", "word", "pear", "/p.wav"},
     {"empty value is found", "[word]\r\napple=\r\n", "word", "apple", ""},
     {"Chinese key and value", "[word]\r\n苹果=/语音/苹果.wav\r\n", "word", "苹果",
      "/语音/苹果.wav"},
