@@ -290,13 +290,17 @@ void WordListPanel::hideTips() {
     tips_->hide();
 }
 
-void WordListPanel::sortView(const SortAction& action) {
+bool WordListPanel::settleBeforeRelist() {
     if (list_->count() == 0) {
-        return;
+        return false;
     }
     hidePopup();
     emit leaving();
-    if (list_->currentRow() < 0) {
+    return list_->currentRow() >= 0;
+}
+
+void WordListPanel::sortView(const SortAction& action) {
+    if (!settleBeforeRelist()) {
         return;
     }
     relist(action.query, action.order,
@@ -318,13 +322,8 @@ void WordListPanel::sortButton(char button, Qt::KeyboardModifiers mods) {
     const SortAction action =
         sortAction(button, mods == Qt::ControlModifier, mods == Qt::ShiftModifier);
     if (action.shuffle) {
-        if (list_->count() == 0) {
-            return;
-        }
         // The marks are stored before the rows get their new sort keys.
-        hidePopup();
-        emit leaving();
-        if (list_->currentRow() < 0) {
+        if (!settleBeforeRelist()) {
             return;
         }
         core_.words().shuffle(list_->count());

@@ -113,6 +113,9 @@ class WordListPanel : public QWidget {
     void fill(const QList<WordRecord>& rows);
     void sortButton(char button, Qt::KeyboardModifiers mods);
     void sortView(const SortAction& action);
+    // Before the list is filled again: the pop-up hidden, edits and marks
+    // settled. False when there is nothing to refill or no current line.
+    bool settleBeforeRelist();
     void keyboardPopup(int key);
     void popupFadeTick();
     void popupHideTick();
