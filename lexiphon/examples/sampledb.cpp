@@ -4,8 +4,6 @@
 #include "platform/folders/folders.h"
 
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -48,38 +46,45 @@ Lesson lessonRow(const QSqlQuery& q) {
 
 // Runs one statement with bound values and converts every row, in order.
 template <typename RowOf>
-auto selectRows(const QString& connection, const QString& sql, const QVariantList& values,
-                RowOf rowOf, QString* error) {
+auto selectRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, RowOf rowOf,
+                QString* error) {
     QList<decltype(rowOf(std::declval<const QSqlQuery&>()))> out;
-    QSqlQuery q(QSqlDatabase::database(connection, false));
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : values) {
-        q.addBindValue(v);
-    }
-    if (!q.exec()) {
-        *error = q.lastError().text();
+    Result<QSqlQuery> q = sqlite::query(db, sql, values);
+    if (!q) {
+        *error = q.error();
         return out;
     }
-    while (q.next()) {
-        out.append(rowOf(q));
+    while (q->next()) {
+        out.append(rowOf(*q));
     }
     return out;
 }
 
 } // namespace
 
+namespace examples {
+
+Status createSampleSchema(const QSqlDatabase& db) {
+    const QStringList tables = {
+        QStringLiteral("CREATE TABLE longman (id INTEGER PRIMARY KEY, word TEXT, sentence TEXT, "
+                       "soundfile TEXT)"),
+        QStringLiteral("CREATE TABLE nce (id INTEGER PRIMARY KEY, sentence TEXT, file TEXT, "
+                       "starttime REAL, endtime REAL, book INTEGER)"),
+        QStringLiteral("CREATE TABLE book (id INTEGER, name TEXT, NoSearch INTEGER)"),
+        QStringLiteral("CREATE TABLE maindir (maindir TEXT)"),
+    };
+    sqlite::Transaction t(db);
+    if (Status created = sqlite::execAll(db, tables); !created) {
+        return created;
+    }
+    return t.commit();
+}
+
+} // namespace examples
+
 SampleDb::SampleDb(QString connectionName) : connection_(std::move(connectionName)) {}
 
-SampleDb::~SampleDb() {
-    if (QSqlDatabase::contains(connection_)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(connection_, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection_);
-    }
-}
+SampleDb::~SampleDb() = default;
 
 bool SampleDb::open(const QString& programFolder, Settings& settings) {
     ready_ = false;
@@ -87,16 +92,8 @@ bool SampleDb::open(const QString& programFolder, Settings& settings) {
     if (!QFileInfo(path).isFile()) {
         return false; // an optional file: its absence is not reported
     }
-    QSqlDatabase db = QSqlDatabase::contains(connection_)
-                          ? QSqlDatabase::database(connection_, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(path);
-    QSqlQuery probe(db);
-    if (!db.open() || !probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        lastError_ =
-            probe.lastError().text().isEmpty() ? db.lastError().text() : probe.lastError().text();
-        probe = QSqlQuery();
-        db.close();
+    if (const Status opened = connection_.open(path); !opened) {
+        lastError_ = opened.error();
         return false;
     }
     ready_ = true;
@@ -107,10 +104,12 @@ bool SampleDb::open(const QString& programFolder, Settings& settings) {
 }
 
 void SampleDb::readRoot() {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
     maindir_.clear();
-    if (q.exec(QStringLiteral("SELECT maindir FROM maindir ORDER BY rowid LIMIT 1")) && q.next()) {
-        maindir_ = q.value(0).toString();
+    Result<QSqlQuery> q =
+        sqlite::query(connection_.database(),
+                      QStringLiteral("SELECT maindir FROM maindir ORDER BY rowid LIMIT 1"));
+    if (q && q->next()) {
+        maindir_ = q->value(0).toString();
     }
     sampleRoot_ = rootOf(maindir_);
 }
@@ -146,17 +145,15 @@ bool SampleDb::setRootFolder(const QString& folder) {
     if (dir.isEmpty() || !folders::folderexists(dir)) {
         return false;
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("UPDATE maindir SET maindir=?"));
-    q.addBindValue(dir);
-    bool ok = q.exec();
-    if (ok && q.numRowsAffected() == 0) {
-        q.prepare(QStringLiteral("INSERT INTO maindir (maindir) VALUES (?)"));
-        q.addBindValue(dir);
-        ok = q.exec();
+    const QSqlDatabase db = connection_.database();
+    sqlite::Statement update(db, QStringLiteral("UPDATE maindir SET maindir=?"));
+    Status stored = update.run({dir});
+    if (stored && update.query().numRowsAffected() == 0) {
+        stored =
+            sqlite::exec(db, QStringLiteral("INSERT INTO maindir (maindir) VALUES (?)"), {dir});
     }
-    if (!ok) {
-        lastError_ = q.lastError().text();
+    if (!stored) {
+        lastError_ = stored.error();
         return false;
     }
     maindir_ = dir;
@@ -168,7 +165,7 @@ QList<LongmanSentence> SampleDb::longman(const QString& word) {
     if (!ready_) {
         return {};
     }
-    return selectRows(connection_,
+    return selectRows(connection_.database(),
                       QStringLiteral("SELECT * FROM longman WHERE word=? COLLATE NOCASE "
                                      "ORDER BY rowid"),
                       {word}, longmanRow, &lastError_);
@@ -179,8 +176,9 @@ QList<NceSentence> SampleDb::nce() {
         return {};
     }
     if (bookFilter_.allLessons) {
-        return selectRows(connection_, QStringLiteral("SELECT * FROM nce ORDER BY rowid"), {},
-                          nceRow, &lastError_);
+        return selectRows(connection_.database(),
+                          QStringLiteral("SELECT * FROM nce ORDER BY rowid"), {}, nceRow,
+                          &lastError_);
     }
     if (bookFilter_.books.isEmpty()) {
         return {}; // every lesson switched off: nothing to search
@@ -190,7 +188,7 @@ QList<NceSentence> SampleDb::nce() {
     for (int id : bookFilter_.books) {
         ids << id;
     }
-    return selectRows(connection_,
+    return selectRows(connection_.database(),
                       QStringLiteral("SELECT * FROM nce WHERE book IN (%1) ORDER BY rowid")
                           .arg(marks.join(QLatin1Char(','))),
                       ids, nceRow, &lastError_);
@@ -200,17 +198,17 @@ QList<Lesson> SampleDb::books() {
     if (!ready_) {
         return {};
     }
-    return selectRows(connection_, QStringLiteral("SELECT * FROM book ORDER BY rowid"), {},
-                      lessonRow, &lastError_);
+    return selectRows(connection_.database(), QStringLiteral("SELECT * FROM book ORDER BY rowid"),
+                      {}, lessonRow, &lastError_);
 }
 
 std::optional<Lesson> SampleDb::book(int id) {
     if (!ready_) {
         return std::nullopt;
     }
-    const QList<Lesson> found =
-        selectRows(connection_, QStringLiteral("SELECT * FROM book WHERE id=? ORDER BY rowid"),
-                   {id}, lessonRow, &lastError_);
+    const QList<Lesson> found = selectRows(
+        connection_.database(), QStringLiteral("SELECT * FROM book WHERE id=? ORDER BY rowid"),
+        {id}, lessonRow, &lastError_);
     return found.isEmpty() ? std::nullopt : std::optional<Lesson>(found.first());
 }
 
@@ -218,9 +216,8 @@ bool SampleDb::setNoSearch(int id, bool noSearch) {
     if (!ready_) {
         return false;
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("UPDATE book SET NoSearch=? WHERE id=?"));
-    q.addBindValue(noSearch ? 1 : 0);
-    q.addBindValue(id);
-    return q.exec() && q.numRowsAffected() > 0;
+    Result<QSqlQuery> q = sqlite::query(connection_.database(),
+                                        QStringLiteral("UPDATE book SET NoSearch=? WHERE id=?"),
+                                        {noSearch ? 1 : 0, id});
+    return q && q->numRowsAffected() > 0;
 }

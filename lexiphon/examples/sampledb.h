@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/result/result.h"
+#include "platform/sqlite/sqlite.h"
+
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -81,10 +85,18 @@ class SampleDb {
   private:
     void readRoot();
 
-    QString connection_;
+    sqlite::Connection connection_;
     QString lastError_;
     bool ready_ = false;
     QString maindir_;
     QString sampleRoot_;
     LessonFilter bookFilter_;
 };
+
+namespace examples {
+
+// Writes the tables of sample.db, as the example manager lays them out, into
+// an empty database: longman, nce, book and maindir.
+Status createSampleSchema(const QSqlDatabase& db);
+
+} // namespace examples

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sqlite/sqlite.h"
+
 #include <QString>
 
 // The mnemonic and word root of one word, from the read-only MemAid.db.
@@ -28,6 +30,6 @@ class MemAidDb {
     QString memaidtext(const QString& word, bool memAid, bool memRoot) const;
 
   private:
-    QString connection_;
+    sqlite::Connection connection_;
     bool ready_ = false;
 };

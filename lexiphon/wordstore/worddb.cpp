@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -25,6 +24,34 @@ const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS word ("
                                  " selected INTEGER NOT NULL DEFAULT 0,"
                                  " sort REAL NOT NULL DEFAULT 0,"
                                  " matchclass INTEGER NOT NULL DEFAULT 0)";
+
+// Version 1 is the table as every word.db has had it. A file from before the
+// version was kept (version 0) already holds it, and the step leaves it so.
+QList<QStringList> schemaSteps() {
+    return {{QString::fromLatin1(kCreateTable)}};
+}
+
+// An existing file is a word database when it holds the word table, or no
+// table at all (an empty file). A database of another kind is not written to.
+Status isWordDatabase(const QSqlDatabase& db) {
+    Result<QSqlQuery> tables =
+        sqlite::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    if (!tables) {
+        return Failure{tables.error()};
+    }
+    bool anyTable = false;
+    while (tables->next()) {
+        if (tables->value(0).toString().compare(QLatin1String("word"), Qt::CaseInsensitive) == 0) {
+            return {};
+        }
+        anyTable = true;
+    }
+    if (anyTable) {
+        return Failure{
+            QStringLiteral("The file is a database of another kind: it has no word table")};
+    }
+    return {};
+}
 
 const char* const kColumns = "word, mean, sample, wordsound, meansound, samplesound, "
                              "samplesoundcn, starttime, endtime, matchclass";
@@ -98,28 +125,6 @@ QList<QVariant> contentValues(const WordRecord& r) {
             r.endtime,         r.matchclass};
 }
 
-// Commits on success, rolls back when left early.
-class Transaction {
-  public:
-    explicit Transaction(QSqlDatabase db) : db_(std::move(db)) { active_ = db_.transaction(); }
-    ~Transaction() {
-        if (active_) {
-            db_.rollback();
-        }
-    }
-    bool commit() {
-        if (!active_) {
-            return true;
-        }
-        active_ = false;
-        return db_.commit();
-    }
-
-  private:
-    QSqlDatabase db_;
-    bool active_ = false;
-};
-
 } // namespace
 
 QString cleanword(const QString& word) {
@@ -170,51 +175,29 @@ QString listQueryText(ListQuery q) {
 
 WordDb::WordDb(QString connectionName) : connection_(std::move(connectionName)) {}
 
-WordDb::~WordDb() {
-    if (QSqlDatabase::contains(connection_)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(connection_, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection_);
-    }
-}
+WordDb::~WordDb() = default;
 
 QSqlDatabase WordDb::database() const {
-    return QSqlDatabase::database(connection_, false);
+    return connection_.database();
 }
 
 bool WordDb::isOpen() const {
-    return QSqlDatabase::contains(connection_) && database().isOpen();
+    return connection_.isOpen();
 }
 
 bool WordDb::open(const QString& path, QString* error) {
     const bool existed = QFileInfo::exists(path);
-    QSqlDatabase db = QSqlDatabase::contains(connection_)
-                          ? QSqlDatabase::database(connection_, false)
-                          : QSqlDatabase::addDatabase("QSQLITE", connection_);
-    db.setDatabaseName(path);
-    if (existed) {
-        // Look first without write access, so a file that is not ours is never touched.
-        db.setConnectOptions("QSQLITE_OPEN_READONLY");
-        QSqlQuery probe(db);
-        if (!db.open() || !probe.exec("SELECT count(*) FROM sqlite_master")) {
-            const QString why = probe.lastError().text().isEmpty() ? db.lastError().text()
-                                                                   : probe.lastError().text();
-            probe = QSqlQuery();
-            db.close();
-            if (error) {
-                *error = why;
-            }
-            return false;
-        }
-        probe = QSqlQuery();
-        db.close();
-        db.setConnectOptions(QString());
+    Status opened = connection_.open(path);
+    if (opened && existed) {
+        opened = isWordDatabase(database());
     }
-    if (!db.open() || !exec(kCreateTable)) {
+    if (opened) {
+        opened = sqlite::migrate(database(), schemaSteps());
+    }
+    if (!opened) {
+        connection_.close();
         if (error) {
-            *error = db.lastError().text();
+            *error = opened.error();
         }
         return false;
     }
@@ -222,43 +205,33 @@ bool WordDb::open(const QString& path, QString* error) {
     return true;
 }
 
+bool WordDb::note(const Status& status) {
+    if (!status) {
+        lastError_ = status.error();
+    }
+    return status.ok();
+}
+
 bool WordDb::exec(const QString& sql, const QList<QVariant>& values) {
-    QSqlQuery q(database());
-    q.prepare(sql);
-    for (const QVariant& v : values) {
-        q.addBindValue(v);
-    }
-    if (!q.exec()) {
-        lastError_ = q.lastError().text();
-        return false;
-    }
-    return true;
+    return note(sqlite::exec(database(), sql, values));
 }
 
 QList<WordRecord> WordDb::select(const QString& sql, const QList<QVariant>& values) {
     QList<WordRecord> out;
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : values) {
-        q.addBindValue(v);
-    }
-    if (!q.exec()) {
-        lastError_ = q.lastError().text();
+    Result<QSqlQuery> q = sqlite::query(database(), sql, values);
+    if (!q) {
+        lastError_ = q.error();
         return out;
     }
-    while (q.next()) {
-        out.append(fromQuery(q));
+    while (q->next()) {
+        out.append(fromQuery(*q));
     }
     return out;
 }
 
 int WordDb::count() {
-    QSqlQuery q(database());
-    if (q.exec("SELECT count(*) FROM word") && q.next()) {
-        return q.value(0).toInt();
-    }
-    return 0;
+    Result<QSqlQuery> q = sqlite::query(database(), QStringLiteral("SELECT count(*) FROM word"));
+    return q && q->next() ? q->value(0).toInt() : 0;
 }
 
 QList<WordRecord> WordDb::rows(ListQuery q) {
@@ -267,16 +240,13 @@ QList<WordRecord> WordDb::rows(ListQuery q) {
 
 QList<WordRecord> WordDb::listword(ListQuery q) {
     QList<WordRecord> out = rows(q);
-    Transaction t(database());
-    QSqlQuery upd(database());
-    upd.prepare("UPDATE word SET id=? WHERE pos=?");
+    sqlite::Transaction t(database());
+    sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET id=? WHERE pos=?"));
     for (int k = 0; k < out.size(); ++k) {
         out[k].id = k + 1;
-        upd.addBindValue(k + 1);
-        upd.addBindValue(out[k].pos);
-        upd.exec();
+        note(upd.run({k + 1, out[k].pos}));
     }
-    t.commit();
+    note(t.commit());
     nextid_ = static_cast<int>(out.size()) + 1;
     return out;
 }
@@ -301,31 +271,30 @@ int WordDb::append(const WordRecord& r, bool marked) {
 }
 
 int WordDb::appendBatch(const QList<WordRecord>& batch, QString* error) {
-    Transaction t(database());
-    QSqlQuery ins(database());
-    ins.prepare("INSERT INTO word (word, mean, sample, wordsound, meansound, samplesound, "
-                "samplesoundcn, matchclass, id) VALUES (?,?,?,?,?,?,?,?,?)");
+    sqlite::Transaction t(database());
+    sqlite::Statement ins(database(),
+                          QStringLiteral("INSERT INTO word (word, mean, sample, wordsound, "
+                                         "meansound, samplesound, samplesoundcn, matchclass, id) "
+                                         "VALUES (?,?,?,?,?,?,?,?,?)"));
     const int firstId = nextid_;
     int stored = 0;
     for (const WordRecord& r : batch) {
-        for (const QVariant& v : {text(r.word), text(r.mean), text(r.sample), text(r.wordsound),
-                                  text(r.meansound), text(r.samplesound), text(r.samplesoundcn),
-                                  QVariant(r.matchclass), QVariant(nextid_)}) {
-            ins.addBindValue(v);
-        }
-        if (!ins.exec()) {
+        const Status inserted = ins.run({text(r.word), text(r.mean), text(r.sample),
+                                         text(r.wordsound), text(r.meansound), text(r.samplesound),
+                                         text(r.samplesoundcn), r.matchclass, nextid_});
+        if (!inserted) {
             if (error) {
-                *error = ins.lastError().text();
+                *error = inserted.error();
             }
             break;
         }
         ++nextid_;
         ++stored;
     }
-    if (!t.commit()) {
+    if (const Status committed = t.commit(); !committed) {
         // Nothing of the batch reached the file: its numbers are free again.
         if (error && error->isEmpty()) {
-            *error = database().lastError().text();
+            *error = committed.error();
         }
         nextid_ = firstId;
         return 0;
@@ -347,10 +316,10 @@ bool WordDb::saverecord(int id, const WordRecord& r) {
 
 bool WordDb::delrecord(int id) {
     const bool ok = exec("DELETE FROM word WHERE id=?", {id});
-    QSqlQuery q(database());
     nextid_ = 1;
-    if (q.exec("SELECT max(id) FROM word") && q.next() && !q.value(0).isNull()) {
-        nextid_ = q.value(0).toInt() + 1;
+    Result<QSqlQuery> q = sqlite::query(database(), QStringLiteral("SELECT max(id) FROM word"));
+    if (q && q->next() && !q->value(0).isNull()) {
+        nextid_ = q->value(0).toInt() + 1;
     }
     return ok;
 }
@@ -364,15 +333,12 @@ void WordDb::savecheck(const QList<QPair<int, bool>>& marks) {
     if (marks.isEmpty()) {
         return;
     }
-    Transaction t(database());
-    QSqlQuery upd(database());
-    upd.prepare("UPDATE word SET selected=? WHERE id=?");
+    sqlite::Transaction t(database());
+    sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET selected=? WHERE id=?"));
     for (const auto& [id, on] : marks) {
-        upd.addBindValue(on ? 1 : 0);
-        upd.addBindValue(id);
-        upd.exec();
+        note(upd.run({on ? 1 : 0, id}));
     }
-    t.commit();
+    note(t.commit());
 }
 
 void WordDb::clearMarks() {
@@ -383,15 +349,12 @@ void WordDb::shuffle(int lineCount) {
     // Seeded from the clock once per process.
     static QRandomGenerator generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
     const QList<WordRecord> all = rows(ListQuery::Stored);
-    Transaction t(database());
-    QSqlQuery upd(database());
-    upd.prepare("UPDATE word SET sort=? WHERE pos=?");
+    sqlite::Transaction t(database());
+    sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET sort=? WHERE pos=?"));
     for (const WordRecord& r : all) {
-        upd.addBindValue(static_cast<float>(generator.generateDouble() * lineCount));
-        upd.addBindValue(r.pos);
-        upd.exec();
+        note(upd.run({static_cast<float>(generator.generateDouble() * lineCount), r.pos}));
     }
-    t.commit();
+    note(t.commit());
 }
 
 QString WordDb::runQueryText(WordFilter filter, ListOrder order) {

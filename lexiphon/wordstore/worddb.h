@@ -3,6 +3,7 @@
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/wordrecord.h"
 #include "platform/result/result.h"
+#include "platform/sqlite/sqlite.h"
 
 #include <QList>
 #include <QPair>
@@ -38,7 +39,8 @@ class WordDb {
     WordDb& operator=(const WordDb&) = delete;
 
     // Creates a missing file with an empty table. An existing file that is not
-    // a readable database is left untouched and an error text is returned.
+    // a word database (one holding the word table, or no table at all) is left
+    // untouched and an error text is returned.
     bool open(const QString& path, QString* error);
     bool isOpen() const;
     QString lastError() const { return lastError_; }
@@ -80,8 +82,10 @@ class WordDb {
   private:
     bool exec(const QString& sql, const QList<QVariant>& values = {});
     QList<WordRecord> select(const QString& sql, const QList<QVariant>& values = {});
+    // Keeps the text of a failure in lastError().
+    bool note(const Status& status);
 
-    QString connection_;
+    sqlite::Connection connection_;
     QString lastError_;
     int nextid_ = 1;
 };

@@ -1,12 +1,10 @@
 #include "lexiphon/examples/sampledb.h"
 #include "lexiphon/settings/settings.h"
+#include "platform/sqlite/sqlite.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,46 +14,42 @@ struct BookRow {
     int noSearch;
 };
 
-// Writes sample.db with the four tables the program reads, as the example
-// manager lays them out.
+void insertRows(const QSqlDatabase& db, const char* sql, const QList<QVariantList>& rows) {
+    sqlite::Statement insert(db, QString::fromLatin1(sql));
+    for (const QVariantList& row : rows) {
+        const Status inserted = insert.run(row);
+        ASSERT_TRUE(inserted) << inserted.error().toStdString();
+    }
+}
+
+// Writes sample.db with the four tables the program reads.
 void makeSampleDb(const QString& path, const QList<BookRow>& books,
                   const QStringList& maindirRows) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const char* sql :
-             {"CREATE TABLE longman (id INTEGER PRIMARY KEY, word TEXT, sentence TEXT, "
-              "soundfile TEXT)",
-              "CREATE TABLE nce (id INTEGER PRIMARY KEY, sentence TEXT, file TEXT, "
-              "starttime REAL, endtime REAL, book INTEGER)",
-              "CREATE TABLE book (id INTEGER, name TEXT, NoSearch INTEGER)",
-              "CREATE TABLE maindir (maindir TEXT)",
-              "INSERT INTO longman (word, sentence, soundfile) VALUES "
-              "('apple', 'An apple a day.', 'l\\apple1.mp3'), "
-              "('say \"hi\"', 'Say \"hi\" to her.', 'l\\hi.mp3'), "
-              "('Apple', 'Apples are red.', 'l\\apple2.mp3')",
-              "INSERT INTO nce (sentence, file, starttime, endtime, book) VALUES "
-              "('s1', '/n/1.mp3', 1.5, 2.5, 1), ('s2', '/n/2.mp3', 3, 0, 2), "
-              "('s3', '/n/3.mp3', 0, 1, 3), ('s4', '/n/1.mp3', 2.5, 4, 1), "
-              "('s9', '/n/9.mp3', 0, 0, 9)"}) {
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        }
-        for (const BookRow& b : books) {
-            q.prepare("INSERT INTO book (id, name, NoSearch) VALUES (?, ?, ?)");
-            q.addBindValue(b.id);
-            q.addBindValue(QString("Lesson %1").arg(b.id));
-            q.addBindValue(b.noSearch);
-            ASSERT_TRUE(q.exec());
-        }
-        for (const QString& dir : maindirRows) {
-            q.prepare("INSERT INTO maindir (maindir) VALUES (?)");
-            q.addBindValue(dir);
-            ASSERT_TRUE(q.exec());
-        }
+    sqlite::Connection maker("maker");
+    ASSERT_TRUE(maker.open(path));
+    const QSqlDatabase db = maker.database();
+    ASSERT_TRUE(examples::createSampleSchema(db));
+    insertRows(db, "INSERT INTO longman (word, sentence, soundfile) VALUES (?, ?, ?)",
+               {{"apple", "An apple a day.", "l\\apple1.mp3"},
+                {"say \"hi\"", "Say \"hi\" to her.", "l\\hi.mp3"},
+                {"Apple", "Apples are red.", "l\\apple2.mp3"}});
+    insertRows(db,
+               "INSERT INTO nce (sentence, file, starttime, endtime, book) VALUES (?, ?, ?, ?, ?)",
+               {{"s1", "/n/1.mp3", 1.5, 2.5, 1},
+                {"s2", "/n/2.mp3", 3.0, 0.0, 2},
+                {"s3", "/n/3.mp3", 0.0, 1.0, 3},
+                {"s4", "/n/1.mp3", 2.5, 4.0, 1},
+                {"s9", "/n/9.mp3", 0.0, 0.0, 9}});
+    QList<QVariantList> bookRows;
+    for (const BookRow& b : books) {
+        bookRows.append({b.id, QString("Lesson %1").arg(b.id), b.noSearch});
     }
-    QSqlDatabase::removeDatabase("maker");
+    insertRows(db, "INSERT INTO book (id, name, NoSearch) VALUES (?, ?, ?)", bookRows);
+    QList<QVariantList> dirRows;
+    for (const QString& dir : maindirRows) {
+        dirRows.append({dir});
+    }
+    insertRows(db, "INSERT INTO maindir (maindir) VALUES (?)", dirRows);
 }
 
 QStringList sentences(const QList<NceSentence>& rows) {

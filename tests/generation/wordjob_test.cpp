@@ -1,9 +1,8 @@
 #include "lexiphon/generation/wordjob.h"
 #include "lexiphon/settings/settings.h"
+#include "platform/sqlite/sqlite.h"
 #include "tests/support/testenv.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,18 +10,15 @@ namespace {
 // A memory-aid database: "bible" has a mnemonic and a root, "orphan" a
 // mnemonic whose root row is missing, "a[b]" has brackets in every text.
 void makeMemAid(const QString& path) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "wordjob-memaid");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE MemWord (word TEXT, Memorization TEXT, RootNo INTEGER)"));
-        ASSERT_TRUE(q.exec("CREATE TABLE MemRoot (Rootno INTEGER, Root TEXT, RootChinese TEXT)"));
-        ASSERT_TRUE(q.exec("INSERT INTO MemWord VALUES ('bible', 'M', 7), ('orphan', 'O', 99), "
-                           "('a[b]', '[x]', 8)"));
-        ASSERT_TRUE(q.exec("INSERT INTO MemRoot VALUES (7, 'bibl', '书'), (8, 'r', '[y]')"));
-    }
-    QSqlDatabase::removeDatabase("wordjob-memaid");
+    sqlite::Connection maker("wordjob-memaid");
+    ASSERT_TRUE(maker.open(path));
+    const Status made = sqlite::execAll(
+        maker.database(),
+        {"CREATE TABLE MemWord (word TEXT, Memorization TEXT, RootNo INTEGER)",
+         "CREATE TABLE MemRoot (Rootno INTEGER, Root TEXT, RootChinese TEXT)",
+         "INSERT INTO MemWord VALUES ('bible', 'M', 7), ('orphan', 'O', 99), ('a[b]', '[x]', 8)",
+         "INSERT INTO MemRoot VALUES (7, 'bibl', '书'), (8, 'r', '[y]')"});
+    ASSERT_TRUE(made) << made.error().toStdString();
 }
 
 WordRecord record(const QString& word, const QString& mean, const QString& sample = {}) {

@@ -1,26 +1,22 @@
 #include "lexiphon/wordstore/memaid.h"
+#include "platform/sqlite/sqlite.h"
 #include "tests/support/testenv.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
 
 void makeMemAid(const QString& path) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "memaid-fixture");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        q.exec("CREATE TABLE MemWord (word TEXT, Memorization TEXT, RootNo INTEGER)");
-        q.exec("CREATE TABLE MemRoot (ROOTNO INTEGER, Root TEXT, RootChinese TEXT)");
-        q.exec(QString::fromUtf8("INSERT INTO MemWord VALUES ('audible', '听得见的', 7)"));
-        q.exec(QString::fromUtf8("INSERT INTO MemWord VALUES ('orphan', '孤儿', 99)"));
-        q.exec(QString::fromUtf8("INSERT INTO MemRoot VALUES (7, 'aud', '听')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("memaid-fixture");
+    sqlite::Connection maker("memaid-fixture");
+    ASSERT_TRUE(maker.open(path));
+    const Status made =
+        sqlite::execAll(maker.database(),
+                        {"CREATE TABLE MemWord (word TEXT, Memorization TEXT, RootNo INTEGER)",
+                         "CREATE TABLE MemRoot (ROOTNO INTEGER, Root TEXT, RootChinese TEXT)",
+                         QString::fromUtf8("INSERT INTO MemWord VALUES ('audible', '听得见的', 7)"),
+                         QString::fromUtf8("INSERT INTO MemWord VALUES ('orphan', '孤儿', 99)"),
+                         QString::fromUtf8("INSERT INTO MemRoot VALUES (7, 'aud', '听')")});
+    ASSERT_TRUE(made) << made.error().toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "lexiphon/wordstore/worddb.h"
+#include "platform/sqlite/sqlite.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
@@ -144,20 +145,63 @@ TEST_F(WordDbTest, ViewsAndRunQueries) {
     EXPECT_EQ(listQueryText(ListQuery::SortKey), QString("SELECT * FROM word ORDER BY sort"));
 }
 
-TEST(WordDbOpen, UnreadableFileIsReportedAndLeftUntouched) {
+TEST(WordDbOpen, FileThatIsNoWordDatabaseIsReportedAndLeftUntouched) {
+    const struct {
+        const char* name;
+        QStringList statements; // run on a fresh SQLite file; none: 4096 bytes of text
+    } cases[] = {
+        {"text", {}},
+        {"otherTables", {"CREATE TABLE notes (text TEXT)", "INSERT INTO notes VALUES ('keep')"}},
+        {"laterSchemaVersion",
+         {"CREATE TABLE word (pos INTEGER PRIMARY KEY)", "PRAGMA user_version = 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        const QString path = home.file("word.db");
+        if (c.statements.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            sqlite::Connection maker("maker");
+            ASSERT_TRUE(maker.open(path));
+            for (const QString& sql : c.statements) {
+                ASSERT_TRUE(sqlite::exec(maker.database(), sql));
+            }
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        WordDb db("broken");
+        QString error;
+        EXPECT_FALSE(db.open(path, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(db.isOpen());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
+
+TEST(WordDbOpen, FileFromBeforeSchemaVersionsKeepsItsWords) {
     TestHome home;
     const QString path = home.file("word.db");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray junk(4096, 'x');
-    f.write(junk);
-    f.close();
-    WordDb db("broken");
+    {
+        WordDb db("old");
+        QString error;
+        ASSERT_TRUE(db.open(path, &error)) << error.toStdString();
+        db.append(word("kept", "m"), true);
+        // Files written before the version was kept say 0.
+        ASSERT_TRUE(sqlite::exec(db.database(), "PRAGMA user_version = 0"));
+    }
+    WordDb db("reopened");
     QString error;
-    EXPECT_FALSE(db.open(path, &error));
-    EXPECT_FALSE(error.isEmpty());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), junk);
+    ASSERT_TRUE(db.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(words(db.rows(ListQuery::Stored)), QStringList{"1:kept"});
+    EXPECT_EQ(db.record(1)->selected, 1);
+    EXPECT_EQ(*sqlite::userVersion(db.database()), 1);
 }
 
 TEST(CleanWord, EachForbiddenCharacterBecomesAComma) {

@@ -1,0 +1,193 @@
+#include "platform/sqlite/sqlite.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QVariant>
+
+namespace sqlite {
+
+namespace {
+
+// Qt leaves the error empty for some refusals (a closed database, a driver
+// that is missing); the fallback names the situation then.
+QString why(const QSqlError& error, const QString& fallback) {
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+
+QString notOpen() {
+    return QStringLiteral("The database is not open");
+}
+
+} // namespace
+
+Connection::Connection(QString name) : name_(std::move(name)) {}
+
+Connection::~Connection() {
+    close();
+}
+
+Status Connection::open(const QString& path, OpenOptions options) {
+    close();
+    const bool existed = QFileInfo::exists(path);
+    if (options.readOnly && !existed) {
+        return Failure{QStringLiteral("No such file: %1").arg(path)};
+    }
+    // Every copy of the handle made here is gone before close() may remove it.
+    const Status opened = [&]() -> Status {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        if (existed) {
+            // Read first without write access, so a file that is not a
+            // database is never written to.
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open()) {
+                return Failure{why(db.lastError(), QStringLiteral("Cannot open %1").arg(path))};
+            }
+            if (Status probe = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                !probe || options.readOnly) {
+                return probe;
+            }
+            db.close();
+            db.setConnectOptions(QString());
+        }
+        if (!db.open()) {
+            return Failure{why(db.lastError(), QStringLiteral("Cannot open %1").arg(path))};
+        }
+        return {};
+    }();
+    if (!opened) {
+        close();
+    }
+    return opened;
+}
+
+void Connection::close() {
+    if (!QSqlDatabase::contains(name_)) {
+        return;
+    }
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool Connection::isOpen() const {
+    return QSqlDatabase::contains(name_) && database().isOpen();
+}
+
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(name_, false);
+}
+
+Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
+    open_ = db_.transaction();
+    if (!open_) {
+        begun_ = Failure{why(db_.lastError(), notOpen())};
+    }
+}
+
+Transaction::~Transaction() {
+    if (open_) {
+        db_.rollback();
+    }
+}
+
+Status Transaction::commit() {
+    if (!begun_) {
+        return begun_;
+    }
+    if (!open_) {
+        return Failure{QStringLiteral("The transaction has already been committed")};
+    }
+    if (!db_.commit()) {
+        return Failure{why(db_.lastError(), notOpen())};
+    }
+    open_ = false;
+    return {};
+}
+
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db) {
+    query_.setForwardOnly(true);
+    prepared_ = query_.prepare(sql);
+}
+
+Status Statement::run(const QVariantList& values) {
+    if (!prepared_) {
+        return Failure{why(query_.lastError(), notOpen())};
+    }
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        query_.bindValue(static_cast<int>(i), values[i]);
+    }
+    if (!query_.exec()) {
+        return Failure{why(query_.lastError(), notOpen())};
+    }
+    return {};
+}
+
+Status exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    return Statement(db, sql).run(values);
+}
+
+Status execAll(const QSqlDatabase& db, const QStringList& statements) {
+    for (const QString& sql : statements) {
+        if (Status done = exec(db, sql); !done) {
+            return done;
+        }
+    }
+    return {};
+}
+
+Result<QSqlQuery> query(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    Statement statement(db, sql);
+    if (Status ran = statement.run(values); !ran) {
+        return Failure{ran.error()};
+    }
+    return std::move(statement.query());
+}
+
+Result<int> userVersion(const QSqlDatabase& db) {
+    Result<QSqlQuery> q = query(db, QStringLiteral("PRAGMA user_version"));
+    if (!q) {
+        return Failure{q.error()};
+    }
+    if (!q->next()) {
+        return Failure{QStringLiteral("The database gives no schema version")};
+    }
+    return q->value(0).toInt();
+}
+
+Status migrate(const QSqlDatabase& db, const QList<QStringList>& steps) {
+    const Result<int> stored = userVersion(db);
+    if (!stored) {
+        return Failure{stored.error()};
+    }
+    const int latest = static_cast<int>(steps.size());
+    if (*stored > latest) {
+        return Failure{QStringLiteral("The database has schema version %1; this program knows "
+                                      "versions up to %2")
+                           .arg(*stored)
+                           .arg(latest)};
+    }
+    for (int version = *stored + 1; version <= latest; ++version) {
+        const auto failed = [version](const Status& s) {
+            return Failure{
+                QStringLiteral("Upgrading to schema version %1: %2").arg(version).arg(s.error())};
+        };
+        Transaction t(db);
+        if (!t.begun()) {
+            return failed(t.begun());
+        }
+        if (Status s = execAll(db, steps[version - 1]); !s) {
+            return failed(s);
+        }
+        // A pragma takes no bound values; the number is the program's own.
+        if (Status s = exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version)); !s) {
+            return failed(s);
+        }
+        if (Status s = t.commit(); !s) {
+            return failed(s);
+        }
+    }
+    return {};
+}
+
+} // namespace sqlite
