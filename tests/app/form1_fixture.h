@@ -31,8 +31,7 @@ class Form1Fixture : public ::testing::Test {
                 seed.append(r, false);
             }
         }
-        core = std::make_unique<AppCore>(registry, prompts, folders::programFolder(),
-                                          AppCore::Front::Window);
+        core = std::make_unique<AppCore>(registry, prompts, home.path(), AppCore::Front::Window);
         form = std::make_unique<Form1>(*core);
         ASSERT_TRUE(form->startup());
     }

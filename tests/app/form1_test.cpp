@@ -23,7 +23,7 @@ TEST(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
     home.addLetters();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_TRUE(prompts.records().isEmpty());
@@ -49,7 +49,7 @@ TEST(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     TestHome home;
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     EXPECT_FALSE(form.startup());
     ASSERT_EQ(prompts.records().size(), 1);
@@ -76,7 +76,7 @@ TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
         db.append(r, false);
     }
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_TRUE(form.Option2->isChecked());
@@ -95,8 +95,8 @@ TEST(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
     registry.writeText(kKey, "WordSelect", "2");
     ScriptedPrompts prompts;
     {
-        AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
-    Form1 form(core);
+        AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
+        Form1 form(core);
         ASSERT_TRUE(form.startup());
         WordRecord r;
         r.word = "apple";
@@ -130,7 +130,7 @@ TEST(Form1Startup, UnreadableWordDatabaseIsReportedAndKept) {
     junk.close();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     EXPECT_FALSE(form.startup());
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -143,7 +143,7 @@ TEST(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
     home.addLetters();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_EQ(form.alphalevel(), 150);
