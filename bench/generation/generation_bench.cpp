@@ -40,16 +40,15 @@ double cpuSeconds() {
 class BenchHome {
   public:
     BenchHome() {
-        qputenv("LEXIPHON_HOME", dir_.path().toUtf8());
         qputenv("LEXIPHON_REGISTRY", (dir_.path() + "/registry.ini").toUtf8());
-        folders::setProgramFolder(QString());
-        QDir().mkpath(folders::tempFolder());
+        QDir().mkpath(folders::tempFolder(path()));
         const QDir letters(QStringLiteral(LEXIPHON_BENCH_LETTERS));
         QDir().mkpath(dir_.filePath("letter"));
         for (const QString& name : letters.entryList({"*.wav"}, QDir::Files)) {
             QFile::copy(letters.filePath(name), dir_.filePath("letter/" + name));
         }
     }
+    QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
 
   private:
@@ -83,9 +82,9 @@ void BM_Run50SpokenWords(benchmark::State& state) {
     }
     const Settings settings = allPartsOn();
     ScriptedPrompts prompts;
-    encoder::Lame lame;
+    encoder::Lame lame(encoder::findLame(home.path()));
     const speech::Voice voice(speech::UserDefaults{speech::installedVoices().value(0), 0});
-    Generator generator(prompts, lame, voice);
+    Generator generator(prompts, lame, voice, RunFolders(home.path()));
     GenerationObserver observer;
     const QString output = home.file("output");
     const GenerationRequest request{
@@ -135,7 +134,7 @@ void BM_CpuWhileWaitingForLame(benchmark::State& state) {
         f.open(QIODevice::WriteOnly);
         f.write(h.toBytes() + data);
     }
-    encoder::Lame lame;
+    encoder::Lame lame(encoder::findLame(home.path()));
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {

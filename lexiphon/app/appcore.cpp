@@ -21,11 +21,11 @@ AppCore::AppCore(Registry& registry, Prompts& prompts, QString programFolder, Fr
 AppCore::~AppCore() = default;
 
 QString AppCore::tempFolder() const {
-    return folders::joinPath(programFolder_, QStringLiteral("tmp"));
+    return folders::tempFolder(programFolder_);
 }
 
 QString AppCore::defaultOutputFolder() const {
-    return folders::joinPath(programFolder_, QStringLiteral("output"));
+    return folders::defaultOutputFolder(programFolder_);
 }
 
 bool AppCore::startup() {
@@ -69,8 +69,9 @@ speech::Voice& AppCore::voice() {
 Generator& AppCore::generator() {
     if (!generator_) {
         settings_ = withInstalledVoices(settings_);
-        lame_ = std::make_unique<encoder::Lame>();
-        generator_ = std::make_unique<Generator>(prompts_, *lame_, voice());
+        lame_ = std::make_unique<encoder::Lame>(encoder::findLame(programFolder_));
+        generator_ =
+            std::make_unique<Generator>(prompts_, *lame_, voice(), RunFolders(programFolder_));
     }
     return *generator_;
 }

@@ -7,7 +7,7 @@
 #include <QDir>
 
 bool checkPrerequisites(const QString& programFolder, Prompts& prompts) {
-    if (!encoder::findLame().isEmpty() &&
+    if (!encoder::findLame(programFolder).isEmpty() &&
         folders::folderexists(folders::joinPath(programFolder, "letter"))) {
         return true;
     }
@@ -17,6 +17,6 @@ bool checkPrerequisites(const QString& programFolder, Prompts& prompts) {
 }
 
 void makeWorkFolders(const QString& programFolder) {
-    QDir().mkpath(folders::joinPath(programFolder, "output"));
-    QDir().mkpath(folders::joinPath(programFolder, "tmp"));
+    QDir().mkpath(folders::defaultOutputFolder(programFolder));
+    QDir().mkpath(folders::tempFolder(programFolder));
 }

@@ -88,7 +88,7 @@ GenerationSummary GenerationRunner::go() {
         if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
             throw RunFailure{QStringLiteral("Cannot make the output folder ") + folder};
         }
-        QDir().mkpath(folders::tempFolder());
+        QDir().mkpath(g_.folders_.temp());
         const Result<QList<WordRecord>> rows = request_.rows();
         if (!rows) {
             throw RunFailure{rows.error()};
@@ -97,7 +97,7 @@ GenerationSummary GenerationRunner::go() {
         buildWords(*rows);
         status(QStringLiteral("(Finished)"));
         observer_.setOverallProgress(GenerationObserver::kProgressMax);
-        Generator::deleteRunFiles();
+        g_.deleteRunFiles();
         summary_.completed = true;
     } catch (const RunFailure& failure) {
         g_.prompts_.message(failureText(failure.description), QStringLiteral("Error in ") + stage_,
@@ -140,17 +140,13 @@ bool GenerationRunner::buildWord(int k, const WordRecord& row, int done, qsizety
     const Settings s = current();
     WordJob& job = g_.jobs_[k];
     fillwordjob(job, row, s, request_.memAids);
-    checkFileName(QFileInfo(wordWavPath(job)).fileName());
+    checkFileName(QFileInfo(wordWavPath(g_.folders_, job)).fileName());
     observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(total));
     status(job.word);
-    MakeWavContext context{g_.prompts_,
-                           g_.merger_,
-                           g_.lame_,
-                           g_.voice_,
-                           g_.sampleCache_,
-                           g_.forceMp3Always_,
-                           [this](int value) { observer_.setWordProgress(value); },
-                           &summary_.waits};
+    auto wordProgress = [this](int value) { observer_.setWordProgress(value); };
+    MakeWavContext context{g_.folders_,        g_.prompts_,  g_.merger_,
+                           g_.lame_,           g_.voice_,    g_.sampleCache_,
+                           g_.forceMp3Always_, wordProgress, &summary_.waits};
     if (!makewav(job, s, context)) {
         return false;
     }
@@ -170,15 +166,16 @@ QString GenerationRunner::outputBase(int last) const {
 // Slots 0..last (last >= 1) become one MP3 and its lyrics.
 void GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
-    QString group = tempFile(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
+    QString group =
+        g_.folders_.tempFile(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
     checkFileName(QFileInfo(group).fileName());
-    const QString firstWav = wordWavPath(g_.jobs_[0]);
+    const QString firstWav = wordWavPath(g_.folders_, g_.jobs_[0]);
     // The group's name can be that of one of its words' WAVs (the last word
     // "7" after the first word "a" with id 7): the group then grows in the
     // first word's WAV, so that no word's audio is deleted before it is merged.
     bool collides = false;
     for (int i = 0; i <= last; ++i) {
-        collides = collides || wordWavPath(g_.jobs_[i]) == group;
+        collides = collides || wordWavPath(g_.folders_, g_.jobs_[i]) == group;
     }
     if (collides) {
         group = firstWav;
@@ -190,7 +187,7 @@ void GenerationRunner::finishGroup(int last) {
         }
     }
     for (int i = 1; i <= last; ++i) {
-        const QString wav = wordWavPath(g_.jobs_[i]);
+        const QString wav = wordWavPath(g_.folders_, g_.jobs_[i]);
         g_.merger_.LinkWav(group, wav);
         removeOrFail(wav);
     }
@@ -206,7 +203,7 @@ void GenerationRunner::finishOne(int progressBefore) {
     if (progressBefore > 0) {
         observer_.setWordProgress(progressBefore);
     }
-    const QString wav = wordWavPath(g_.jobs_[0]);
+    const QString wav = wordWavPath(g_.folders_, g_.jobs_[0]);
     const QString base = outputBase(0);
     encode(wav, base + ".mp3");
     removeOrFail(wav);
@@ -247,12 +244,16 @@ void GenerationRunner::writeLyrics(const QString& path, int count) {
     }
 }
 
-Generator::Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice)
-    : prompts_(prompts), lame_(lame), voice_(voice), merger_(prompts, [this] {
-          if (observer_) {
-              observer_->processEvents();
-          }
-      }) {}
+Generator::Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice,
+                     RunFolders folders)
+    : prompts_(prompts), lame_(lame), voice_(voice), folders_(std::move(folders)),
+      merger_(prompts,
+              [this] {
+                  if (observer_) {
+                      observer_->processEvents();
+                  }
+              }),
+      sampleCache_(folders_) {}
 
 GenerationSummary Generator::run(const GenerationRequest& request, GenerationObserver& observer) {
     if (request.listLines <= 0 || running_) {
@@ -266,13 +267,13 @@ GenerationSummary Generator::run(const GenerationRequest& request, GenerationObs
     return summary;
 }
 
-void Generator::deleteRunFiles() {
+void Generator::deleteRunFiles() const {
     for (const char* name : {"~meantmp.wav", "~sampletmp.wav", "~tmp.mp3"}) {
-        QFile::remove(tempFile(QString::fromLatin1(name)));
+        QFile::remove(folders_.tempFile(QString::fromLatin1(name)));
     }
 }
 
 void Generator::deleteProgramFiles() {
-    QFile::remove(tempFile(QStringLiteral("~word2.~tmp")));
+    QFile::remove(folders_.tempFile(QStringLiteral("~word2.~tmp")));
     sampleCache_.clear();
 }

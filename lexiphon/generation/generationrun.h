@@ -64,7 +64,9 @@ struct GenerationSummary {
 // controls before run() and enables them after it.
 class Generator {
   public:
-    Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice);
+    // The run's letter recordings and work files are found in folders.
+    Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice,
+              RunFolders folders);
 
     // Builds the MP3 and LRC pairs of the words that WordSelect names, in the
     // list order given. Failures are shown through the prompts; a failure
@@ -79,7 +81,7 @@ class Generator {
     bool& ForceMp3Always() { return forceMp3Always_; }
 
     // The work files left in the temp folder at the end of a run.
-    static void deleteRunFiles();
+    void deleteRunFiles() const;
     // What the program deletes at exit: the repetition copy and the clip copies.
     void deleteProgramFiles();
 
@@ -89,6 +91,7 @@ class Generator {
     Prompts& prompts_;
     encoder::Lame& lame_;
     const speech::Voice& voice_;
+    const RunFolders folders_;
     GenerationObserver* observer_ = nullptr;
     WavMerger merger_;
     WordJobTable jobs_;

@@ -5,7 +5,6 @@
 #include "lexiphon/generation/wavmerge.h"
 #include "lexiphon/settings/settings.h"
 #include "platform/encoder/encoder.h"
-#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/textcodec/textcodec.h"
 
@@ -63,7 +62,7 @@ template <typename F> auto timed(double* total, F&& work) {
 class Assembly {
   public:
     Assembly(WordJob& job, const Settings& settings, MakeWavContext& context)
-        : job_(job), s_(settings), c_(context), w_(wordWavPath(job)) {}
+        : job_(job), s_(settings), c_(context), w_(wordWavPath(context.folders, job)) {}
 
     bool run();
 
@@ -82,6 +81,7 @@ class Assembly {
     void spell();
     void appendPart(const QString& part, int times, double pause);
 
+    QString tempFile(const QString& name) const { return c_.folders.tempFile(name); }
     bool speak(const QString& name, const QString& markup, int language, QString* error) const;
     // speak, reporting a failure.
     bool tts(const QString& name, const QString& markup, int language);
@@ -143,8 +143,9 @@ bool Assembly::run() {
 
 bool Assembly::speak(const QString& name, const QString& markup, int language,
                      QString* error) const {
-    return timed(c_.waits ? &c_.waits->tts : nullptr,
-                 [&] { return ttswav(c_.voice, s_, name, markup, language, error); });
+    return timed(c_.waits ? &c_.waits->tts : nullptr, [&] {
+        return ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language, error);
+    });
 }
 
 bool Assembly::tts(const QString& name, const QString& markup, int language) {
@@ -160,7 +161,7 @@ bool Assembly::tts(const QString& name, const QString& markup, int language) {
 bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                      int barDecoded) {
     QString error;
-    const bool ok = roundtrip(c_.lame, s_, in, out, mp3Input, &error, c_.waits,
+    const bool ok = roundtrip(c_.lame, s_, c_.folders, in, out, mp3Input, &error, c_.waits,
                               [this, barEncoded] { bar(barEncoded); });
     if (!ok) {
         report(error);
@@ -281,7 +282,8 @@ void Assembly::wordToWav() {
         mp3 = askForceMp3(wordAudio_);
     }
     QString error;
-    if (!roundtrip(c_.lame, s_, wordAudio_, w_, mp3, &error, c_.waits, [this] { bar(25); })) {
+    if (!roundtrip(c_.lame, s_, c_.folders, wordAudio_, w_, mp3, &error, c_.waits,
+                   [this] { bar(25); })) {
         throw StepFailure{error};
     }
     bar(30);
@@ -396,10 +398,7 @@ void Assembly::appendPart(const QString& part, int times, double pauseSetting) {
 }
 
 void Assembly::spell() {
-    auto letter = [](QChar c, int kind) {
-        return folders::inProgramFolder(QStringLiteral("letter/") + c.toLower() +
-                                        QString::number(kind) + QStringLiteral(".wav"));
-    };
+    auto letter = [this](QChar c, int kind) { return c_.folders.letter(c, kind); };
     const QString& word = job_.word;
     const QString trimmed = word.trimmed();
     for (int t = 0; t < s_.LetterTimes; ++t) {
@@ -505,7 +504,7 @@ QString SampleCache::find(const QString& source) const {
 }
 
 QString SampleCache::nextCopyPath() const {
-    return tempFile(QStringLiteral("~stmp") + QString::number(pairs_.size()));
+    return folders_.tempFile(QStringLiteral("~stmp") + QString::number(pairs_.size()));
 }
 
 QStringList SampleCache::copies() const {
@@ -523,10 +522,6 @@ void SampleCache::clear() {
     pairs_.clear();
 }
 
-QString tempFile(const QString& name) {
-    return folders::joinPath(folders::tempFolder(), name);
-}
-
 QString failureText(const QString& description) {
     return description + QStringLiteral(" - Lexiphon");
 }
@@ -539,14 +534,15 @@ int pauseSeconds(double setting) {
     return rounded < 1 ? 1 : static_cast<int>(std::min(rounded, 999.0));
 }
 
-QString wordWavPath(const WordJob& job) {
-    return tempFile(job.word + QLatin1Char('_') + QString::number(job.id) + QStringLiteral(".wav"));
+QString wordWavPath(const RunFolders& folders, const WordJob& job) {
+    return folders.tempFile(job.word + QLatin1Char('_') + QString::number(job.id) +
+                            QStringLiteral(".wav"));
 }
 
-bool roundtrip(encoder::Lame& lame, const Settings& s, const QString& in, const QString& out,
-               bool mp3Input, QString* error, WaitTimes* waits,
+bool roundtrip(encoder::Lame& lame, const Settings& s, const RunFolders& folders, const QString& in,
+               const QString& out, bool mp3Input, QString* error, WaitTimes* waits,
                const std::function<void()>& afterEncode) {
-    const QString mp3 = tempFile(QStringLiteral("~tmp.mp3"));
+    const QString mp3 = folders.tempFile(QStringLiteral("~tmp.mp3"));
     const QString rate = BitRateList().value(s.Mp3Rate, QStringLiteral("32"));
     double* total = waits ? &waits->lame : nullptr;
     encoder::LameResult r = timed(total, [&] { return lame.encode(rate, in, mp3, mp3Input); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lexiphon/generation/runfolders.h"
 #include "lexiphon/generation/wordjob.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class Prompts;
 class WavMerger;
@@ -23,6 +25,8 @@ class Voice;
 // Copy n is temp folder + "/~stmp" + n.
 class SampleCache {
   public:
+    explicit SampleCache(RunFolders folders) : folders_(std::move(folders)) {}
+
     // The copy made for the source (exact comparison), or empty text.
     QString find(const QString& source) const;
     // The name the next copy gets.
@@ -34,6 +38,7 @@ class SampleCache {
     void clear();
 
   private:
+    RunFolders folders_;
     QList<QPair<QString, QString>> pairs_;
 };
 
@@ -45,6 +50,7 @@ struct WaitTimes {
 
 // What the assembly of one word needs besides the word and the settings.
 struct MakeWavContext {
+    const RunFolders& folders;
     Prompts& prompts;
     WavMerger& merger;
     encoder::Lame& lame;
@@ -55,8 +61,6 @@ struct MakeWavContext {
     WaitTimes* waits = nullptr;               // may be null
 };
 
-// Temp folder + "/" + name.
-QString tempFile(const QString& name);
 // The text of a failure message: the description + " - " + where it arose.
 QString failureText(const QString& description);
 
@@ -64,15 +68,15 @@ QString failureText(const QString& description);
 int pauseSeconds(double setting);
 
 // Temp folder + "/" + word + "_" + id + ".wav".
-QString wordWavPath(const WordJob& job);
+QString wordWavPath(const RunFolders& folders, const WordJob& job);
 
 // Encoder round trip of one piece of audio into 16 kHz 16-bit mono PCM at
 // the bit rate of the settings, through temp folder/~tmp.mp3. False with the
 // reason in error when the encoder failed or wrote nothing usable.
 // afterEncode, when given, runs between the two encoder runs; the waits are
 // added to waits->lame when waits is given.
-bool roundtrip(encoder::Lame& lame, const Settings& s, const QString& in, const QString& out,
-               bool mp3Input, QString* error, WaitTimes* waits = nullptr,
+bool roundtrip(encoder::Lame& lame, const Settings& s, const RunFolders& folders, const QString& in,
+               const QString& out, bool mp3Input, QString* error, WaitTimes* waits = nullptr,
                const std::function<void()>& afterEncode = {});
 
 // Builds the word's WAV (wordWavPath) in the temp folder and fills datalen,

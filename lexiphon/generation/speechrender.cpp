@@ -151,12 +151,12 @@ int formatPositionOf(const Settings& s, int language) {
 
 } // namespace
 
-bool ttswav(const speech::Voice& voice, const Settings& s, const QString& name,
-            const QString& markup, int language, QString* error) {
+bool ttswav(const speech::Voice& voice, const Settings& s, const QString& tempFolder,
+            const QString& name, const QString& markup, int language, QString* error) {
     if (markup.isEmpty()) {
         return true;
     }
-    const QString path = folders::joinPath(folders::tempFolder(), name + QStringLiteral(".wav"));
+    const QString path = folders::joinPath(tempFolder, name + QStringLiteral(".wav"));
     return voice.speakToFile(markup, path, audioFormatType(formatPositionOf(s, language)), error);
 }
 

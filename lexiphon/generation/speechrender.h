@@ -37,11 +37,11 @@ QString substituteWord(const QString& text, const Settings& s);
 // SLCtable, then WLCtable when WLC is on and the table holds two pairs or more.
 QString substituteMeaning(const QString& text, const Settings& s);
 
-// Renders the markup into temp folder/name.wav in the audio format of the
+// Renders the markup into tempFolder/name.wav in the audio format of the
 // language. Empty markup does nothing (an older file stays). False with the
 // reason in error when the voice cannot speak it or the file cannot be written.
-bool ttswav(const speech::Voice& voice, const Settings& s, const QString& name,
-            const QString& markup, int language, QString* error = nullptr);
+bool ttswav(const speech::Voice& voice, const Settings& s, const QString& tempFolder,
+            const QString& name, const QString& markup, int language, QString* error = nullptr);
 // Sets the preview output of the voice to the audio format of the language.
 void setaudioformat1(speech::Voice& voice, const Settings& s, int language);
 

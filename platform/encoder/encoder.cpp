@@ -36,8 +36,8 @@ QString lastLine(const QByteArray& text) {
 
 } // namespace
 
-QString findLame() {
-    const QFileInfo local(folders::inProgramFolder(QStringLiteral("lame")));
+QString findLame(const QString& programFolder) {
+    const QFileInfo local(folders::joinPath(programFolder, QStringLiteral("lame")));
     if (local.isFile() && local.isExecutable()) {
         return local.absoluteFilePath();
     }

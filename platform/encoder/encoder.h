@@ -8,8 +8,9 @@
 // loop, so the windows stay responsive and no CPU is spent while it works.
 namespace encoder {
 
-// lame in the program folder, else the first lame on PATH; empty when neither exists.
-QString findLame();
+// lame in the given program folder, else the first lame on PATH; empty when
+// neither exists.
+QString findLame(const QString& programFolder);
 
 struct LameResult {
     enum class Status { Ok, NotFound, FailedToStart, Crashed, ExitCode, BadInput, BadOutput };
@@ -28,7 +29,8 @@ QStringList decodeArguments(const QString& input, const QString& output);
 
 class Lame {
   public:
-    explicit Lame(QString program = findLame()) : program_(std::move(program)) {}
+    // program: the lame to run, as findLame gives it; empty when there is none.
+    explicit Lame(QString program) : program_(std::move(program)) {}
 
     const QString& program() const { return program_; }
     bool available() const { return !program_.isEmpty(); }

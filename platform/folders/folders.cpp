@@ -11,11 +11,6 @@ namespace folders {
 
 namespace {
 
-QString& overridden() {
-    static QString path;
-    return path;
-}
-
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
@@ -48,9 +43,6 @@ QString seededDataFolder() {
 } // namespace
 
 QString programFolder() {
-    if (!overridden().isEmpty()) {
-        return overridden();
-    }
     const QString env = qEnvironmentVariable("LEXIPHON_HOME");
     if (!env.isEmpty()) {
         return QDir::cleanPath(QDir(env).absolutePath());
@@ -64,18 +56,12 @@ QString programFolder() {
     return seededDataFolder();
 }
 
-void setProgramFolder(const QString& path) {
-    overridden() = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
+QString tempFolder(const QString& programFolder) {
+    return joinPath(programFolder, QStringLiteral("tmp"));
 }
 
-QString tempFolder() {
-    return joinPath(programFolder(), "tmp");
-}
-QString defaultOutputFolder() {
-    return joinPath(programFolder(), "output");
-}
-QString inProgramFolder(const QString& name) {
-    return joinPath(programFolder(), name);
+QString defaultOutputFolder(const QString& programFolder) {
+    return joinPath(programFolder, QStringLiteral("output"));
 }
 
 bool folderexists(const QString& path) {

@@ -8,14 +8,12 @@ namespace folders {
 
 // $LEXIPHON_HOME when set; else the executable's folder when it holds letter/;
 // else $XDG_DATA_HOME/lexiphon, seeded on first use from the installed share
-// folder (<prefix>/share/lexiphon).
+// folder (<prefix>/share/lexiphon). Each main() resolves it once and passes
+// it down.
 QString programFolder();
-// Overrides the program folder for this process (the command line's --home).
-void setProgramFolder(const QString& path);
 
-QString tempFolder();          // program folder + "/tmp"
-QString defaultOutputFolder(); // program folder + "/output"
-QString inProgramFolder(const QString& name);
+QString tempFolder(const QString& programFolder);          // program folder + "/tmp"
+QString defaultOutputFolder(const QString& programFolder); // program folder + "/output"
 
 // True when the path names an existing directory (false for a plain file).
 bool folderexists(const QString& path);

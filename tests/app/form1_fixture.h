@@ -4,7 +4,6 @@
 #include "lexiphon/app/ui/form1.h"
 #include "lexiphon/app/ui/generationpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
-#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "tests/support/testenv.h"
@@ -41,8 +40,7 @@ class Form1Fixture : public ::testing::Test {
                 seed.append(r, false);
             }
         }
-        core = std::make_unique<AppCore>(registry, prompts, folders::programFolder(),
-                                         AppCore::Front::Window);
+        core = std::make_unique<AppCore>(registry, prompts, home.path(), AppCore::Front::Window);
         form = std::make_unique<Form1>(*core);
         ASSERT_TRUE(form->startup());
     }

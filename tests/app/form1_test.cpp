@@ -1,4 +1,3 @@
-#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "tests/app/form1_fixture.h"
@@ -23,7 +22,7 @@ TEST(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
     home.addLetters();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_TRUE(prompts.records().isEmpty());
@@ -49,7 +48,7 @@ TEST(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     TestHome home;
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     EXPECT_FALSE(form.startup());
     ASSERT_EQ(prompts.records().size(), 1);
@@ -76,7 +75,7 @@ TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
         db.append(r, false);
     }
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_TRUE(named<QRadioButton>(&form, "Option2")->isChecked());
@@ -95,7 +94,7 @@ TEST(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
     registry.writeText(kKey, "WordSelect", "2");
     ScriptedPrompts prompts;
     {
-        AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+        AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
         Form1 form(core);
         ASSERT_TRUE(form.startup());
         WordRecord r;
@@ -130,7 +129,7 @@ TEST(Form1Startup, UnreadableWordDatabaseIsReportedAndKept) {
     junk.close();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     EXPECT_FALSE(form.startup());
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -143,7 +142,7 @@ TEST(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
     home.addLetters();
     Registry registry(home.registryPath());
     ScriptedPrompts prompts;
-    AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window);
+    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
     Form1 form(core);
     ASSERT_TRUE(form.startup());
     EXPECT_EQ(form.alphalevel(), 150);

@@ -128,13 +128,18 @@ TEST(CliStartup, MissingLettersEndTheCommand) {
 }
 
 TEST(CliStartup, HomeOptionWinsOverTheEnvironment) {
-    TestHome env;
     TestHome other;
+    TestHome env; // made last, so $LEXIPHON_HOME names it
     other.addLetters();
     const CliRun r = runCli({"--home", other.path(), "add", "solo"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(other.file("word.db")));
     EXPECT_FALSE(QFile::exists(env.file("word.db")));
+    // A run keeps its work files in the given folder's tmp/ too.
+    const CliRun run = runCli({"--home", other.path(), "generate"});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(other.file("output/solo.mp3")));
+    EXPECT_FALSE(QFile::exists(env.file("tmp")));
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(CliJob, GenerateWritesMarkedWordsInWordOrderAsMp3LrcPairs) {
         const char* stem;
         QStringList words; // lines that must appear, in order
     } groups[] = {{"apple_cat", {"apple", "n. 苹果", "cat"}}, {"tree", {"tree", "n. 树"}}};
-    encoder::Lame lame;
+    encoder::Lame lame{encoder::findLame(home_.path())};
     for (const auto& g : groups) {
         SCOPED_TRACE(g.stem);
         const QList<LrcLine> lrc = readLrc(out + "/" + g.stem + ".lrc");

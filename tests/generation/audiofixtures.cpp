@@ -2,7 +2,6 @@
 
 #include "lexiphon/generation/generationrun.h"
 #include "lexiphon/settings/voices.h"
-#include "platform/folders/folders.h"
 #include "platform/speech/voices.h"
 #include "platform/wav/wavhead.h"
 
@@ -50,12 +49,12 @@ Settings testSettings() {
 
 AudioTest::AudioTest() : voice(speech::UserDefaults{speech::installedVoices().value(0), 0}) {
     home.addLetters();
-    QDir().mkpath(folders::tempFolder());
+    QDir().mkpath(folders.temp());
     QDir().mkpath(home.file("rec"));
 }
 
 QString AudioTest::temp(const QString& name) const {
-    return folders::joinPath(folders::tempFolder(), name);
+    return folders.tempFile(name);
 }
 
 QByteArray AudioTest::roundTripped(const QString& path, bool mp3) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lexiphon/generation/makewav.h"
+#include "lexiphon/generation/runfolders.h"
 #include "lexiphon/generation/wavmerge.h"
 #include "lexiphon/settings/settings.h"
 #include "platform/encoder/encoder.h"
@@ -37,8 +38,9 @@ class AudioTest : public ::testing::Test {
     const ScriptedPrompts::Record* findTitled(const QString& title) const;
 
     TestHome home;
+    RunFolders folders{home.path()};
     ScriptedPrompts prompts;
-    encoder::Lame lame{encoder::findLame()};
+    encoder::Lame lame{encoder::findLame(home.path())};
     speech::Voice voice;
     WavMerger merger{prompts};
     Settings s = testSettings();

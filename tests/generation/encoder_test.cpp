@@ -83,14 +83,14 @@ TEST_F(EncoderTest, FailuresAreReportedNotCrashed) {
 }
 
 TEST_F(EncoderTest, FindsLameInTheProgramFolderFirstThenOnPath) {
-    EXPECT_EQ(encoder::findLame(), lame.program());
+    EXPECT_EQ(encoder::findLame(home.path()), lame.program());
     ASSERT_TRUE(QFile::copy(lame.program(), home.file("lame")));
-    EXPECT_EQ(encoder::findLame(), home.file("lame"));
+    EXPECT_EQ(encoder::findLame(home.path()), home.file("lame"));
     QFile::remove(home.file("lame"));
 
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", home.path().toUtf8());
-    const QString none = encoder::findLame();
+    const QString none = encoder::findLame(home.path());
     qputenv("PATH", oldPath);
     EXPECT_TRUE(none.isEmpty());
 }

@@ -1,7 +1,6 @@
 // The "Do!" run: selection, groups, output names, lyrics and failures.
 #include "lexiphon/generation/generationrun.h"
 #include "lexiphon/wordstore/worddb.h"
-#include "platform/folders/folders.h"
 #include "tests/generation/audiofixtures.h"
 
 #include <QCryptographicHash>
@@ -69,7 +68,7 @@ class RunTest : public AudioTest {
     }
     QStringList outputFiles() const { return QDir(output).entryList(QDir::Files, QDir::Name); }
     QStringList tempFiles() const {
-        return QDir(folders::tempFolder()).entryList(QDir::Files, QDir::Name);
+        return QDir(folders.temp()).entryList(QDir::Files, QDir::Name);
     }
     // Each MP3 lasts as long as the end tag of its lyrics says.
     void expectLengthsMatchLyrics() {
@@ -86,7 +85,7 @@ class RunTest : public AudioTest {
     WordDb db{QStringLiteral("runtest")};
     QString output = home.file("output");
     RecordingObserver observer;
-    Generator generator{prompts, lame, voice};
+    Generator generator{prompts, lame, voice, folders};
     QByteArray dbBefore;
 };
 
@@ -282,7 +281,7 @@ TEST_F(RunTest, EncoderGoneAfterStartFailsEachWordWithoutCrashing) {
     QDir().mkpath(home.file("bin"));
     ASSERT_TRUE(QFile::copy(lame.program(), copy));
     encoder::Lame vanishing(copy);
-    Generator g{prompts, vanishing, voice};
+    Generator g{prompts, vanishing, voice, folders};
     QFile::remove(copy);
     addWords({"a", "b"});
     GenerationRequest request{rows(), nullptr, s, [this] { return output; }, 2};

@@ -1,7 +1,6 @@
 // Assembly of one word's WAV from recordings, letters, pauses and TTS.
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/generation/makewav.h"
-#include "platform/folders/folders.h"
 #include "tests/generation/audiofixtures.h"
 
 #include <QDir>
@@ -32,7 +31,7 @@ class MakeWavTest : public AudioTest {
     }
 
     bool build(WordJob& job, const Settings& settings) {
-        MakeWavContext context{prompts, merger, lame, voice, cache, forceMp3, {}, nullptr};
+        MakeWavContext context{folders, prompts, merger, lame, voice, cache, forceMp3, {}, nullptr};
         return makewav(job, settings, context);
     }
 
@@ -68,7 +67,7 @@ class MakeWavTest : public AudioTest {
         return pieces[name];
     }
 
-    SampleCache cache;
+    SampleCache cache{folders};
     bool forceMp3 = false;
     QMap<QString, QByteArray> pieces;
 };
@@ -113,7 +112,7 @@ TEST_F(MakeWavTest, EveryReadingOrderPutsThePartsAndLinePositionsInPlace) {
         WordJob job = recordedJob("ab");
         ASSERT_TRUE(build(job, run));
         const Expected e = expect(c.tokens);
-        const QByteArray data = dataOf(wordWavPath(job));
+        const QByteArray data = dataOf(wordWavPath(folders, job));
         EXPECT_TRUE(data == e.data) << data.size() << " bytes, expected " << e.data.size();
         EXPECT_EQ(job.line2pos, e.line2);
         EXPECT_EQ(job.line3pos, e.line3);
@@ -122,7 +121,7 @@ TEST_F(MakeWavTest, EveryReadingOrderPutsThePartsAndLinePositionsInPlace) {
         EXPECT_EQ(job.mean, swapped ? "an example" : "甲");
         EXPECT_TRUE(prompts.records().isEmpty());
     }
-    EXPECT_EQ(wordWavPath(recordedJob("ab")), temp("ab_7.wav"));
+    EXPECT_EQ(wordWavPath(folders, recordedJob("ab")), temp("ab_7.wav"));
 }
 
 TEST_F(MakeWavTest, SpellingReadsTheLetterFilesAndSkipsOtherCharacters) {
@@ -139,7 +138,7 @@ TEST_F(MakeWavTest, SpellingReadsTheLetterFilesAndSkipsOtherCharacters) {
         WordJob job = recordedJob(word);
         job.mean.clear();
         ASSERT_TRUE(build(job, s));
-        EXPECT_TRUE(dataOf(wordWavPath(job)) == expect(tokens).data);
+        EXPECT_TRUE(dataOf(wordWavPath(folders, job)) == expect(tokens).data);
     }
     EXPECT_TRUE(prompts.records().isEmpty());
 }
@@ -160,7 +159,7 @@ TEST_F(MakeWavTest, ClipRunsFromTheStartTimeToTheEndOfTheSource) {
     job.starttime = 1.5;
     ASSERT_TRUE(build(job, s));
     const QByteArray clip = roundTripped(home.file("rec/tail.wav"));
-    EXPECT_TRUE(dataOf(wordWavPath(job)) ==
+    EXPECT_TRUE(dataOf(wordWavPath(folders, job)) ==
                 piece("W") + QByteArray(32000, '\0') + clip + QByteArray(64000, '\0'));
     EXPECT_EQ(cache.find(job.samplesound), temp("~stmp0"));
     EXPECT_EQ(dataOf(temp("~stmp0")), source.mid(WavHead::kSize));
@@ -259,7 +258,7 @@ TEST_F(MakeWavTest, CapitalMp3ExtensionAsksWhetherToForceMp3) {
     EXPECT_EQ(prompts.records()[1].text, "下次均采用相同处理方式？");
     EXPECT_EQ(prompts.records()[1].title, "");
     EXPECT_FALSE(forceMp3);
-    EXPECT_EQ(dataOf(wordWavPath(job)).left(job.line2pos),
+    EXPECT_EQ(dataOf(wordWavPath(folders, job)).left(job.line2pos),
               roundTripped(home.file("rec/word.MP3"), true) + QByteArray(32000, '\0'));
 
     prompts.clear();
@@ -283,7 +282,7 @@ TEST_F(MakeWavTest, VoiceFileThatIsNeitherWavNorMp3FailsTheWordOnly) {
         WordJob job = recordedJob("ab");
         job.wordsound = home.file("rec/notes.wav");
         EXPECT_FALSE(build(job, s));
-        EXPECT_FALSE(QFile::exists(wordWavPath(job)));
+        EXPECT_FALSE(QFile::exists(wordWavPath(folders, job)));
         const auto* failure = findTitled("Error in wordsound to wav");
         ASSERT_NE(failure, nullptr);
         EXPECT_TRUE(failure->text.endsWith(" - Lexiphon"));
@@ -293,7 +292,7 @@ TEST_F(MakeWavTest, VoiceFileThatIsNeitherWavNorMp3FailsTheWordOnly) {
 TEST_F(MakeWavTest, SpokenWordThatCannotBeWrittenIsReportedOnce) {
     WordJob job = recordedJob("ab");
     job.wordsound.clear();
-    QDir().mkpath(wordWavPath(job)); // the speech output cannot be written
+    QDir().mkpath(wordWavPath(folders, job)); // the speech output cannot be written
     EXPECT_FALSE(build(job, s));
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, "Error in ");
@@ -309,7 +308,7 @@ TEST_F(MakeWavTest, BrokenMeaningFileIsReportedAndLeftOut) {
     ASSERT_TRUE(build(job, s));
     ASSERT_NE(findTitled("Error in meansound to wav"), nullptr);
     const Expected e = expect("W p1 | | E p2");
-    EXPECT_TRUE(dataOf(wordWavPath(job)) == e.data);
+    EXPECT_TRUE(dataOf(wordWavPath(folders, job)) == e.data);
     EXPECT_EQ(job.line3pos, e.line3);
 }
 
@@ -335,7 +334,7 @@ TEST_F(MakeWavTest, RecordedTranslationJoinsTheExampleWithTheMarker) {
         job.samplesoundcn = home.file("rec/cn.wav");
         ASSERT_TRUE(build(job, s));
         const QByteArray joined = expect(c.tokens).data;
-        EXPECT_TRUE(dataOf(wordWavPath(job)) ==
+        EXPECT_TRUE(dataOf(wordWavPath(folders, job)) ==
                     expect("W p1").data + joined + QByteArray(64000, 0));
         EXPECT_EQ(job.sample, c.text);
         const QByteArray first = piece(c.cnFirst ? "C" : "E");
@@ -357,7 +356,7 @@ TEST_F(MakeWavTest, OrderFiveWithoutMeaningBuildsTheWordInItsOwnOrder) {
     const auto* failure = findTitled("Error in samplesound to wav");
     ASSERT_NE(failure, nullptr);
     const Expected e = expect("W p2 W p2 | a1 b2 p1 | E p2");
-    EXPECT_TRUE(dataOf(wordWavPath(job)) == e.data);
+    EXPECT_TRUE(dataOf(wordWavPath(folders, job)) == e.data);
     EXPECT_EQ(job.line2pos, e.line2);
     EXPECT_EQ(job.line3pos, e.line3);
 }
@@ -378,7 +377,7 @@ TEST_F(MakeWavTest, SpokenWordWithMixedExampleSplitsAtTheChinese) {
     EXPECT_EQ(job.mean, QString("Thank you. ") + kSampleCnMarker + "谢谢你。");
     EXPECT_EQ(job.sample, "猫");
     EXPECT_GT(job.samplecntime, 1.0); // the English part and a 1 s pause
-    EXPECT_EQ(merger.readwavhead(wordWavPath(job)).dataSize, job.datalen);
+    EXPECT_EQ(merger.readwavhead(wordWavPath(folders, job)).dataSize, job.datalen);
 }
 
 } // namespace

@@ -14,18 +14,18 @@ namespace {
 class Rendering : public ::testing::Test {
   protected:
     void SetUp() override {
-        QDir().mkpath(folders::tempFolder());
+        QDir().mkpath(home.tempFolder());
         const QList<speech::VoiceToken> voices = speech::installedVoices();
         ASSERT_EQ(voices.size(), 3);
         s.VOICE1 = voices[0].name;
         s.VOICEC = voices[2].name;
     }
     QString tempWav(const QString& name) const {
-        return folders::joinPath(folders::tempFolder(), name + ".wav");
+        return folders::joinPath(home.tempFolder(), name + ".wav");
     }
     // Renders into a file in 16 kHz 16-bit mono and returns its length.
     double secondsOf(const QString& markup) {
-        EXPECT_TRUE(ttswav(voice, s, "len", markup, kLanguageEnglish));
+        EXPECT_TRUE(ttswav(voice, s, home.tempFolder(), "len", markup, kLanguageEnglish));
         return readWav(tempWav("len")).seconds();
     }
 
@@ -47,7 +47,8 @@ TEST_F(Rendering, WritesTheRequestedFormat) {
         const QString label = AudioFormatList().at(c.position);
         s.CnAudioFormat = c.position;
         QString error;
-        ASSERT_TRUE(ttswav(voice, s, "fmt", chineseMarkup("苹果", s), kLanguageChinese, &error))
+        ASSERT_TRUE(ttswav(voice, s, home.tempFolder(), "fmt", chineseMarkup("苹果", s),
+                           kLanguageChinese, &error))
             << error.toStdString();
         const WavInfo w = readWav(tempWav("fmt"));
         SCOPED_TRACE(label.toStdString());
@@ -68,8 +69,10 @@ TEST_F(Rendering, WritesTheRequestedFormat) {
 TEST_F(Rendering, EachLanguageUsesItsOwnFormat) {
     s.EnAudioFormat = 0;
     s.CnAudioFormat = 35;
-    ASSERT_TRUE(ttswav(voice, s, "en", englishMarkup("apple", s), kLanguageEnglish));
-    ASSERT_TRUE(ttswav(voice, s, "cn", chineseMarkup("苹果", s), kLanguageChinese));
+    ASSERT_TRUE(
+        ttswav(voice, s, home.tempFolder(), "en", englishMarkup("apple", s), kLanguageEnglish));
+    ASSERT_TRUE(
+        ttswav(voice, s, home.tempFolder(), "cn", chineseMarkup("苹果", s), kLanguageChinese));
     EXPECT_EQ(readWav(tempWav("en")).head.sampleRate, 8000);
     EXPECT_EQ(readWav(tempWav("cn")).head.sampleRate, 48000);
 }
@@ -92,18 +95,19 @@ TEST_F(Rendering, RateChangesTheLength) {
 }
 
 TEST_F(Rendering, VolumeZeroAndSilenceGiveQuietTimeOfTheirLength) {
-    ASSERT_TRUE(
-        ttswav(voice, s, "quiet", R"(<volume level="0">one two three</volume>)", kLanguageEnglish));
+    ASSERT_TRUE(ttswav(voice, s, home.tempFolder(), "quiet",
+                       R"(<volume level="0">one two three</volume>)", kLanguageEnglish));
     const WavInfo quiet = readWav(tempWav("quiet"));
     EXPECT_GT(quiet.seconds(), 0.5);
     EXPECT_EQ(quiet.peak(), 0);
 
-    ASSERT_TRUE(ttswav(voice, s, "pause", R"(<silence msec="750"/>)", kLanguageEnglish));
+    ASSERT_TRUE(
+        ttswav(voice, s, home.tempFolder(), "pause", R"(<silence msec="750"/>)", kLanguageEnglish));
     EXPECT_NEAR(readWav(tempWav("pause")).seconds(), 0.75, 0.001);
 
     // The volume ends with its closing tag.
-    ASSERT_TRUE(
-        ttswav(voice, s, "after", R"(<volume level="0">one</volume>two)", kLanguageEnglish));
+    ASSERT_TRUE(ttswav(voice, s, home.tempFolder(), "after", R"(<volume level="0">one</volume>two)",
+                       kLanguageEnglish));
     EXPECT_GT(readWav(tempWav("after")).peak(), 3000);
 }
 
@@ -113,18 +117,19 @@ TEST_F(Rendering, EmptyMarkupLeavesAnOlderFileAlone) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    EXPECT_TRUE(ttswav(voice, s, "old", "", kLanguageEnglish));
+    EXPECT_TRUE(ttswav(voice, s, home.tempFolder(), "old", "", kLanguageEnglish));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_FALSE(QFile::exists(tempWav("none")));
-    EXPECT_TRUE(ttswav(voice, s, "none", "", kLanguageEnglish));
+    EXPECT_TRUE(ttswav(voice, s, home.tempFolder(), "none", "", kLanguageEnglish));
     EXPECT_FALSE(QFile::exists(tempWav("none")));
 }
 
 TEST_F(Rendering, AnUnknownVoiceFailsAndWritesNothing) {
     s.VOICEC = "Nobody";
     QString error;
-    EXPECT_FALSE(ttswav(voice, s, "bad", maketxt("apple 苹果", s), kLanguageEnglish, &error));
+    EXPECT_FALSE(ttswav(voice, s, home.tempFolder(), "bad", maketxt("apple 苹果", s),
+                        kLanguageEnglish, &error));
     EXPECT_TRUE(error.contains("Nobody"));
     EXPECT_FALSE(QFile::exists(tempWav("bad")));
 }

@@ -17,12 +17,15 @@ TestHome::TestHome() {
     oldRegistry_ = qgetenv("LEXIPHON_REGISTRY");
     qputenv("LEXIPHON_HOME", dir_.path().toUtf8());
     qputenv("LEXIPHON_REGISTRY", registryPath().toUtf8());
-    folders::setProgramFolder(QString());
 }
 
 TestHome::~TestHome() {
     qputenv("LEXIPHON_HOME", oldHome_);
     qputenv("LEXIPHON_REGISTRY", oldRegistry_);
+}
+
+QString TestHome::tempFolder() const {
+    return folders::tempFolder(path());
 }
 
 void TestHome::addLetters() const {

@@ -3,12 +3,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A private program folder and registry file for one test.
+// A private program folder and registry file for one test. What a test builds
+// is given path(); $LEXIPHON_HOME and $LEXIPHON_REGISTRY name it too, for the
+// programs a test starts and the test of the folder's resolution.
 class TestHome {
   public:
     TestHome();
     ~TestHome();
     QString path() const { return dir_.path(); }
+    QString tempFolder() const; // path() + "/tmp"
     QString file(const QString& name) const { return dir_.path() + "/" + name; }
     QString registryPath() const { return file("registry.ini"); }
     // Creates letter/ with the 52 letter recordings copied from the build.

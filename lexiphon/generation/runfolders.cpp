@@ -1,0 +1,15 @@
+#include "lexiphon/generation/runfolders.h"
+
+#include "platform/folders/folders.h"
+
+RunFolders::RunFolders(const QString& programFolder)
+    : program_(programFolder), temp_(folders::tempFolder(programFolder)) {}
+
+QString RunFolders::tempFile(const QString& name) const {
+    return folders::joinPath(temp_, name);
+}
+
+QString RunFolders::letter(QChar c, int kind) const {
+    return folders::joinPath(program_, QStringLiteral("letter/") + c.toLower() +
+                                           QString::number(kind) + QStringLiteral(".wav"));
+}

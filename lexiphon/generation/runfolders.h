@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Where a run finds and leaves its files: the letter recordings in the
+// program folder's letter/, the work files in its tmp/. Made from the program
+// folder that main() resolved.
+class RunFolders {
+  public:
+    explicit RunFolders(const QString& programFolder);
+
+    const QString& program() const { return program_; }
+    const QString& temp() const { return temp_; }
+    // Temp folder + "/" + name.
+    QString tempFile(const QString& name) const;
+    // letter/ + the lower-case letter + kind + ".wav": kind 1 spells a letter
+    // inside the word, kind 2 its last letter.
+    QString letter(QChar c, int kind) const;
+
+  private:
+    QString program_;
+    QString temp_;
+};
