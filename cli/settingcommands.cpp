@@ -125,11 +125,13 @@ int sayCommand(Context& ctx, const QStringList& args) {
     const int chosen = p.isSet(format)   ? position
                        : language == "1" ? s.EnAudioFormat
                                          : s.CnAudioFormat;
-    QString error;
     const QString path = p.value(out);
-    if (!renderTextToFile(ctx.core.voice(), p.positionalArguments().join(' '), s, path, chosen,
-                          &error)) {
-        return fail(ctx, "say", error.isEmpty() ? QStringLiteral("cannot write ") + path : error);
+    const Status rendered =
+        renderTextToFile(ctx.core.voice(), p.positionalArguments().join(' '), s, path, chosen);
+    if (!rendered) {
+        return fail(ctx, "say",
+                    rendered.error().isEmpty() ? QStringLiteral("cannot write ") + path
+                                               : rendered.error());
     }
     ctx.io.out << QStringLiteral("wrote %1 (%2)").arg(path, AudioFormatList().at(chosen))
                << Qt::endl;

@@ -230,9 +230,9 @@ void GenerationRunner::encode(const QString& wav, const QString& mp3) {
 
 void GenerationRunner::writeLyrics(const QString& path, int count) {
     const std::span<const WordJob> jobs = g_.jobs_.first(count);
-    QString error;
-    if (!writelrc(path, jobs, current(), g_.merger_.MergeByteRate(), &error)) {
-        throw RunFailure{error};
+    if (const Status written = writelrc(path, jobs, current(), g_.merger_.MergeByteRate());
+        !written) {
+        throw RunFailure{written.error()};
     }
     summary_.files.append(path);
     if (lastMp3Written_) {

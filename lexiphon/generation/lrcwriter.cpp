@@ -91,18 +91,17 @@ QString composelrc(std::span<const WordJob> jobs, const Settings& settings, qint
     return text + kCrLf + lrctimetag(offset / byteRate) + kCrLf;
 }
 
-bool writelrc(const QString& path, std::span<const WordJob> jobs, const Settings& settings,
-              qint32 byteRate, QString* error) {
-    QString problem;
+Status writelrc(const QString& path, std::span<const WordJob> jobs, const Settings& settings,
+                qint32 byteRate) {
     if (byteRate <= 0) {
-        problem = QStringLiteral("No time base for the lyrics: the merged audio has no byte rate");
-    } else if (QFile::exists(path) && !QFile::remove(path)) {
-        problem = QStringLiteral("Cannot replace the lyric file ") + path;
-    } else if (!textcodec::writeTextFile(path, composelrc(jobs, settings, byteRate))) {
-        problem = QStringLiteral("Cannot write the lyric file ") + path;
+        return Failure{
+            QStringLiteral("No time base for the lyrics: the merged audio has no byte rate")};
     }
-    if (error) {
-        *error = problem;
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        return Failure{QStringLiteral("Cannot replace the lyric file ") + path};
     }
-    return problem.isEmpty();
+    if (!textcodec::writeTextFile(path, composelrc(jobs, settings, byteRate))) {
+        return Failure{QStringLiteral("Cannot write the lyric file ") + path};
+    }
+    return Status::success();
 }

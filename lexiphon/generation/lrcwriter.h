@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lexiphon/generation/wordjob.h"
+#include "platform/result/result.h"
 
 #include <QString>
 #include <span>
@@ -23,7 +24,6 @@ QString makelrc(const QString& text, double samplecntime);
 // each line ended by CR LF. byteRate (bytes per second) must be above 0.
 QString composelrc(std::span<const WordJob> jobs, const Settings& settings, qint32 byteRate);
 
-// Replaces the file at path with the group's lyrics (GBK, CR LF). On failure
-// returns false with a description in *error.
-bool writelrc(const QString& path, std::span<const WordJob> jobs, const Settings& settings,
-              qint32 byteRate, QString* error = nullptr);
+// Replaces the file at path with the group's lyrics (GBK, CR LF).
+Status writelrc(const QString& path, std::span<const WordJob> jobs, const Settings& settings,
+                qint32 byteRate);

@@ -144,7 +144,11 @@ bool Assembly::run() {
 bool Assembly::speak(const QString& name, const QString& markup, int language,
                      QString* error) const {
     return timed(c_.waits ? &c_.waits->tts : nullptr, [&] {
-        return ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language, error);
+        const Status spoken = ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language);
+        if (!spoken && error) {
+            *error = spoken.error();
+        }
+        return spoken.ok();
     });
 }
 

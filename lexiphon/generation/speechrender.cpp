@@ -151,21 +151,21 @@ int formatPositionOf(const Settings& s, int language) {
 
 } // namespace
 
-bool ttswav(const speech::Voice& voice, const Settings& s, const QString& tempFolder,
-            const QString& name, const QString& markup, int language, QString* error) {
+Status ttswav(const speech::Voice& voice, const Settings& s, const QString& tempFolder,
+              const QString& name, const QString& markup, int language) {
     if (markup.isEmpty()) {
-        return true;
+        return Status::success();
     }
     const QString path = folders::joinPath(tempFolder, name + QStringLiteral(".wav"));
-    return voice.speakToFile(markup, path, audioFormatType(formatPositionOf(s, language)), error);
+    return voice.speakToFile(markup, path, audioFormatType(formatPositionOf(s, language)));
 }
 
 void setaudioformat1(speech::Voice& voice, const Settings& s, int language) {
     voice.setOutputFormatType(audioFormatType(formatPositionOf(s, language)));
 }
 
-bool renderTextToFile(const speech::Voice& voice, const QString& text, Settings s,
-                      const QString& path, int formatPosition, QString* error) {
+Status renderTextToFile(const speech::Voice& voice, const QString& text, Settings s,
+                        const QString& path, int formatPosition) {
     s = withInstalledVoices(std::move(s));
-    return voice.speakToFile(maketxt(text, s), path, audioFormatType(formatPosition), error);
+    return voice.speakToFile(maketxt(text, s), path, audioFormatType(formatPosition));
 }

@@ -38,15 +38,15 @@ QString substituteWord(const QString& text, const Settings& s);
 QString substituteMeaning(const QString& text, const Settings& s);
 
 // Renders the markup into tempFolder/name.wav in the audio format of the
-// language. Empty markup does nothing (an older file stays). False with the
-// reason in error when the voice cannot speak it or the file cannot be written.
-bool ttswav(const speech::Voice& voice, const Settings& s, const QString& tempFolder,
-            const QString& name, const QString& markup, int language, QString* error = nullptr);
+// language. Empty markup does nothing (an older file stays). Fails when the
+// voice cannot speak it or the file cannot be written.
+Status ttswav(const speech::Voice& voice, const Settings& s, const QString& tempFolder,
+              const QString& name, const QString& markup, int language);
 // Sets the preview output of the voice to the audio format of the language.
 void setaudioformat1(speech::Voice& voice, const Settings& s, int language);
 
 // For the command line: maketxt(text) rendered by the voice into a file in the
 // format at the given position of AudioFormatList. Unset voice names are
 // resolved against the installed voices.
-bool renderTextToFile(const speech::Voice& voice, const QString& text, Settings s,
-                      const QString& path, int formatPosition, QString* error = nullptr);
+Status renderTextToFile(const speech::Voice& voice, const QString& text, Settings s,
+                        const QString& path, int formatPosition);

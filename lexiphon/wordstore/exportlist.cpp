@@ -4,13 +4,10 @@
 
 #include <QFile>
 
-bool exportWordList(WordDb& db, ListQuery order, const QString& path, QString* error) {
+Status exportWordList(WordDb& db, ListQuery order, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error) {
-            *error = file.errorString();
-        }
-        return false;
+        return Failure{file.errorString()};
     }
     QString text;
     for (const WordRecord& r : db.rows(order)) {
@@ -18,10 +15,7 @@ bool exportWordList(WordDb& db, ListQuery order, const QString& path, QString* e
     }
     const QByteArray bytes = textcodec::toGbk(text);
     if (file.write(bytes) != bytes.size()) {
-        if (error) {
-            *error = file.errorString();
-        }
-        return false;
+        return Failure{file.errorString()};
     }
-    return true;
+    return Status::success();
 }

@@ -7,4 +7,4 @@
 // Appends one word=meaning line (GBK, CR LF) per row, in the order of the
 // list's query, to the file; existing content stays in front. False with an
 // error text when the file cannot be opened or written.
-bool exportWordList(WordDb& db, ListQuery order, const QString& path, QString* error);
+Status exportWordList(WordDb& db, ListQuery order, const QString& path);

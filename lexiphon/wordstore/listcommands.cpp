@@ -12,10 +12,11 @@ bool deleteAllAsked(WordDb& db, Prompts& prompts) {
 }
 
 bool saveWordList(WordDb& db, ListQuery order, const QString& path, Prompts& prompts) {
-    QString error;
-    if (exportWordList(db, order, path, &error)) {
+    const Status exported = exportWordList(db, order, path);
+    if (exported) {
         return true;
     }
-    prompts.message("无法写入文件 " + path + "：" + error, "Save", Prompts::Icon::Warning);
+    prompts.message("无法写入文件 " + path + "：" + exported.error(), "Save",
+                    Prompts::Icon::Warning);
     return false;
 }

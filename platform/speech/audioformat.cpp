@@ -70,24 +70,17 @@ QByteArray wavHeader(const WaveFormat& format, quint32 dataSize) {
         .toBytes();
 }
 
-bool writeWav(const QString& path, const WaveFormat& format, const QByteArray& data,
-              QString* error) {
+Status writeWav(const QString& path, const WaveFormat& format, const QByteArray& data) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) {
-            *error = file.errorString();
-        }
-        return false;
+        return Failure{file.errorString()};
     }
     file.write(wavHeader(format, quint32(data.size())));
     file.write(data);
     if (!file.commit()) {
-        if (error) {
-            *error = file.errorString();
-        }
-        return false;
+        return Failure{file.errorString()};
     }
-    return true;
+    return Status::success();
 }
 
 } // namespace speech

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -39,7 +41,6 @@ QByteArray convertPcm(const Pcm& pcm, const WaveFormat& format);
 QByteArray wavHeader(const WaveFormat& format, quint32 dataSize);
 
 // Writes header and data, creating or replacing the file as a whole.
-bool writeWav(const QString& path, const WaveFormat& format, const QByteArray& data,
-              QString* error);
+Status writeWav(const QString& path, const WaveFormat& format, const QByteArray& data);
 
 } // namespace speech

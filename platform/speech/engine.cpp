@@ -52,20 +52,14 @@ int sampleRate() {
     return startedRate();
 }
 
-bool synthesize(const QString& language, int wordsPerMinute, const QString& text,
-                std::vector<qint16>* samples, QString* error) {
+Status synthesize(const QString& language, int wordsPerMinute, const QString& text,
+                  std::vector<qint16>* samples) {
     std::lock_guard lock(engineMutex());
-    auto fail = [error](const QString& why) {
-        if (error) {
-            *error = why;
-        }
-        return false;
-    };
     if (startedRate() == 0) {
-        return fail(QStringLiteral("The speech engine could not start"));
+        return Failure{QStringLiteral("The speech engine could not start")};
     }
     if (!selectLanguage(language.toUtf8())) {
-        return fail(QStringLiteral("No speech voice for language %1").arg(language));
+        return Failure{QStringLiteral("No speech voice for language %1").arg(language)};
     }
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
     const QByteArray utf8 = text.toUtf8();
@@ -73,7 +67,10 @@ bool synthesize(const QString& language, int wordsPerMinute, const QString& text
     const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
                                              POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     g_target = nullptr;
-    return result == EE_OK || fail(QStringLiteral("The speech engine failed to speak"));
+    if (result != EE_OK) {
+        return Failure{QStringLiteral("The speech engine failed to speak")};
+    }
+    return Status::success();
 }
 
 int minimumWordsPerMinute() {

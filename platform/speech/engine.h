@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -13,8 +15,8 @@ int sampleRate();
 
 // Speaks plain text with the voice of the given engine language ("en-us",
 // "en-gb", "cmn") at the given words per minute, appending the samples.
-bool synthesize(const QString& language, int wordsPerMinute, const QString& text,
-                std::vector<qint16>* samples, QString* error);
+Status synthesize(const QString& language, int wordsPerMinute, const QString& text,
+                  std::vector<qint16>* samples);
 
 // Words per minute bounds the engine accepts, and its usual speed.
 int minimumWordsPerMinute();

@@ -20,10 +20,11 @@ int main(int argc, char** argv) {
         const std::pair<const char*, const char*> forms[] = {{"1", ","}, {"2", "."}};
         for (const auto& [suffix, mark] : forms) {
             const QString name = QStringLiteral("%1%2.wav").arg(QLatin1Char(letter)).arg(suffix);
-            QString error;
-            if (!voice.speakToFile(QLatin1Char(letter) + QLatin1String(mark), outDir + "/" + name,
-                                   k16kHz16BitMono, &error)) {
-                std::fprintf(stderr, "makeletters: %s: %s\n", qPrintable(name), qPrintable(error));
+            const Status spoken = voice.speakToFile(QLatin1Char(letter) + QLatin1String(mark),
+                                                    outDir + "/" + name, k16kHz16BitMono);
+            if (!spoken) {
+                std::fprintf(stderr, "makeletters: %s: %s\n", qPrintable(name),
+                             qPrintable(spoken.error()));
                 return 1;
             }
         }

@@ -17,13 +17,6 @@ int wordsPerMinute(int rate) {
 
 namespace {
 
-bool failWith(QString* error, const QString& why) {
-    if (error) {
-        *error = why;
-    }
-    return false;
-}
-
 // Voice, rate and volume while a markup text is spoken.
 struct SpeakState {
     VoiceToken voice;
@@ -31,51 +24,52 @@ struct SpeakState {
     QList<int> volumes{100};
 };
 
-bool speakText(const SpeakState& state, const QString& text, Pcm& pcm, QString* error) {
+Status speakText(const SpeakState& state, const QString& text, Pcm& pcm) {
     if (text.trimmed().isEmpty()) {
-        return true;
+        return Status::success();
     }
     const size_t start = pcm.samples.size();
-    if (!engine::synthesize(engineLanguage(state.voice), wordsPerMinute(state.rate), text,
-                            &pcm.samples, error)) {
-        return false;
+    if (Status spoken = engine::synthesize(engineLanguage(state.voice), wordsPerMinute(state.rate),
+                                           text, &pcm.samples);
+        !spoken) {
+        return spoken;
     }
     const int volume = state.volumes.last();
     if (volume < 100) {
         std::for_each(pcm.samples.begin() + qsizetype(start), pcm.samples.end(),
                       [volume](qint16& s) { s = qint16(s * volume / 100); });
     }
-    return true;
+    return Status::success();
 }
 
-bool apply(const MarkupItem& item, SpeakState& state, Pcm& pcm, QString* error) {
+Status apply(const MarkupItem& item, SpeakState& state, Pcm& pcm) {
     using Kind = MarkupItem::Kind;
     switch (item.kind) {
     case Kind::Text:
-        return speakText(state, item.text, pcm, error);
+        return speakText(state, item.text, pcm);
     case Kind::Rate:
         state.rate = item.number;
-        return true;
+        break;
     case Kind::Voice:
         if (const auto voice = findVoiceByName(item.text)) {
             state.voice = *voice;
-            return true;
+            break;
         }
-        return failWith(error, QStringLiteral("Voice not found: %1").arg(item.text));
+        return Failure{QStringLiteral("Voice not found: %1").arg(item.text)};
     case Kind::Volume:
         state.volumes.append(item.number);
-        return true;
+        break;
     case Kind::EndVolume:
         if (state.volumes.size() > 1) {
             state.volumes.removeLast();
         }
-        return true;
+        break;
     case Kind::Silence:
         pcm.samples.resize(pcm.samples.size() +
                            size_t(qint64(item.number) * pcm.sampleRate / 1000));
-        return true;
+        break;
     }
-    return true;
+    return Status::success();
 }
 
 } // namespace
@@ -83,43 +77,44 @@ bool apply(const MarkupItem& item, SpeakState& state, Pcm& pcm, QString* error) 
 Voice::Voice(UserDefaults defaults, std::unique_ptr<SoundOutput> output)
     : defaults_(std::move(defaults)), output_(std::move(output)) {}
 
-std::optional<Pcm> Voice::render(const QString& markup, QString* error) const {
+Result<Pcm> Voice::render(const QString& markup) const {
     Pcm pcm;
     pcm.sampleRate = engine::sampleRate();
     if (pcm.sampleRate == 0) {
-        failWith(error, QStringLiteral("The speech engine could not start"));
-        return std::nullopt;
+        return Failure{QStringLiteral("The speech engine could not start")};
     }
     SpeakState state{defaults_.voice, defaults_.rate, {100}};
     for (const MarkupItem& item : parseMarkup(markup)) {
-        if (!apply(item, state, pcm, error)) {
-            return std::nullopt;
+        if (Status done = apply(item, state, pcm); !done) {
+            return Failure{done.error()};
         }
     }
     return pcm;
 }
 
-bool Voice::speakToFile(const QString& markup, const QString& path, int formatType,
-                        QString* error) const {
+Status Voice::speakToFile(const QString& markup, const QString& path, int formatType) const {
     const auto format = formatOfType(formatType);
     if (!format) {
-        return failWith(error, QStringLiteral("Unknown audio format type %1").arg(formatType));
+        return Failure{QStringLiteral("Unknown audio format type %1").arg(formatType)};
     }
-    const auto pcm = render(markup, error);
-    return pcm && writeWav(path, *format, convertPcm(*pcm, *format), error);
+    const Result<Pcm> pcm = render(markup);
+    if (!pcm) {
+        return Failure{pcm.error()};
+    }
+    return writeWav(path, *format, convertPcm(*pcm, *format));
 }
 
-bool Voice::speak(const QString& markup, QString* error) {
+Status Voice::speak(const QString& markup) {
     stop();
-    const auto pcm = render(markup, error);
+    const Result<Pcm> pcm = render(markup);
     if (!pcm) {
-        return false;
+        return Failure{pcm.error()};
     }
     if (output_) {
         const WaveFormat format = *formatOfType(outputType_);
         output_->play(convertPcm(*pcm, format), format);
     }
-    return true;
+    return Status::success();
 }
 
 void Voice::stop() {

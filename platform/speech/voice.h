@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace speech {
 
@@ -26,17 +25,16 @@ class Voice {
     const UserDefaults& defaults() const { return defaults_; }
 
     // Renders the markup at the engine's rate. Fails for an unknown voice name
-    // or when the engine fails; error then says why.
-    std::optional<Pcm> render(const QString& markup, QString* error = nullptr) const;
+    // or when the engine fails.
+    Result<Pcm> render(const QString& markup) const;
 
     // Speaks into the file in the given format type (4..39), creating or
     // replacing it; the file is left alone when speaking fails.
-    bool speakToFile(const QString& markup, const QString& path, int formatType,
-                     QString* error = nullptr) const;
+    Status speakToFile(const QString& markup, const QString& path, int formatType) const;
 
     // Speaks to the sound output in the output format, cutting the speech in
     // progress. Returns once the sound is handed over.
-    bool speak(const QString& markup, QString* error = nullptr);
+    Status speak(const QString& markup);
     void stop();
 
     // The format type of the sound output; an unknown type is ignored.

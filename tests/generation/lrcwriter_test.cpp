@@ -143,8 +143,8 @@ TEST(LrcWriter, WritesGbkWithCrLfAndReplacesTheFile) {
     const QString path = home.file("book.lrc");
     ASSERT_TRUE(textcodec::writeTextFile(path, "an older, longer lyric file\r\n\r\n\r\n"));
     const std::vector<WordJob> jobs{job("book", 64000, 160000, 224000, "A book.", "n. 书")};
-    QString error;
-    ASSERT_TRUE(writelrc(path, jobs, order(1), kRate, &error)) << error.toStdString();
+    const Status written = writelrc(path, jobs, order(1), kRate);
+    ASSERT_TRUE(written) << written.error().toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), textcodec::toGbk("[00:00.00]book\r\n[00:02.00]A book.\r\n"
@@ -153,10 +153,10 @@ TEST(LrcWriter, WritesGbkWithCrLfAndReplacesTheFile) {
 
 TEST(LrcWriter, NoTimeBaseIsAFailure) {
     TestHome home;
-    QString error;
-    EXPECT_FALSE(
-        writelrc(home.file("x.lrc"), std::vector<WordJob>{job("w", 1, 2, 3)}, order(1), 0, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Status written =
+        writelrc(home.file("x.lrc"), std::vector<WordJob>{job("w", 1, 2, 3)}, order(1), 0);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.error().isEmpty());
     EXPECT_FALSE(QFile::exists(home.file("x.lrc")));
 }
 

@@ -46,10 +46,9 @@ TEST_F(Rendering, WritesTheRequestedFormat) {
     for (const Case& c : cases) {
         const QString label = AudioFormatList().at(c.position);
         s.CnAudioFormat = c.position;
-        QString error;
-        ASSERT_TRUE(ttswav(voice, s, home.tempFolder(), "fmt", chineseMarkup("苹果", s),
-                           kLanguageChinese, &error))
-            << error.toStdString();
+        const Status spoken =
+            ttswav(voice, s, home.tempFolder(), "fmt", chineseMarkup("苹果", s), kLanguageChinese);
+        ASSERT_TRUE(spoken) << spoken.error().toStdString();
         const WavInfo w = readWav(tempWav("fmt"));
         SCOPED_TRACE(label.toStdString());
         EXPECT_TRUE(w.canonical());
@@ -127,20 +126,19 @@ TEST_F(Rendering, EmptyMarkupLeavesAnOlderFileAlone) {
 
 TEST_F(Rendering, AnUnknownVoiceFailsAndWritesNothing) {
     s.VOICEC = "Nobody";
-    QString error;
-    EXPECT_FALSE(ttswav(voice, s, home.tempFolder(), "bad", maketxt("apple 苹果", s),
-                        kLanguageEnglish, &error));
-    EXPECT_TRUE(error.contains("Nobody"));
+    const Status spoken =
+        ttswav(voice, s, home.tempFolder(), "bad", maketxt("apple 苹果", s), kLanguageEnglish);
+    EXPECT_FALSE(spoken);
+    EXPECT_TRUE(spoken.error().contains("Nobody"));
     EXPECT_FALSE(QFile::exists(tempWav("bad")));
 }
 
 TEST_F(Rendering, CommandLineRenderingResolvesUnsetVoices) {
     const QString path = home.file("cli.wav");
-    QString error;
-    ASSERT_TRUE(
+    const Status rendered =
         renderTextToFile(speech::Voice(speech::readUserDefaults(Registry(home.registryPath()))),
-                         "hello 你好", Settings{}, path, 14, &error))
-        << error.toStdString();
+                         "hello 你好", Settings{}, path, 14);
+    ASSERT_TRUE(rendered) << rendered.error().toStdString();
     const WavInfo w = readWav(path);
     EXPECT_EQ(w.head.sampleRate, 16000);
     EXPECT_GT(w.peak(), 3000);

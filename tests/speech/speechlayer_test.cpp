@@ -178,9 +178,9 @@ TEST(Preview, EachSpeakCutsThePreviousOneAndUsesTheOutputFormat) {
     EXPECT_EQ(log.format.bitsPerSample, 8);
     EXPECT_NEAR(log.bytes, 4000, 2);
 
-    QString error;
-    EXPECT_FALSE(voice.speak(R"(<voice required="name=Nobody">hi)", &error));
-    EXPECT_TRUE(error.contains("Nobody"));
+    const Status spoken = voice.speak(R"(<voice required="name=Nobody">hi)");
+    EXPECT_FALSE(spoken);
+    EXPECT_TRUE(spoken.error().contains("Nobody"));
     EXPECT_EQ(log.calls.last(), "stop"); // the old preview is cut, nothing new plays
 }
 

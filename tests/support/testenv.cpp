@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #ifndef LEXIPHON_TEST_LETTERS
 #define LEXIPHON_TEST_LETTERS ""
@@ -54,6 +55,5 @@ void writeTestWav(const QString& path, double seconds, int sampleRate, int chann
             }
         }
     }
-    QString error;
-    speech::writeWav(path, format, data, &error);
+    EXPECT_TRUE(speech::writeWav(path, format, data)) << path.toStdString();
 }
