@@ -68,8 +68,7 @@ Settings allPartsOn() {
 void BM_Run50SpokenWords(benchmark::State& state) {
     BenchHome home;
     WordDb db(QStringLiteral("bench"));
-    QString error;
-    if (!db.open(home.file("word.db"), &error)) {
+    if (!db.open(home.file("word.db"))) {
         state.SkipWithError("cannot open the word database");
         return;
     }

@@ -24,7 +24,9 @@ struct Fixture {
         settings.IDXCN = makeIndex("mean");
         settings.IDXSample = makeIndex("sample");
         settings.CheckFile = false;
-        db.open(dir.filePath("word.db"), nullptr);
+        if (!db.open(dir.filePath("word.db"))) {
+            qFatal("cannot open the benchmark's word database");
+        }
     }
 
     QString makeIndex(const QString& section) {

@@ -36,12 +36,11 @@ bool AppCore::startup() {
     // The example database is optional; without it the example features stay off.
     samples_.open(programFolder_, settings_);
     const QString wordPath = folders::joinPath(programFolder_, QStringLiteral("word.db"));
-    QString error;
-    if (!words_.open(wordPath, &error)) {
+    if (const Status opened = words_.open(wordPath); !opened) {
         const QString ending =
             front_ == Front::Window ? QStringLiteral("，程序将退出。") : QStringLiteral("。");
-        prompts_.message("无法打开单词数据库 " + wordPath + "：" + error + "\n该文件未被改动" +
-                             ending,
+        prompts_.message("无法打开单词数据库 " + wordPath + "：" + opened.error() +
+                             "\n该文件未被改动" + ending,
                          "Error", Prompts::Icon::Critical);
         return false;
     }

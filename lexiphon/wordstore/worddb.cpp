@@ -185,7 +185,7 @@ bool WordDb::isOpen() const {
     return connection_.isOpen();
 }
 
-bool WordDb::open(const QString& path, QString* error) {
+Status WordDb::open(const QString& path) {
     const bool existed = QFileInfo::exists(path);
     Status opened = connection_.open(path);
     if (opened && existed) {
@@ -196,13 +196,10 @@ bool WordDb::open(const QString& path, QString* error) {
     }
     if (!opened) {
         connection_.close();
-        if (error) {
-            *error = opened.error();
-        }
-        return false;
+        return opened;
     }
     nextid_ = 1;
-    return true;
+    return Status::success();
 }
 
 bool WordDb::note(const Status& status) {

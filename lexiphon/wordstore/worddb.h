@@ -41,7 +41,7 @@ class WordDb {
     // Creates a missing file with an empty table. An existing file that is not
     // a word database (one holding the word table, or no table at all) is left
     // untouched and an error text is returned.
-    bool open(const QString& path, QString* error);
+    Status open(const QString& path);
     bool isOpen() const;
     QString lastError() const { return lastError_; }
 

@@ -31,8 +31,7 @@ class Form1Fixture : public ::testing::Test {
         }
         {
             WordDb seed("seed");
-            QString error;
-            ASSERT_TRUE(seed.open(home.file("word.db"), &error));
+            ASSERT_TRUE(succeeded(seed.open(home.file("word.db"))));
             for (const auto& [w, m] : words) {
                 WordRecord r;
                 r.word = w;

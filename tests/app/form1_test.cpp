@@ -67,8 +67,7 @@ TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
     registry.writeText(kKey, "MergeNum", "0");
     {
         WordDb db("seed");
-        QString error;
-        ASSERT_TRUE(db.open(home.file("word.db"), &error));
+        ASSERT_TRUE(succeeded(db.open(home.file("word.db"))));
         WordRecord r;
         r.word = "apple";
         r.mean = QString::fromUtf8("苹果");

@@ -11,7 +11,7 @@
 TEST(ImportPanel, ShowsEachWordWhileStoringAndHidesAtTheEnd) {
     TestHome home;
     WordDb db;
-    ASSERT_TRUE(db.open(home.file("word.db"), nullptr));
+    ASSERT_TRUE(succeeded(db.open(home.file("word.db"))));
     ASSERT_TRUE(textcodec::writeTextFile(home.file("a.txt"), "one=1\r\ntwo=2\r\n"));
     QWidget window;
     window.show();

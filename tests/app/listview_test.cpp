@@ -108,8 +108,7 @@ TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
     start(fruits());
     {
         WordDb db("marker");
-        QString e;
-        ASSERT_TRUE(db.open(home.file("word.db"), &e));
+        ASSERT_TRUE(succeeded(db.open(home.file("word.db"))));
         db.savecheck({{3, true}});
     }
     for (int row : {0, 2, 1, 2}) {

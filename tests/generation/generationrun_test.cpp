@@ -34,8 +34,7 @@ double endTagSeconds(const QString& lrcPath) {
 class RunTest : public AudioTest {
   protected:
     RunTest() {
-        QString error;
-        EXPECT_TRUE(db.open(home.file("word.db"), &error)) << error.toStdString();
+        EXPECT_TRUE(succeeded(db.open(home.file("word.db"))));
         s.Sample = s.Mean = false;
         s.Sequence = 1;
     }

@@ -47,8 +47,7 @@ QStringList stored(WordDb& db) {
 class ImportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        QString error;
-        ASSERT_TRUE(db.open(home.file("word.db"), &error)) << error.toStdString();
+        ASSERT_TRUE(succeeded(db.open(home.file("word.db"))));
         settings = defaultSettings();
         settings.AutoSearch = true;
     }
@@ -76,7 +75,7 @@ TEST_F(ImportTest, GbkAndUtf8FilesGiveIdenticalRows) {
     writeBytes(home.file("gbk.txt"), textcodec::toGbk(list));
     writeBytes(home.file("utf8.txt"), list.toUtf8());
     WordDb other("other");
-    ASSERT_TRUE(other.open(home.file("other.db"), nullptr));
+    ASSERT_TRUE(succeeded(other.open(home.file("other.db"))));
 
     run(home.file("gbk.txt"));
     importlist(home.file("utf8.txt"), other, settings, prompts);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 // A private program folder and registry file for one test. What a test builds
 // is given path(); $LEXIPHON_HOME and $LEXIPHON_REGISTRY name it too, for the
@@ -26,6 +29,14 @@ class TestHome {
 // Writes a canonical 16-bit PCM WAV file of the given length (a quiet tone).
 void writeTestWav(const QString& path, double seconds, int sampleRate = 16000, int channels = 1,
                   int bits = 16);
+
+// For ASSERT_TRUE(succeeded(...)): a failed Status shows its message.
+inline ::testing::AssertionResult succeeded(const Status& status) {
+    if (status) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << status.error().toStdString();
+}
 
 // Readable QString values in test failure messages.
 #include <ostream>

@@ -24,10 +24,7 @@ QStringList words(const QList<WordRecord>& rows) {
 
 class WordDbTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        QString error;
-        ASSERT_TRUE(db.open(home.file("word.db"), &error)) << error.toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(succeeded(db.open(home.file("word.db")))); }
     void addTen() {
         for (int i = 1; i <= 10; ++i) {
             db.append(word("w" + QString::number(i)), false);
@@ -165,7 +162,7 @@ TEST(WordDbOpen, FileThatIsNoWordDatabaseIsReportedAndLeftUntouched) {
             f.write(QByteArray(4096, 'x'));
         } else {
             sqlite::Connection maker("maker");
-            ASSERT_TRUE(maker.open(path));
+            ASSERT_TRUE(succeeded(maker.open(path)));
             for (const QString& sql : c.statements) {
                 ASSERT_TRUE(sqlite::exec(maker.database(), sql));
             }
@@ -176,9 +173,9 @@ TEST(WordDbOpen, FileThatIsNoWordDatabaseIsReportedAndLeftUntouched) {
         f.close();
 
         WordDb db("broken");
-        QString error;
-        EXPECT_FALSE(db.open(path, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Status opened = db.open(path);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(opened.error().isEmpty());
         EXPECT_FALSE(db.isOpen());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
@@ -190,15 +187,13 @@ TEST(WordDbOpen, FileFromBeforeSchemaVersionsKeepsItsWords) {
     const QString path = home.file("word.db");
     {
         WordDb db("old");
-        QString error;
-        ASSERT_TRUE(db.open(path, &error)) << error.toStdString();
+        ASSERT_TRUE(succeeded(db.open(path)));
         db.append(word("kept", "m"), true);
         // Files written before the version was kept say 0.
         ASSERT_TRUE(sqlite::exec(db.database(), "PRAGMA user_version = 0"));
     }
     WordDb db("reopened");
-    QString error;
-    ASSERT_TRUE(db.open(path, &error)) << error.toStdString();
+    ASSERT_TRUE(succeeded(db.open(path)));
     EXPECT_EQ(words(db.rows(ListQuery::Stored)), QStringList{"1:kept"});
     EXPECT_EQ(db.record(1)->selected, 1);
     EXPECT_EQ(*sqlite::userVersion(db.database()), 1);
