@@ -39,9 +39,15 @@ class Form1Fixture : public ::testing::Test {
                 seed.append(r, false);
             }
         }
+        window();
+        ASSERT_TRUE(form->startup());
+    }
+
+    // The window over the program folder as the test left it, not started.
+    Form1& window() {
         core = std::make_unique<AppCore>(registry, prompts, home.path(), AppCore::Front::Window);
         form = std::make_unique<Form1>(*core);
-        ASSERT_TRUE(form->startup());
+        return *form;
     }
 
     QStringList lines() const {

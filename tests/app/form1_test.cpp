@@ -15,42 +15,36 @@
 
 namespace {
 const QString kKey = QStringLiteral("Software\\Sonrel\\Lexiphon");
-}
+using Form1Startup = Form1Fixture;
+using Form1Shutdown = Form1Fixture;
+} // namespace
 
-TEST(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
-    TestHome home;
+TEST_F(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
     home.addLetters();
-    Registry registry(home.registryPath());
-    ScriptedPrompts prompts;
-    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
-    Form1 form(core);
-    ASSERT_TRUE(form.startup());
+    Form1& mainWindow = window();
+    ASSERT_TRUE(mainWindow.startup());
     EXPECT_TRUE(prompts.records().isEmpty());
     EXPECT_TRUE(QFileInfo(home.file("tmp")).isDir());
     EXPECT_TRUE(QFileInfo(home.file("output")).isDir());
     EXPECT_TRUE(QFileInfo(home.file("word.db")).isFile());
-    EXPECT_EQ(named<QListWidget>(&form, "List1")->count(), 0);
-    EXPECT_EQ(core.words().nextid(), 1);
-    EXPECT_EQ(named<QLineEdit>(&form, "Text7")->text(), home.file("output"));
+    EXPECT_EQ(named<QListWidget>(&mainWindow, "List1")->count(), 0);
+    EXPECT_EQ(core->words().nextid(), 1);
+    EXPECT_EQ(named<QLineEdit>(&mainWindow, "Text7")->text(), home.file("output"));
     // Design values on a first start.
-    EXPECT_EQ(named<QLineEdit>(&form, "Text8")->text(), QString("25"));
-    EXPECT_TRUE(named<QRadioButton>(&form, "Option1")->isChecked());
-    EXPECT_TRUE(named<QCheckBox>(&form, "Check9")->isChecked());
-    EXPECT_TRUE(named<QCheckBox>(&form, "Check10")->isChecked());
-    EXPECT_FALSE(named<QCheckBox>(&form, "Check8")->isChecked());
+    EXPECT_EQ(named<QLineEdit>(&mainWindow, "Text8")->text(), QString("25"));
+    EXPECT_TRUE(named<QRadioButton>(&mainWindow, "Option1")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(&mainWindow, "Check9")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(&mainWindow, "Check10")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(&mainWindow, "Check8")->isChecked());
     // No MemAid.db: the two memory-aid boxes are disabled.
-    EXPECT_FALSE(named<QCheckBox>(&form, "Check11")->isEnabled());
-    EXPECT_FALSE(named<QCheckBox>(&form, "Check12")->isEnabled());
-    EXPECT_EQ(form.windowTitle(), QString("Lexiphon  (ver 3.0)"));
+    EXPECT_FALSE(named<QCheckBox>(&mainWindow, "Check11")->isEnabled());
+    EXPECT_FALSE(named<QCheckBox>(&mainWindow, "Check12")->isEnabled());
+    EXPECT_EQ(mainWindow.windowTitle(), QString("Lexiphon  (ver 3.0)"));
 }
 
-TEST(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
-    TestHome home;
-    Registry registry(home.registryPath());
-    ScriptedPrompts prompts;
-    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
-    Form1 form(core);
-    EXPECT_FALSE(form.startup());
+TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
+    Form1& mainWindow = window();
+    EXPECT_FALSE(mainWindow.startup());
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QString("Error"));
     EXPECT_EQ(prompts.records()[0].text,
@@ -58,10 +52,8 @@ TEST(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     EXPECT_FALSE(QFileInfo(home.file("word.db")).exists());
 }
 
-TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
-    TestHome home;
+TEST_F(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
     home.addLetters();
-    Registry registry(home.registryPath());
     registry.writeText(kKey, "DispMode", "2");
     registry.writeText(kKey, "DispMouse", "0");
     registry.writeText(kKey, "MergeNum", "0");
@@ -73,43 +65,38 @@ TEST(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
         r.mean = QString::fromUtf8("苹果");
         db.append(r, false);
     }
-    ScriptedPrompts prompts;
-    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
-    Form1 form(core);
-    ASSERT_TRUE(form.startup());
-    EXPECT_TRUE(named<QRadioButton>(&form, "Option2")->isChecked());
-    ASSERT_EQ(named<QListWidget>(&form, "List1")->count(), 1);
-    EXPECT_EQ(named<QListWidget>(&form, "List1")->item(0)->text(), QString::fromUtf8("1  苹果"));
-    EXPECT_FALSE(named<QCheckBox>(&form, "Check9")->isChecked());
-    EXPECT_FALSE(named<QCheckBox>(&form, "Check10")->isEnabled());
-    EXPECT_EQ(named<QLineEdit>(&form, "Text8")->text(), QString("1"));
+    Form1& mainWindow = window();
+    ASSERT_TRUE(mainWindow.startup());
+    EXPECT_TRUE(named<QRadioButton>(&mainWindow, "Option2")->isChecked());
+    ASSERT_EQ(named<QListWidget>(&mainWindow, "List1")->count(), 1);
+    EXPECT_EQ(named<QListWidget>(&mainWindow, "List1")->item(0)->text(),
+              QString::fromUtf8("1  苹果"));
+    EXPECT_FALSE(named<QCheckBox>(&mainWindow, "Check9")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(&mainWindow, "Check10")->isEnabled());
+    EXPECT_EQ(named<QLineEdit>(&mainWindow, "Text8")->text(), QString("1"));
     EXPECT_TRUE(prompts.records().isEmpty());
 }
 
-TEST(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
-    TestHome home;
+TEST_F(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
     home.addLetters();
-    Registry registry(home.registryPath());
     registry.writeText(kKey, "WordSelect", "2");
-    ScriptedPrompts prompts;
     {
-        AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
-        Form1 form(core);
-        ASSERT_TRUE(form.startup());
+        Form1& mainWindow = window();
+        ASSERT_TRUE(mainWindow.startup());
         WordRecord r;
         r.word = "apple";
-        core.words().append(r, false);
+        core->words().append(r, false);
         r.word = "pear";
-        core.words().append(r, false);
-        form.wordList().listword();
-        named<QListWidget>(&form, "List1")->item(1)->setSelected(true);
-        named<QCheckBox>(&form, "Check1")->setChecked(false);
-        named<QCheckBox>(&form, "Check4")->setChecked(false);
-        named<QLineEdit>(&form, "Text8")->setText("7");
-        named<QRadioButton>(&form, "Option2")->setChecked(true);
-        form.close();
-        EXPECT_EQ(core.words().record(2)->selected, 1);
-        EXPECT_EQ(core.words().record(1)->selected, 0);
+        core->words().append(r, false);
+        mainWindow.wordList().listword();
+        named<QListWidget>(&mainWindow, "List1")->item(1)->setSelected(true);
+        named<QCheckBox>(&mainWindow, "Check1")->setChecked(false);
+        named<QCheckBox>(&mainWindow, "Check4")->setChecked(false);
+        named<QLineEdit>(&mainWindow, "Text8")->setText("7");
+        named<QRadioButton>(&mainWindow, "Option2")->setChecked(true);
+        mainWindow.close();
+        EXPECT_EQ(core->words().record(2)->selected, 1);
+        EXPECT_EQ(core->words().record(1)->selected, 0);
     }
     const QList<QPair<const char*, const char*>> expected = {
         {"Spell", "0"}, {"MemAid", "1"}, {"MemRoot", "1"},  {"Sample", "1"},
@@ -119,40 +106,32 @@ TEST(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
     }
 }
 
-TEST(Form1Startup, UnreadableWordDatabaseIsReportedAndKept) {
-    TestHome home;
+TEST_F(Form1Startup, UnreadableWordDatabaseIsReportedAndKept) {
     home.addLetters();
     QFile junk(home.file("word.db"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(2048, 'z'));
     junk.close();
-    Registry registry(home.registryPath());
-    ScriptedPrompts prompts;
-    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
-    Form1 form(core);
-    EXPECT_FALSE(form.startup());
+    Form1& mainWindow = window();
+    EXPECT_FALSE(mainWindow.startup());
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains(home.file("word.db")));
     EXPECT_EQ(QFileInfo(home.file("word.db")).size(), 2048);
 }
 
-TEST(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
-    TestHome home;
+TEST_F(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
     home.addLetters();
-    Registry registry(home.registryPath());
-    ScriptedPrompts prompts;
-    AppCore core(registry, prompts, home.path(), AppCore::Front::Window);
-    Form1 form(core);
-    ASSERT_TRUE(form.startup());
-    EXPECT_EQ(form.alphalevel(), 150);
+    Form1& mainWindow = window();
+    ASSERT_TRUE(mainWindow.startup());
+    EXPECT_EQ(mainWindow.alphalevel(), 150);
     // Read after every tick of the fade timer, behind the window's own handler.
-    QList<int> levels{form.alphalevel()};
+    QList<int> levels{mainWindow.alphalevel()};
     QEventLoop loop;
-    auto* fade = form.findChild<QTimer*>("Timer1");
+    auto* fade = mainWindow.findChild<QTimer*>("Timer1");
     ASSERT_NE(fade, nullptr);
     QObject::connect(fade, &QTimer::timeout, &loop, [&] {
-        levels << form.alphalevel();
-        if (form.alphalevel() == 255) {
+        levels << mainWindow.alphalevel();
+        if (mainWindow.alphalevel() == 255) {
             loop.quit();
         }
     });
