@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -173,7 +172,9 @@ QString listQueryText(ListQuery q) {
     return {};
 }
 
-WordDb::WordDb(QString connectionName) : connection_(std::move(connectionName)) {}
+WordDb::WordDb(QString connectionName)
+    : connection_(std::move(connectionName)),
+      random_(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())) {}
 
 WordDb::~WordDb() = default;
 
@@ -343,13 +344,11 @@ void WordDb::clearMarks() {
 }
 
 void WordDb::shuffle(int lineCount) {
-    // Seeded from the clock once per process.
-    static QRandomGenerator generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
     const QList<WordRecord> all = rows(ListQuery::Stored);
     sqlite::Transaction t(database());
     sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET sort=? WHERE pos=?"));
     for (const WordRecord& r : all) {
-        note(upd.run({static_cast<float>(generator.generateDouble() * lineCount), r.pos}));
+        note(upd.run({static_cast<float>(random_.generateDouble() * lineCount), r.pos}));
     }
     note(t.commit());
 }

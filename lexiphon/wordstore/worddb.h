@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -88,6 +89,8 @@ class WordDb {
     sqlite::Connection connection_;
     QString lastError_;
     int nextid_ = 1;
+    // The shuffles' random numbers, seeded from the clock when the database object is made.
+    QRandomGenerator random_;
 };
 
 // What a sort button does: the view's query, the run order code it leaves,
