@@ -1,5 +1,6 @@
 #include "platform/sqlite/sqlite.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QVariant>
@@ -17,6 +18,20 @@ QString why(const QSqlError& error, const QString& fallback) {
 
 QString notOpen() {
     return QStringLiteral("The database is not open");
+}
+
+// An existing file SQLite may open for writing: empty, or starting with the
+// SQLite header. Anything else is never handed to SQLite with write access.
+Status looksLikeDatabase(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
+    }
+    const QByteArray head = file.read(16);
+    if (!head.isEmpty() && head != QByteArray("SQLite format 3\0", 16)) {
+        return Failure{QStringLiteral("%1 is not a database").arg(path)};
+    }
+    return Status::success();
 }
 
 } // namespace
@@ -38,23 +53,20 @@ Status Connection::open(const QString& path, OpenOptions options) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
         if (existed) {
-            // Read first without write access, so a file that is not a
-            // database is never written to.
+            // A file that is not a database is never handed over for writing.
+            if (Status header = looksLikeDatabase(path); !header) {
+                return header;
+            }
+        }
+        if (options.readOnly) {
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (!db.open()) {
-                return Failure{why(db.lastError(), QStringLiteral("Cannot open %1").arg(path))};
-            }
-            if (Status probe = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-                !probe || options.readOnly) {
-                return probe;
-            }
-            db.close();
-            db.setConnectOptions(QString());
         }
         if (!db.open()) {
             return Failure{why(db.lastError(), QStringLiteral("Cannot open %1").arg(path))};
         }
-        return {};
+        // The first read checks the file and, with write access, rolls back
+        // the journal of a writer that died in a transaction.
+        return exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     }();
     if (!opened) {
         close();

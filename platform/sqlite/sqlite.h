@@ -26,8 +26,9 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     // Opens the file, creating a missing one unless read-only. An existing
-    // file is first read without write access and must be an SQLite database;
-    // otherwise it is left as it was and the failure says why.
+    // file must be empty or start with the SQLite header, or it is left as it
+    // was and the failure says why. Opened for writing, a journal left by a
+    // writer that died mid-transaction is rolled back at once.
     Status open(const QString& path, OpenOptions options = {});
     void close();
     bool isOpen() const;

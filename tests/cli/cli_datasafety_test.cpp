@@ -1,0 +1,62 @@
+// What the command line does when another process holds or left the word
+// database in a bad state: nothing stored is lost, nothing unstored is
+// reported as stored.
+#include "tests/cli/clirunner.h"
+#include "tests/support/testenv.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A process holding the word database (see sqlite_holder.cpp).
+class Holder {
+  public:
+    Holder(const char* mode, const QString& path) {
+        process_.start(QStringLiteral(SQLITE_HOLDER), {QLatin1String(mode), path});
+        ready_ = process_.waitForReadyRead(20000) &&
+                 process_.readAllStandardOutput().startsWith("ready");
+    }
+    ~Holder() { killNow(); }
+    bool ready() const { return ready_; }
+    void killNow() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(20000);
+        }
+    }
+
+  private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+class DataSafety : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home.addLetters();
+        for (const char* word : {"apple", "pear", "plum"}) {
+            ASSERT_EQ(runCli({"add", word, "--mean", "m"}).code, 0);
+        }
+    }
+    QString wordDb() const { return home.file("word.db"); }
+
+    TestHome home;
+};
+
+} // namespace
+
+TEST_F(DataSafety, AWriterKilledMidTransactionLeavesEveryCommittedWord) {
+    {
+        Holder writer("hot", wordDb());
+        ASSERT_TRUE(writer.ready());
+        writer.killNow();
+    }
+    ASSERT_GT(QFileInfo(wordDb() + "-journal").size(), 0) << "no hot journal was left";
+    for (int pass = 0; pass < 2; ++pass) {
+        const CliRun list = runCli({"list", "--mode", "3"});
+        EXPECT_EQ(list.code, 0) << list.err.toStdString();
+        EXPECT_EQ(list.out, "1  apple=m\n2  pear=m\n3  plum=m\n");
+    }
+}
