@@ -172,7 +172,11 @@ int addCommand(Context& ctx, const QStringList& args) {
     r.mean = p.value(mean);
     r.sample = p.value(sample);
     r.matchclass = r.sample.isEmpty() ? 0 : 1000;
-    r.id = db.append(r, true);
+    const Result<int> id = db.append(r, true);
+    if (!id) {
+        return fail(ctx, "add", QStringLiteral("nothing added: ") + id.error());
+    }
+    r.id = *id;
     ctx.io.out << listline(r, DisplayMode::WordAndMeaning) << Qt::endl;
     return Success;
 }
@@ -193,6 +197,9 @@ int listCommand(Context& ctx, const QStringList& args) {
     }
     WordDb& db = ctx.core.words();
     printLines(ctx, db.listword(ListQuery::Stored), dispMode);
+    if (!db.lastError().isEmpty()) {
+        return fail(ctx, "list", QStringLiteral("the new numbers were not stored: ") + db.lastError());
+    }
     storeListState(ctx, ListQuery::Stored, storedListOrder(ctx));
     return Success;
 }
@@ -246,7 +253,8 @@ int deleteCommand(Context& ctx, const QStringList& args) {
     if (!ids) {
         return Failure;
     }
-    return db.delrecord(ids->first()) ? Success : fail(ctx, "delete", db.lastError());
+    const Status deleted = db.delrecord(ids->first());
+    return deleted ? Success : fail(ctx, "delete", QStringLiteral("nothing deleted: ") + deleted.error());
 }
 
 int clearCommand(Context& ctx, const QStringList& args) {
@@ -257,9 +265,15 @@ int clearCommand(Context& ctx, const QStringList& args) {
     if (!openWords(ctx)) {
         return Failure;
     }
-    WordDb& db = ctx.core.words();
-    deleteAllAsked(db, ctx.prompts);
-    return Success;
+    switch (deleteAllAsked(ctx.core.words(), ctx.prompts)) {
+    case DeleteAll::Deleted:
+        return Success;
+    case DeleteAll::Declined:
+        return fail(ctx, "clear", QStringLiteral("not confirmed; nothing was deleted"));
+    case DeleteAll::Failed:
+        break;
+    }
+    return Failure;
 }
 
 int setMarks(Context& ctx, const QStringList& args, const Command& command, bool on) {
@@ -276,7 +290,9 @@ int setMarks(Context& ctx, const QStringList& args, const Command& command, bool
     for (int id : *ids) {
         marks.append({id, on});
     }
-    db.savecheck(marks);
+    if (const Status stored = db.savecheck(marks); !stored) {
+        return fail(ctx, command.name, QStringLiteral("no mark changed: ") + stored.error());
+    }
     return Success;
 }
 
@@ -326,10 +342,15 @@ int sortCommand(Context& ctx, const QStringList& args) {
     }
     const SortAction action = sortAction(chosen->button, chosen->ctrl, chosen->shift);
     if (action.shuffle) {
-        db.shuffle(count);
+        if (const Status shuffled = db.shuffle(count); !shuffled) {
+            return fail(ctx, "sort", QStringLiteral("not shuffled: ") + shuffled.error());
+        }
     }
     const QList<WordRecord> rows =
         action.renumber ? db.listword(action.query) : db.rows(action.query);
+    if (action.renumber && !db.lastError().isEmpty()) {
+        return fail(ctx, "sort", QStringLiteral("the new numbers were not stored: ") + db.lastError());
+    }
     storeListState(ctx, action.query, action.order);
     printLines(ctx, rows, SettingsStore(ctx.registry).load().displayMode());
     return Success;

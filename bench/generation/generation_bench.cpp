@@ -77,7 +77,10 @@ void BM_Run50SpokenWords(benchmark::State& state) {
         r.word = QString::fromLatin1(w);
         r.mean = QStringLiteral("一个常用词");
         r.sample = QStringLiteral("I say %1 every day. 我每天都说这个词。").arg(r.word);
-        db.append(r, false);
+        if (!db.append(r, false)) {
+            state.SkipWithError("cannot store the words");
+            return;
+        }
     }
     const Settings settings = allPartsOn();
     ScriptedPrompts prompts;

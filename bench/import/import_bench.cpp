@@ -63,7 +63,10 @@ void BM_ImportAgainstLargeIndex(benchmark::State& state) {
     ScriptedPrompts prompts;
     for (auto _ : state) {
         state.PauseTiming();
-        f.db.deleteAll();
+        if (!f.db.deleteAll()) {
+            state.SkipWithError("cannot empty the word database");
+            break;
+        }
         state.ResumeTiming();
         const ImportResult r = importlist(path, f.db, f.settings, prompts);
         if (r.stored != words) {

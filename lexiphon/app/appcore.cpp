@@ -85,7 +85,7 @@ GenerationRequest AppCore::runRequest(ListOrder order, std::function<QString()> 
             listLines};
 }
 
-void AppCore::shutdown(const QList<QPair<int, bool>>& marks) {
+Status AppCore::shutdown(const QList<QPair<int, bool>>& marks) {
     storeExitValues(*store_, settings_);
     // From here a failure ends the program without the later steps.
     QFile::remove(folders::joinPath(tempFolder(), QStringLiteral("~word2.~tmp")));
@@ -93,6 +93,7 @@ void AppCore::shutdown(const QList<QPair<int, bool>>& marks) {
         generator_->deleteProgramFiles();
     }
     if (words_.isOpen() && !marks.isEmpty()) {
-        words_.savecheck(marks);
+        return words_.savecheck(marks);
     }
+    return Status::success();
 }

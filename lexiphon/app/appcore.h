@@ -76,7 +76,8 @@ class AppCore {
 
     // The exit sequence: the exit choices of the settings stored, the work
     // files of the runs deleted, then the marks stored (none given: kept).
-    void shutdown(const QList<QPair<int, bool>>& marks);
+    // Fails when the marks could not be stored.
+    Status shutdown(const QList<QPair<int, bool>>& marks);
 
   private:
     Registry& registry_;

@@ -3,18 +3,29 @@
 #include "platform/textcodec/textcodec.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 Status exportWordList(WordDb& db, ListQuery order, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return Failure{file.errorString()};
+    // The lines are appended to what the file holds; the whole file is then
+    // replaced at once, so a failed write leaves it as it was.
+    QByteArray kept;
+    if (QFile old(path); old.exists()) {
+        if (!old.open(QIODevice::ReadOnly)) {
+            return Failure{old.errorString()};
+        }
+        kept = old.readAll();
     }
     QString text;
     for (const WordRecord& r : db.rows(order)) {
         text += r.word + QLatin1Char('=') + r.mean + QStringLiteral("\r\n");
     }
-    const QByteArray bytes = textcodec::toGbk(text);
-    if (file.write(bytes) != bytes.size()) {
+    QSaveFile file(path);
+    // Unbuffered, so a write cut short (a full disk) shows in what write() returns.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return Failure{file.errorString()};
+    }
+    const QByteArray bytes = kept + textcodec::toGbk(text);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         return Failure{file.errorString()};
     }
     return Status::success();

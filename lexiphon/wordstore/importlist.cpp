@@ -86,15 +86,14 @@ bool flush(WordDb& db, QList<WordRecord>& chunk, ImportResult& result) {
     if (chunk.isEmpty()) {
         return true;
     }
-    QString error;
-    const int stored = db.appendBatch(chunk, &error);
-    result.stored += stored;
-    const bool ok = stored == chunk.size() && error.isEmpty();
+    const WordDb::Appended appended = db.appendBatch(chunk);
     chunk.clear();
-    if (!ok) {
-        result.error = error;
+    result.stored += appended.stored;
+    if (!appended.status) {
+        result.error = appended.status.error();
+        return false;
     }
-    return ok;
+    return true;
 }
 
 // Stores the entries in order; stops at the list number limit or a failure.

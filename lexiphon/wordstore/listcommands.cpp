@@ -3,12 +3,15 @@
 #include "lexiphon/wordstore/exportlist.h"
 #include "platform/prompts/prompts.h"
 
-bool deleteAllAsked(WordDb& db, Prompts& prompts) {
+DeleteAll deleteAllAsked(WordDb& db, Prompts& prompts) {
     if (!prompts.askOkCancel("真的要删除全部单词吗？", "确认")) {
-        return false;
+        return DeleteAll::Declined;
     }
-    db.deleteAll();
-    return true;
+    if (const Status deleted = db.deleteAll(); !deleted) {
+        prompts.message("无法删除单词：" + deleted.error(), "Del All", Prompts::Icon::Warning);
+        return DeleteAll::Failed;
+    }
+    return DeleteAll::Deleted;
 }
 
 bool saveWordList(WordDb& db, ListQuery order, const QString& path, Prompts& prompts) {

@@ -4,8 +4,9 @@
 
 class Prompts;
 
-// "Del All": asks first; true when every row was deleted.
-bool deleteAllAsked(WordDb& db, Prompts& prompts);
+// "Del All": asks first. A failed delete is reported through the prompts.
+enum class DeleteAll { Deleted, Declined, Failed };
+DeleteAll deleteAllAsked(WordDb& db, Prompts& prompts);
 
 // "Save": appends the list to the file, in the order of the list's query; a
 // file that cannot be written is reported. True when the lines were written.

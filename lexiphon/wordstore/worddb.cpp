@@ -210,8 +210,10 @@ bool WordDb::note(const Status& status) {
     return status.ok();
 }
 
-bool WordDb::exec(const QString& sql, const QList<QVariant>& values) {
-    return note(sqlite::exec(database(), sql, values));
+Status WordDb::write(const QString& sql, const QList<QVariant>& values) {
+    const Status done = sqlite::exec(database(), sql, values);
+    note(done);
+    return done;
 }
 
 QList<WordRecord> WordDb::select(const QString& sql, const QList<QVariant>& values) {
@@ -237,16 +239,27 @@ QList<WordRecord> WordDb::rows(ListQuery q) {
 }
 
 QList<WordRecord> WordDb::listword(ListQuery q) {
+    lastError_.clear();
     QList<WordRecord> out = rows(q);
-    sqlite::Transaction t(database());
-    sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET id=? WHERE pos=?"));
-    for (int k = 0; k < out.size(); ++k) {
-        out[k].id = k + 1;
-        note(upd.run({k + 1, out[k].pos}));
+    if (Status renumbered = renumber(out); !renumbered) {
+        // What is shown is what is stored: the rows keep their old numbers.
+        note(renumbered);
+        return rows(q);
     }
-    note(t.commit());
     nextid_ = static_cast<int>(out.size()) + 1;
     return out;
+}
+
+Status WordDb::renumber(QList<WordRecord>& rows) {
+    sqlite::Transaction t(database());
+    sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET id=? WHERE pos=?"));
+    for (int k = 0; k < rows.size(); ++k) {
+        rows[k].id = k + 1;
+        if (Status done = upd.run({k + 1, rows[k].pos}); !done) {
+            return done;
+        }
+    }
+    return t.commit();
 }
 
 std::optional<WordRecord> WordDb::record(int id) {
@@ -257,63 +270,61 @@ std::optional<WordRecord> WordDb::record(int id) {
     return found.first();
 }
 
-int WordDb::append(const WordRecord& r, bool marked) {
+Result<int> WordDb::append(const WordRecord& r, bool marked) {
     QList<QVariant> values = contentValues(r);
     values << nextid_ << (marked ? 1 : 0);
-    if (!exec(QString("INSERT INTO word (%1, id, selected) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
-                  .arg(kColumns),
-              values)) {
-        return 0;
+    const Status inserted =
+        sqlite::exec(database(),
+                     QString("INSERT INTO word (%1, id, selected) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+                         .arg(kColumns),
+                     values);
+    if (!note(inserted)) {
+        return Failure{inserted.error()};
     }
     return nextid_++;
 }
 
-int WordDb::appendBatch(const QList<WordRecord>& batch, QString* error) {
+WordDb::Appended WordDb::appendBatch(const QList<WordRecord>& batch) {
     sqlite::Transaction t(database());
     sqlite::Statement ins(database(),
                           QStringLiteral("INSERT INTO word (word, mean, sample, wordsound, "
                                          "meansound, samplesound, samplesoundcn, matchclass, id) "
                                          "VALUES (?,?,?,?,?,?,?,?,?)"));
     const int firstId = nextid_;
-    int stored = 0;
+    Appended result;
     for (const WordRecord& r : batch) {
         const Status inserted = ins.run({text(r.word), text(r.mean), text(r.sample),
                                          text(r.wordsound), text(r.meansound), text(r.samplesound),
                                          text(r.samplesoundcn), r.matchclass, nextid_});
         if (!inserted) {
-            if (error) {
-                *error = inserted.error();
-            }
+            result.status = inserted;
             break;
         }
         ++nextid_;
-        ++stored;
+        ++result.stored;
     }
     if (const Status committed = t.commit(); !committed) {
         // Nothing of the batch reached the file: its numbers are free again.
-        if (error && error->isEmpty()) {
-            *error = committed.error();
-        }
         nextid_ = firstId;
-        return 0;
+        return {0, committed};
     }
-    return stored;
+    return result;
 }
 
-bool WordDb::saverecord(int id, const WordRecord& r) {
+Status WordDb::saverecord(int id, const WordRecord& r) {
     if (!record(id)) {
-        return false;
+        return Failure{QStringLiteral("No word has the number %1").arg(id)};
     }
     QList<QVariant> values = contentValues(r);
     values << id;
-    return exec("UPDATE word SET word=?, mean=?, sample=?, wordsound=?, meansound=?, "
-                "samplesound=?, samplesoundcn=?, starttime=?, endtime=?, matchclass=? "
-                "WHERE id=?",
-                values);
+    return write("UPDATE word SET word=?, mean=?, sample=?, wordsound=?, meansound=?, "
+                 "samplesound=?, samplesoundcn=?, starttime=?, endtime=?, matchclass=? "
+                 "WHERE id=?",
+                 values);
 }
 
-bool WordDb::delrecord(int id) {
-    const bool ok = exec("DELETE FROM word WHERE id=?", {id});
+Status WordDb::delrecord(int id) {
+    const Status ok = write("DELETE FROM word WHERE id=?", {id});
     nextid_ = 1;
     Result<QSqlQuery> q = sqlite::query(database(), QStringLiteral("SELECT max(id) FROM word"));
     if (q && q->next() && !q->value(0).isNull()) {
@@ -322,35 +333,48 @@ bool WordDb::delrecord(int id) {
     return ok;
 }
 
-void WordDb::deleteAll() {
-    exec("DELETE FROM word");
-    nextid_ = 1;
+Status WordDb::deleteAll() {
+    const Status deleted = write("DELETE FROM word");
+    if (deleted) {
+        nextid_ = 1;
+    }
+    return deleted;
 }
 
-void WordDb::savecheck(const QList<QPair<int, bool>>& marks) {
+Status WordDb::savecheck(const QList<QPair<int, bool>>& marks) {
     if (marks.isEmpty()) {
-        return;
+        return Status::success();
     }
     sqlite::Transaction t(database());
     sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET selected=? WHERE id=?"));
     for (const auto& [id, on] : marks) {
-        note(upd.run({on ? 1 : 0, id}));
+        if (Status done = upd.run({on ? 1 : 0, id}); !note(done)) {
+            return done;
+        }
     }
-    note(t.commit());
+    const Status committed = t.commit();
+    note(committed);
+    return committed;
 }
 
-void WordDb::clearMarks() {
-    exec("UPDATE word SET selected=0");
+Status WordDb::clearMarks() {
+    return write("UPDATE word SET selected=0");
 }
 
-void WordDb::shuffle(int lineCount) {
+Status WordDb::shuffle(int lineCount) {
     const QList<WordRecord> all = rows(ListQuery::Stored);
     sqlite::Transaction t(database());
     sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET sort=? WHERE pos=?"));
     for (const WordRecord& r : all) {
-        note(upd.run({static_cast<float>(random_.generateDouble() * lineCount), r.pos}));
+        const Status done =
+            upd.run({static_cast<float>(random_.generateDouble() * lineCount), r.pos});
+        if (!note(done)) {
+            return done;
+        }
     }
-    note(t.commit());
+    const Status committed = t.commit();
+    note(committed);
+    return committed;
 }
 
 QString WordDb::runQueryText(WordFilter filter, ListOrder order) {

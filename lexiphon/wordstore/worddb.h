@@ -53,25 +53,33 @@ class WordDb {
     // Rows in the order of the query, without writing anything.
     QList<WordRecord> rows(ListQuery q);
     // Renumbering listing: writes id = 1..N in the query's order (stored order
-    // or sort-key order), hands back the rows and sets nextid = N + 1.
+    // or sort-key order), hands back the rows and sets nextid = N + 1. When the
+    // numbers cannot be stored, the rows come back as stored and lastError()
+    // says why (it is empty after a listing that stored them).
     QList<WordRecord> listword(ListQuery q = ListQuery::Stored);
 
     std::optional<WordRecord> record(int id);
-    // Appends a row with id = nextid, then increments nextid. Returns the id.
-    int append(const WordRecord& r, bool marked);
-    // Appends many rows in one transaction (the import); returns how many stored.
-    int appendBatch(const QList<WordRecord>& rows, QString* error);
-    // Update by number: false (nothing written) when no row has that number.
-    bool saverecord(int id, const WordRecord& r);
+    // Every write returns its result; a failed one has stored nothing.
+    // Appends a row with id = nextid, then increments nextid. Gives the id.
+    [[nodiscard]] Result<int> append(const WordRecord& r, bool marked);
+    // Appends many rows in one transaction (the import). A row that cannot be
+    // stored ends the batch: the rows before it are kept, and the status says why.
+    struct Appended {
+        int stored = 0;
+        Status status;
+    };
+    [[nodiscard]] Appended appendBatch(const QList<WordRecord>& rows);
+    // Update by number; fails (nothing written) when no row has that number.
+    [[nodiscard]] Status saverecord(int id, const WordRecord& r);
     // Delete by number; nextid becomes the largest number left + 1.
-    bool delrecord(int id);
-    void deleteAll();
+    [[nodiscard]] Status delrecord(int id);
+    [[nodiscard]] Status deleteAll();
 
     // For each (number, selected) pair, sets the row's mark; one transaction.
-    void savecheck(const QList<QPair<int, bool>>& marks);
-    void clearMarks();
+    [[nodiscard]] Status savecheck(const QList<QPair<int, bool>>& marks);
+    [[nodiscard]] Status clearMarks();
     // Every row gets sort = uniform [0,1) * lineCount, in stored order.
-    void shuffle(int lineCount);
+    [[nodiscard]] Status shuffle(int lineCount);
 
     // The rows of a generation run, by WordSelect and ListOrderMode.
     // The rows of a run; fails when the database is not open.
@@ -81,7 +89,8 @@ class WordDb {
     QSqlDatabase database() const;
 
   private:
-    bool exec(const QString& sql, const QList<QVariant>& values = {});
+    Status write(const QString& sql, const QList<QVariant>& values = {});
+    Status renumber(QList<WordRecord>& rows);
     QList<WordRecord> select(const QString& sql, const QList<QVariant>& values = {});
     // Keeps the text of a failure in lastError().
     bool note(const Status& status);

@@ -85,7 +85,7 @@ TEST_F(Details, MatchDegreeBecomes1000OnlyWithAnExample) {
     EXPECT_EQ(named<QLabel>(form.get(), "Label17")->text(), QString("1000"));
     WordRecord r = *core->words().record(2);
     r.matchclass = 37;
-    core->words().saverecord(2, r);
+    EXPECT_TRUE(succeeded(core->words().saverecord(2, r)));
     named<QListWidget>(form.get(), "List1")->setCurrentRow(1, QItemSelectionModel::NoUpdate);
     named<QTextEdit>(form.get(), "Text2")->setPlainText("fruit");
     form->details().modify();

@@ -36,7 +36,7 @@ class Form1Fixture : public ::testing::Test {
                 WordRecord r;
                 r.word = w;
                 r.mean = m;
-                seed.append(r, false);
+                EXPECT_TRUE(succeeded(seed.append(r, false)));
             }
         }
         window();

@@ -63,7 +63,7 @@ TEST_F(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
         WordRecord r;
         r.word = "apple";
         r.mean = QString::fromUtf8("苹果");
-        db.append(r, false);
+        EXPECT_TRUE(succeeded(db.append(r, false)));
     }
     Form1& mainWindow = window();
     ASSERT_TRUE(mainWindow.startup());
@@ -85,9 +85,9 @@ TEST_F(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
         ASSERT_TRUE(mainWindow.startup());
         WordRecord r;
         r.word = "apple";
-        core->words().append(r, false);
+        EXPECT_TRUE(succeeded(core->words().append(r, false)));
         r.word = "pear";
-        core->words().append(r, false);
+        EXPECT_TRUE(succeeded(core->words().append(r, false)));
         mainWindow.wordList().listword();
         named<QListWidget>(&mainWindow, "List1")->item(1)->setSelected(true);
         named<QCheckBox>(&mainWindow, "Check1")->setChecked(false);

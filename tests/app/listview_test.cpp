@@ -11,7 +11,7 @@ using Fixture = Form1Fixture;
 TEST_F(Fixture, DisplayModesShowWordOrMeaningRenumbered) {
     start(fruits());
     EXPECT_EQ(lines(), (QStringList{"1  pear", "2  apple", "3  cherry", "4  banana"}));
-    core->words().delrecord(2);
+    EXPECT_TRUE(succeeded(core->words().delrecord(2)));
     named<QRadioButton>(form.get(), "Option2")->setChecked(true);
     form->wordList().displayModeClicked();
     EXPECT_EQ(lines(), (QStringList{QString::fromUtf8("1  梨"), QString::fromUtf8("2  樱桃"),
@@ -109,7 +109,7 @@ TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
     {
         WordDb db("marker");
         ASSERT_TRUE(succeeded(db.open(home.file("word.db"))));
-        db.savecheck({{3, true}});
+        EXPECT_TRUE(succeeded(db.savecheck({{3, true}})));
     }
     for (int row : {0, 2, 1, 2}) {
         named<QListWidget>(form.get(), "List1")->setCurrentRow(row, QItemSelectionModel::Toggle);

@@ -4,6 +4,7 @@
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -58,5 +59,43 @@ TEST_F(DataSafety, AWriterKilledMidTransactionLeavesEveryCommittedWord) {
         const CliRun list = runCli({"list", "--mode", "3"});
         EXPECT_EQ(list.code, 0) << list.err.toStdString();
         EXPECT_EQ(list.out, "1  apple=m\n2  pear=m\n3  plum=m\n");
+    }
+}
+
+TEST_F(DataSafety, WritesRefusedByALockedDatabaseFailAndChangeNothing) {
+    ASSERT_EQ(runCli({"mark", "2"}).code, 0);
+    const QString before = runCli({"show", "2"}).out;
+    Holder other("lock", wordDb());
+    ASSERT_TRUE(other.ready());
+    const QList<QStringList> writes = {{"add", "fig"},  {"mark", "1"},      {"unmark", "2"},
+                                       {"delete", "3"}, {"--yes", "clear"}, {"sort", "shuffle"}};
+    for (const QStringList& args : writes) {
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("locked")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    other.killNow();
+    EXPECT_EQ(runCli({"list", "--mode", "3"}).out, "1  apple=m\n2  pear=m\n3  plum=m\n");
+    EXPECT_EQ(runCli({"show", "2"}).out, before);
+}
+
+TEST_F(DataSafety, AnExportThatDoesNotFitFailsAndLeavesTheFileAsItWas) {
+    const QString path = home.file("list.txt");
+    // (what the file holds, the limit of a file's size): the words need 25 bytes.
+    const QList<QPair<QByteArray, qint64>> cases = {{QByteArray(), 10},
+                                                    {QByteArray(990, 'k'), 1000}};
+    for (const auto& [held, limit] : cases) {
+        QFile::remove(path);
+        if (!held.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(held);
+        }
+        const CliRun r = runCli({"export", path}, limit);
+        EXPECT_EQ(r.code, 1) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("exported"));
+        EXPECT_EQ(QFileInfo::exists(path), !held.isEmpty());
+        EXPECT_EQ(fileBytes(path), held);
     }
 }

@@ -157,8 +157,10 @@ TEST_F(CliJob, SortSetsTheExportOrderAndRenumbers) {
 
 TEST_F(CliJob, QuestionsAreAnsweredByTheGlobalOption) {
     CliRun r = runCli({"clear"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(textcodec::splitLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> cancel"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(textcodec::splitLines(r.err),
+              (QStringList{"确认: 真的要删除全部单词吗？ -> cancel",
+                           "lexiphon-cli: clear: not confirmed; nothing was deleted"}));
     EXPECT_EQ(textcodec::splitLines(runCli({"list"}).out).size(), 4);
 
     r = runCli({"--yes", "clear"});

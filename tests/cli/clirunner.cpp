@@ -2,9 +2,19 @@
 
 #include <QFile>
 #include <QProcess>
+#include <csignal>
+#include <sys/resource.h>
 
-CliRun runCli(const QStringList& arguments) {
+CliRun runCli(const QStringList& arguments, qint64 fileSizeLimit) {
     QProcess p;
+    if (fileSizeLimit > 0) {
+        p.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
+                               static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     p.start(QStringLiteral(LEXIPHON_CLI), arguments);
     p.closeWriteChannel();
     CliRun r;

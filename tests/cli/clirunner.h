@@ -10,7 +10,9 @@ struct CliRun {
     QString out;
     QString err;
 };
-CliRun runCli(const QStringList& arguments);
+// fileSizeLimit, when above 0, limits what the command may write to one file
+// (as on a full disk: writes beyond it fail).
+CliRun runCli(const QStringList& arguments, qint64 fileSizeLimit = 0);
 
 // Contents of a file, empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

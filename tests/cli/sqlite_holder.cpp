@@ -3,7 +3,8 @@
 //   sqlite_holder hot PATH    begins a transaction and changes rows until its
 //                             journal is on disk, prints "ready", then waits
 //                             (to be killed in the middle of it)
-//   sqlite_holder lock PATH   takes the write lock, prints "ready", then waits
+//   sqlite_holder lock PATH   takes the write lock (others may still read),
+//                             prints "ready", then waits
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         if (!ok) {
             return 1;
         }
-    } else if (!run(q, QStringLiteral("BEGIN EXCLUSIVE"))) {
+    } else if (!run(q, QStringLiteral("BEGIN IMMEDIATE"))) {
         return 1;
     }
     std::printf("ready\n");

@@ -48,7 +48,7 @@ class RunTest : public AudioTest {
         for (const QString& w : words) {
             WordRecord r;
             r.word = w;
-            db.append(r, marked);
+            EXPECT_TRUE(succeeded(db.append(r, marked)));
         }
     }
 
@@ -121,7 +121,7 @@ TEST_F(RunTest, GroupsAreNamedByTheirFirstAndLastWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mergeNum);
-        db.deleteAll();
+        EXPECT_TRUE(succeeded(db.deleteAll()));
         db.setNextid(1);
         QDir(output).removeRecursively();
         QStringList words;
@@ -157,7 +157,7 @@ TEST_F(RunTest, GroupNamedLikeOneOfItsWordsKeepsEveryWord) {
     s.Spell = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db.deleteAll();
+        EXPECT_TRUE(succeeded(db.deleteAll()));
         db.setNextid(1);
         QDir(output).removeRecursively();
         prompts.clear();
@@ -181,7 +181,7 @@ TEST_F(RunTest, LaterWordWithTheSameTextReplacesTheFiles) {
         WordRecord r;
         r.word = "same";
         r.wordsound = home.file(sound);
-        db.append(r, false);
+        EXPECT_TRUE(succeeded(db.append(r, false)));
     }
     const GenerationSummary summary = run();
     EXPECT_EQ(outputFiles(), QStringList({"same.lrc", "same.mp3"}));
@@ -225,11 +225,11 @@ TEST_F(RunTest, WordThatCannotBeBuiltIsReportedAndTheRunGoesOn) {
     WordRecord bad;
     bad.word = "bad";
     bad.wordsound = home.file("rec/notes.wav");
-    db.append(bad, false);
+    EXPECT_TRUE(succeeded(db.append(bad, false)));
     WordRecord missing; // a missing voice file falls back to speech
     missing.word = "c";
     missing.wordsound = home.file("rec/none.wav");
-    db.append(missing, false);
+    EXPECT_TRUE(succeeded(db.append(missing, false)));
     const GenerationSummary summary = run();
     EXPECT_TRUE(summary.completed);
     EXPECT_EQ(summary.words, 2);
@@ -317,7 +317,7 @@ TEST_F(RunTest, MeaningFirstOrderReadsTheMeaningWithTheWordsCountAndPause) {
     r.word = "ab";
     r.wordsound = home.file("rec/word.wav");
     r.meansound = home.file("rec/mean.wav");
-    db.append(r, false);
+    EXPECT_TRUE(succeeded(db.append(r, false)));
     const Settings before = s;
     EXPECT_TRUE(run().completed);
     const WordJob& job = generator.jobs()[0];

@@ -101,7 +101,7 @@ TEST_F(ImportTest, ImportedRowsAreUnmarkedWithNoExampleDegree) {
 TEST_F(ImportTest, DuplicatesAreAddedAgainAfterExistingRows) {
     WordRecord old;
     old.word = "apple";
-    db.append(old, true);
+    EXPECT_TRUE(succeeded(db.append(old, true)));
     const ImportResult result = run(textFile("a.txt", "apple=苹果\r\n"));
     EXPECT_EQ(result.rowsBefore, 1);
     EXPECT_EQ(result.stored, 1);
@@ -114,7 +114,7 @@ TEST_F(ImportTest, DuplicatesAreAddedAgainAfterExistingRows) {
 TEST_F(ImportTest, GdsHeaderOnlyAddsNothingButRunsTheEndSteps) {
     WordRecord old;
     old.word = "old";
-    db.append(old, false);
+    EXPECT_TRUE(succeeded(db.append(old, false)));
     writeBytes(home.file("empty.GDS"), gdsHeader());
     int searchedFrom = -1;
     const ImportResult result = run(home.file("empty.GDS"), [&](int n) { searchedFrom = n; });
@@ -297,7 +297,7 @@ TEST_P(ExampleSearchStep, AsksOnlyWhenNeeded) {
     const SearchCase& c = GetParam();
     settings.AutoSearch = c.autoSearch;
     prompts.queueAnswer(c.answer);
-    db.append(WordRecord{}, false);
+    EXPECT_TRUE(succeeded(db.append(WordRecord{}, false)));
     int searchedFrom = -1;
     QString lastStatus;
     observer.status = [&](const QString& s) { lastStatus = s; };

@@ -37,6 +37,9 @@ inline ::testing::AssertionResult succeeded(const Status& status) {
     }
     return ::testing::AssertionFailure() << status.error().toStdString();
 }
+template <class T> ::testing::AssertionResult succeeded(const Result<T>& result) {
+    return succeeded(result ? Status::success() : Status(Failure{result.error()}));
+}
 
 // Readable QString values in test failure messages.
 #include <ostream>

@@ -27,7 +27,7 @@ class WordDbTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(succeeded(db.open(home.file("word.db")))); }
     void addTen() {
         for (int i = 1; i <= 10; ++i) {
-            db.append(word("w" + QString::number(i)), false);
+            EXPECT_TRUE(succeeded(db.append(word("w" + QString::number(i)), false)));
         }
     }
     TestHome home;
@@ -39,7 +39,7 @@ class WordDbTest : public ::testing::Test {
 TEST_F(WordDbTest, EmptyTable) {
     EXPECT_TRUE(db.listword().isEmpty());
     EXPECT_EQ(db.nextid(), 1);
-    db.savecheck({});
+    EXPECT_TRUE(succeeded(db.savecheck({})));
     EXPECT_EQ(db.count(), 0);
     EXPECT_FALSE(db.record(1).has_value());
 }
@@ -47,21 +47,21 @@ TEST_F(WordDbTest, EmptyTable) {
 TEST_F(WordDbTest, DeletesKeepNumbersUntilRelistAndMarksLandOnTheirRows) {
     addTen();
     EXPECT_EQ(db.nextid(), 11);
-    db.delrecord(3);
-    db.delrecord(5);
+    EXPECT_TRUE(succeeded(db.delrecord(3)));
+    EXPECT_TRUE(succeeded(db.delrecord(5)));
     EXPECT_EQ(db.nextid(), 11);
     QList<int> ids;
     for (const WordRecord& r : db.rows(ListQuery::Stored)) {
         ids << r.id;
     }
     EXPECT_EQ(ids, (QList<int>{1, 2, 4, 6, 7, 8, 9, 10}));
-    db.savecheck({{4, true}, {10, true}, {1, false}});
+    EXPECT_TRUE(succeeded(db.savecheck({{4, true}, {10, true}, {1, false}})));
     EXPECT_EQ(db.record(4)->word, QString("w4"));
     EXPECT_EQ(db.record(4)->selected, 1);
     EXPECT_EQ(db.record(10)->selected, 1);
     EXPECT_EQ(db.record(6)->selected, 0);
     // Deleting the largest number moves nextid down to the next largest + 1.
-    db.delrecord(10);
+    EXPECT_TRUE(succeeded(db.delrecord(10)));
     EXPECT_EQ(db.nextid(), 10);
     const auto relisted = db.listword();
     EXPECT_EQ(words(relisted).first(), QString("1:w1"));
@@ -72,12 +72,12 @@ TEST_F(WordDbTest, DeletesKeepNumbersUntilRelistAndMarksLandOnTheirRows) {
 
 TEST_F(WordDbTest, MarksAfterAShuffleLandOnTheMarkedWords) {
     addTen();
-    db.shuffle(10);
+    EXPECT_TRUE(succeeded(db.shuffle(10)));
     const auto shuffled = db.listword(ListQuery::SortKey);
     ASSERT_EQ(shuffled.size(), 10);
     // Line 2 of the shuffled view is marked: the word shown there gets the mark.
     const QString markedWord = shuffled.at(1).word;
-    db.savecheck({{1, false}, {2, true}, {3, false}});
+    EXPECT_TRUE(succeeded(db.savecheck({{1, false}, {2, true}, {3, false}})));
     const auto stored = db.rows(ListQuery::Stored);
     for (const WordRecord& r : stored) {
         EXPECT_EQ(r.selected, r.word == markedWord ? 1 : 0) << r.word.toStdString();
@@ -90,9 +90,9 @@ TEST_F(WordDbTest, MarksAfterAShuffleLandOnTheMarkedWords) {
 
 TEST_F(WordDbTest, DeleteAllThenAppendGivesNumberOne) {
     addTen();
-    db.deleteAll();
+    EXPECT_TRUE(succeeded(db.deleteAll()));
     EXPECT_EQ(db.count(), 0);
-    EXPECT_EQ(db.append(word("fresh"), true), 1) << db.lastError().toStdString();
+    EXPECT_EQ(db.append(word("fresh"), true).valueOr(0), 1) << db.lastError().toStdString();
     EXPECT_EQ(db.record(1)->selected, 1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(WordDbTest, QuotesAndSqlTextAreStoredUnchanged) {
     const QString nasty = "it's; DROP TABLE word; -- \"x\" ' OR '1'='1";
     WordRecord r = word(nasty, QString::fromUtf8("苹果'"));
     r.sample = "Robert'); DELETE FROM word;--";
-    const int id = db.append(r, false);
+    const int id = db.append(r, false).valueOr(0);
     const auto back = db.record(id);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->word, nasty);
@@ -128,9 +128,9 @@ TEST_F(WordDbTest, QuotesAndSqlTextAreStoredUnchanged) {
 
 TEST_F(WordDbTest, ViewsAndRunQueries) {
     for (const char* w : {"pear", "Apple", "banana"}) {
-        db.append(word(w), false);
+        EXPECT_TRUE(succeeded(db.append(word(w), false)));
     }
-    db.savecheck({{1, true}, {3, true}});
+    EXPECT_TRUE(succeeded(db.savecheck({{1, true}, {3, true}})));
     EXPECT_EQ(words(db.rows(ListQuery::WordAsc)), (QStringList{"2:Apple", "3:banana", "1:pear"}));
     EXPECT_EQ(words(db.rows(ListQuery::WordDesc)), (QStringList{"1:pear", "3:banana", "2:Apple"}));
     EXPECT_EQ(words(*db.runRows(WordFilter::Marked, ListOrder::Stored)),
@@ -188,7 +188,7 @@ TEST(WordDbOpen, FileFromBeforeSchemaVersionsKeepsItsWords) {
     {
         WordDb db("old");
         ASSERT_TRUE(succeeded(db.open(path)));
-        db.append(word("kept", "m"), true);
+        EXPECT_TRUE(succeeded(db.append(word("kept", "m"), true)));
         // Files written before the version was kept say 0.
         ASSERT_TRUE(sqlite::exec(db.database(), "PRAGMA user_version = 0"));
     }

@@ -255,7 +255,13 @@ void DetailsPanel::saverecord(int number, int newPosition) {
     }
     WordRecord r = recordFromBoxes();
     r.matchclass = r.sample.isEmpty() ? stored->matchclass : 1000;
-    core_.words().saverecord(number, r);
+    if (const Status saved = core_.words().saverecord(number, r); !saved) {
+        // The boxes show the stored word again, so what is seen is what is kept.
+        core_.prompts().message("无法保存单词 " + r.word + "：" + saved.error(), "Error",
+                                Prompts::Icon::Warning);
+        showRecord(*stored);
+        return resumeTracking();
+    }
     list_.updateLine(shownIndex_, r);
     const int target = qMin(newPosition, list_.count() - 1);
     if (target >= 0) {

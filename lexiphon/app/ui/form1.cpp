@@ -6,6 +6,7 @@
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
+#include "platform/prompts/prompts.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -88,7 +89,13 @@ void Form1::savecheck() {
     if (wordList_->count() == 0 || core_.settings().wordFilter() == WordFilter::All) {
         return;
     }
-    core_.words().savecheck(wordList_->lineMarks());
+    if (const Status stored = core_.words().savecheck(wordList_->lineMarks()); !stored) {
+        showWriteFailure(QStringLiteral("无法保存单词标记："), stored);
+    }
+}
+
+void Form1::showWriteFailure(const QString& what, const Status& failure) {
+    core_.prompts().message(what + failure.error(), "Error", Prompts::Icon::Warning);
 }
 
 void Form1::setBusy(controls::Busy task, bool busy) {
@@ -147,14 +154,17 @@ void Form1::exportList() {
 }
 
 void Form1::delAll() {
-    if (deleteAllAsked(core_.words(), core_.prompts())) {
+    if (deleteAllAsked(core_.words(), core_.prompts()) == DeleteAll::Deleted) {
         wordList_->clear();
     }
 }
 
 void Form1::delrecord() {
     if (const auto id = wordList_->idAt(wordList_->currentRow())) {
-        core_.words().delrecord(*id);
+        if (const Status deleted = core_.words().delrecord(*id); !deleted) {
+            showWriteFailure(QStringLiteral("无法删除单词："), deleted);
+            return;
+        }
         wordList_->removeLine(wordList_->currentRow());
     }
     details_->forgetShownWord();
@@ -184,7 +194,11 @@ void Form1::shutdown() {
     core_.settings().DispMode = static_cast<int>(wordList_->dispMode());
     const bool keepsMarks =
         wordList_->count() > 0 && core_.settings().wordFilter() != WordFilter::All;
-    core_.shutdown(keepsMarks ? wordList_->lineMarks() : QList<QPair<int, bool>>());
+    if (const Status done =
+            core_.shutdown(keepsMarks ? wordList_->lineMarks() : QList<QPair<int, bool>>());
+        !done) {
+        showWriteFailure(QStringLiteral("无法保存单词标记："), done);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/controls.h"
 #include "lexiphon/app/ui/settingboxes.h"
+#include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -326,7 +327,11 @@ void WordListPanel::sortButton(char button, Qt::KeyboardModifiers mods) {
         if (!settleBeforeRelist()) {
             return;
         }
-        core_.words().shuffle(list_->count());
+        if (const Status shuffled = core_.words().shuffle(list_->count()); !shuffled) {
+            core_.prompts().message("无法打乱单词顺序：" + shuffled.error(), "Error",
+                                    Prompts::Icon::Warning);
+            return;
+        }
     }
     sortView(action);
 }
