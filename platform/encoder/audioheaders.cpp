@@ -75,6 +75,9 @@ int frameLength(const QByteArray& header) {
     const int rate = mpeg1Rates[(b2 >> 2) & 3] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
     const size_t table = mpeg1 ? layer - 1 : (layer == 1 ? 3 : 4);
     const int bitRate = kbps[table][b2 >> 4] * 1000;
+    if (bitRate == 0) {
+        return 0;
+    }
     const int padding = (b2 >> 1) & 1;
     if (layer == 1) {
         return (12 * bitRate / rate + padding) * 4;
