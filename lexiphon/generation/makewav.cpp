@@ -4,6 +4,7 @@
 #include "lexiphon/generation/speechrender.h"
 #include "lexiphon/generation/wavmerge.h"
 #include "lexiphon/settings/settings.h"
+#include "platform/encoder/audioheaders.h"
 #include "platform/encoder/encoder.h"
 #include "platform/prompts/prompts.h"
 #include "platform/textcodec/textcodec.h"
@@ -33,6 +34,10 @@ bool present(const QString& path) {
 bool endsMp3(const QString& path) {
     return path.endsWith(QStringLiteral(".mp3"), Qt::CaseSensitive);
 }
+
+const QString kWordStage = QStringLiteral("wordsound to wav");
+const QString kMeaningStage = QStringLiteral("meansound to wav");
+const QString kExampleStage = QStringLiteral("samplesound to wav");
 
 bool isAsciiLetter(QChar c) {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
@@ -88,6 +93,10 @@ class Assembly {
     bool piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                int barDecoded);
     bool askForceMp3(const QString& path);
+    // A voice file that is present and whose header can be right. One that
+    // cannot is reported under the stage of its part, which is then spoken
+    // as if the file were missing.
+    bool recording(const QString& path, const QString& stage);
     void link(const QString& source) { c_.merger.LinkWav(w_, source); }
     void pause(double setting) { c_.merger.setPauseSeconds(pauseSeconds(setting)); }
     qint32 dataSize(const QString& path) const { return c_.merger.readwavhead(path).dataSize; }
@@ -175,8 +184,21 @@ bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int b
     return true;
 }
 
+bool Assembly::recording(const QString& path, const QString& stage) {
+    if (!present(path)) {
+        return false;
+    }
+    const Status checked = encoder::checkRecording(path);
+    if (!checked) {
+        const QString current = std::exchange(stage_, stage);
+        report(checked.error());
+        stage_ = current;
+    }
+    return checked.ok();
+}
+
 void Assembly::wordSource() {
-    if (present(job_.wordsound)) {
+    if (recording(job_.wordsound, kWordStage)) {
         wordAudio_ = job_.wordsound;
     } else if (!job_.word.trimmed().isEmpty()) {
         const QString text = substituteWord(job_.word, s_);
@@ -190,7 +212,7 @@ void Assembly::wordSource() {
 }
 
 void Assembly::meaningSource() {
-    if (present(job_.meansound)) {
+    if (recording(job_.meansound, kMeaningStage)) {
         meanAudio_ = job_.meansound;
         return;
     }
@@ -210,7 +232,8 @@ void Assembly::meaningSource() {
 
 void Assembly::exampleSource() {
     const QString& sample = job_.sample;
-    if (!present(job_.samplesound) && !sample.trimmed().isEmpty()) {
+    const bool recorded = recording(job_.samplesound, kExampleStage);
+    if (!recorded && !sample.trimmed().isEmpty()) {
         bool spoken = false;
         if (s_.ECTTS) {
             const qsizetype p = firstDoubleByte(sample);
@@ -234,9 +257,9 @@ void Assembly::exampleSource() {
             exampleAudio_ = tempFile(QStringLiteral("~sampletmp.wav"));
         }
         bar(12);
-    } else if (present(job_.samplesound) && (job_.starttime != 0 || job_.endtime != 0)) {
+    } else if (recorded && (job_.starttime != 0 || job_.endtime != 0)) {
         exampleAudio_ = clip();
-    } else if (present(job_.samplesound)) {
+    } else if (recorded) {
         exampleAudio_ = job_.samplesound;
     }
 }
@@ -246,7 +269,7 @@ void Assembly::translationSource() {
         return;
     }
     const QString cn = tempFile(QStringLiteral("~samplecn.wav"));
-    if (present(job_.samplesoundcn)) {
+    if (recording(job_.samplesoundcn, kExampleStage)) {
         if (piece(job_.samplesoundcn, cn, endsMp3(job_.samplesoundcn), 20, 20)) {
             translationAudio_ = cn;
         }
@@ -277,7 +300,7 @@ bool Assembly::askForceMp3(const QString& path) {
 }
 
 void Assembly::wordToWav() {
-    stage_ = QStringLiteral("wordsound to wav");
+    stage_ = kWordStage;
     if (wordAudio_.isEmpty()) {
         throw StepFailure{QStringLiteral("The word has neither a voice file nor a text to speak")};
     }
@@ -294,7 +317,7 @@ void Assembly::wordToWav() {
 }
 
 void Assembly::meaningToWav() {
-    stage_ = QStringLiteral("meansound to wav");
+    stage_ = kMeaningStage;
     const QString out = tempFile(QStringLiteral("~meantmp.wav"));
     if (!meanAudio_.isEmpty() && piece(meanAudio_, out, endsMp3(meanAudio_), 35, 40)) {
         meanWav_ = out;
@@ -302,7 +325,7 @@ void Assembly::meaningToWav() {
 }
 
 void Assembly::exampleToWav() {
-    stage_ = QStringLiteral("samplesound to wav");
+    stage_ = kExampleStage;
     const QString out = tempFile(QStringLiteral("~sampletmp.wav"));
     if (exampleAudio_.isEmpty() || !piece(exampleAudio_, out, endsMp3(exampleAudio_), 45, 50)) {
         return;

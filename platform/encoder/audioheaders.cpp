@@ -4,16 +4,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <array>
+#include <optional>
 
 namespace encoder {
 
 namespace {
 
 constexpr int kId3HeadSize = 10;
+constexpr int kFrameHeadSize = 4;
+// A RIFF file with more chunks than this before its data is not a recording.
+constexpr int kMaxWavChunks = 256;
 
-QByteArray readStart(const QString& path, qint64 offset, qint64 count) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset)) {
+QByteArray readAt(QFile& file, qint64 offset, qint64 count) {
+    if (!file.seek(offset)) {
         return {};
     }
     return file.read(count);
@@ -32,19 +37,111 @@ qint64 id3TagLength(const QByteArray& head) {
     return kId3HeadSize + size + (footer ? kId3HeadSize : 0);
 }
 
-bool isFrameHeader(const QByteArray& bytes) {
-    if (bytes.size() < 4) {
+unsigned byteAt(const QByteArray& bytes, qsizetype i) {
+    return static_cast<unsigned char>(bytes[i]);
+}
+
+bool isFrameHeader(const QByteArray& bytes, qsizetype at = 0) {
+    if (bytes.size() < at + kFrameHeadSize) {
         return false;
     }
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    const auto b1 = static_cast<unsigned char>(bytes[1]);
-    const auto b2 = static_cast<unsigned char>(bytes[2]);
+    const unsigned b0 = byteAt(bytes, at);
+    const unsigned b1 = byteAt(bytes, at + 1);
+    const unsigned b2 = byteAt(bytes, at + 2);
     const bool sync = b0 == 0xFF && (b1 & 0xE0) == 0xE0;
     const bool version = (b1 & 0x18) != 0x08; // 01 is reserved
     const bool layer = (b1 & 0x06) != 0;      // 00 is reserved
     const bool bitrate = (b2 & 0xF0) != 0xF0;
     const bool rate = (b2 & 0x0C) != 0x0C;
     return sync && version && layer && bitrate && rate;
+}
+
+// Bytes of the frame that the header starts; 0 for the free bit rate, whose
+// length the header does not give.
+int frameLength(const QByteArray& header) {
+    static constexpr std::array<std::array<int, 15>, 5> kbps = {{
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // MPEG 1, I
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // MPEG 1, II
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},     // MPEG 1, III
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},    // MPEG 2, I
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}, // MPEG 2, II and III
+    }};
+    static constexpr std::array<int, 3> mpeg1Rates = {44100, 48000, 32000};
+    const unsigned b1 = byteAt(header, 1);
+    const unsigned b2 = byteAt(header, 2);
+    const unsigned version = (b1 >> 3) & 3; // 3: MPEG 1, 2: MPEG 2, 0: MPEG 2.5
+    const unsigned layer = 4 - ((b1 >> 1) & 3);
+    const bool mpeg1 = version == 3;
+    const int rate = mpeg1Rates[(b2 >> 2) & 3] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+    const size_t table = mpeg1 ? layer - 1 : (layer == 1 ? 3 : 4);
+    const int bitRate = kbps[table][b2 >> 4] * 1000;
+    if (bitRate == 0) {
+        return 0;
+    }
+    const int padding = (b2 >> 1) & 1;
+    if (layer == 1) {
+        return (12 * bitRate / rate + padding) * 4;
+    }
+    const int perSecond = layer == 3 && !mpeg1 ? 72 : 144;
+    return perSecond * bitRate / rate + padding;
+}
+
+// Offset of the first frame header: at the start, or after a leading ID3v2
+// tag within the sync window.
+std::optional<qint64> firstFrame(QFile& file) {
+    const qint64 skip = id3TagLength(readAt(file, 0, kId3HeadSize));
+    const QByteArray window = readAt(file, skip, skip > 0 ? kMp3SyncWindow + kFrameHeadSize : 4);
+    for (qsizetype i = 0; i + kFrameHeadSize <= window.size(); ++i) {
+        if (isFrameHeader(window, i)) {
+            return skip + i;
+        }
+    }
+    return std::nullopt;
+}
+
+Status checkWav(QFile& file, const QString& path) {
+    const qint64 size = file.size();
+    std::optional<int> blockBytes;
+    qint64 pos = 12;
+    for (int chunk = 0; chunk < kMaxWavChunks && pos + 8 <= size; ++chunk) {
+        const QByteArray head = readAt(file, pos, 8);
+        if (head.size() < 8) {
+            break;
+        }
+        const qint64 length = qFromLittleEndian<quint32>(head.constData() + 4);
+        const QByteArray id = head.left(4);
+        if (id == "fmt ") {
+            const QByteArray fmt = readAt(file, pos + 8, 16);
+            const int channels = fmt.size() < 16 ? 0 : qFromLittleEndian<quint16>(fmt.data() + 2);
+            const quint32 rate = fmt.size() < 16 ? 0 : qFromLittleEndian<quint32>(fmt.data() + 4);
+            const int bits = fmt.size() < 16 ? 0 : qFromLittleEndian<quint16>(fmt.data() + 14);
+            if (channels == 0 || rate == 0 || bits == 0) {
+                return Failure{QStringLiteral("The WAV header gives no channels, sampling rate or "
+                                              "sample size: ") +
+                               path};
+            }
+            blockBytes = channels * ((bits + 7) / 8);
+        } else if (id == "data" && blockBytes) {
+            const qint64 held = std::min(length, size - pos - 8);
+            if (held < *blockBytes) {
+                return Failure{QStringLiteral("The recording holds no samples: ") + path};
+            }
+            return Status::success();
+        }
+        pos += 8 + length + (length & 1);
+    }
+    return Failure{QStringLiteral("The recording is cut inside its WAV header: ") + path};
+}
+
+Status checkMp3(QFile& file, qint64 frame, const QString& path) {
+    const int length = frameLength(readAt(file, frame, kFrameHeadSize));
+    const qint64 next = frame + length;
+    const QByteArray after = readAt(file, next, kFrameHeadSize);
+    if (length == 0 || (next <= file.size() && after.size() < kFrameHeadSize) ||
+        isFrameHeader(after) || after.startsWith("TAG")) {
+        return Status::success();
+    }
+    return Failure{QStringLiteral("The recording holds no whole MPEG audio frames: ") + path};
 }
 
 } // namespace
@@ -61,8 +158,22 @@ bool isPcmWavWithData(const QString& path) {
 }
 
 bool isMp3(const QString& path) {
-    const qint64 skip = id3TagLength(readStart(path, 0, kId3HeadSize));
-    return isFrameHeader(readStart(path, skip, 4));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && firstFrame(file).has_value();
+}
+
+Status checkRecording(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure{QStringLiteral("Cannot read the recording ") + path};
+    }
+    if (hasRiffWaveHeader(path)) {
+        return checkWav(file, path);
+    }
+    if (const std::optional<qint64> frame = firstFrame(file)) {
+        return checkMp3(file, *frame, path);
+    }
+    return Status::success();
 }
 
 } // namespace encoder

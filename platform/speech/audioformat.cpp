@@ -2,7 +2,6 @@
 
 #include "platform/wav/wavhead.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -23,21 +22,8 @@ std::optional<WaveFormat> formatOfType(int formatType) {
 
 namespace {
 
-std::vector<qint16> resample(const Pcm& pcm, int outRate) {
-    if (pcm.sampleRate == outRate || pcm.samples.empty()) {
-        return pcm.samples;
-    }
-    const double ratio = double(outRate) / pcm.sampleRate;
-    std::vector<qint16> out(size_t(std::ceil(pcm.samples.size() * ratio)) + 1);
-    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-    io.flags |= SOXR_NO_DITHER; // silence must stay digital silence
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    size_t done = 0;
-    const soxr_error_t failed =
-        soxr_oneshot(pcm.sampleRate, outRate, 1, pcm.samples.data(), pcm.samples.size(), nullptr,
-                     out.data(), out.size(), &done, &io, &quality, nullptr);
-    out.resize(failed ? 0 : done);
-    return out;
+soxr_t resamplerOf(void* handle) {
+    return static_cast<soxr_t>(handle);
 }
 
 void appendSample(QByteArray& out, qint16 sample, int bits) {
@@ -52,16 +38,79 @@ void appendSample(QByteArray& out, qint16 sample, int bits) {
 
 } // namespace
 
-QByteArray convertPcm(const Pcm& pcm, const WaveFormat& format) {
-    const std::vector<qint16> samples = resample(pcm, format.sampleRate);
+PcmConverter::PcmConverter(int inputRate, const WaveFormat& format) : format_(format) {
+    if (inputRate == format.sampleRate) {
+        return;
+    }
+    ratio_ = double(format.sampleRate) / inputRate;
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER; // silence must stay digital silence
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_error_t error = nullptr;
+    resampler_ = soxr_create(inputRate, format.sampleRate, 1, &error, &io, &quality, nullptr);
+    if (error) {
+        soxr_delete(resamplerOf(resampler_));
+        resampler_ = nullptr;
+        ratio_ = 0; // every run then fails
+    }
+}
+
+PcmConverter::~PcmConverter() {
+    soxr_delete(resamplerOf(resampler_));
+}
+
+Result<QByteArray> PcmConverter::convert(const qint16* samples, size_t count) {
+    return resampled(samples, count, false);
+}
+
+Result<QByteArray> PcmConverter::finish() {
+    return resampled(nullptr, 0, true);
+}
+
+Result<QByteArray> PcmConverter::resampled(const qint16* samples, size_t count, bool last) {
+    if (ratio_ == 0) {
+        return Failure{QStringLiteral("The resampler could not start")};
+    }
+    if (!resampler_) {
+        return toBytes(samples, count);
+    }
+    // Room for this run and what the resampler held back from earlier runs.
+    std::vector<qint16> out(size_t(std::ceil(double(count) * ratio_)) + 1024);
+    QByteArray bytes;
+    size_t offered = 0;
+    while (offered < count || last) {
+        size_t taken = 0;
+        size_t made = 0;
+        if (const soxr_error_t failed =
+                soxr_process(resamplerOf(resampler_), last ? nullptr : samples + offered,
+                             count - offered, &taken, out.data(), out.size(), &made)) {
+            return Failure{QStringLiteral("The resampler failed: %1").arg(failed)};
+        }
+        offered += taken;
+        bytes += toBytes(out.data(), made);
+        if (made == 0 && (last || taken == 0)) {
+            break;
+        }
+    }
+    return bytes;
+}
+
+QByteArray PcmConverter::toBytes(const qint16* samples, size_t count) const {
     QByteArray out;
-    out.reserve(qsizetype(samples.size()) * format.blockAlign());
-    for (qint16 s : samples) {
-        for (int c = 0; c < format.channels; ++c) {
-            appendSample(out, s, format.bitsPerSample);
+    out.reserve(qsizetype(count) * format_.blockAlign());
+    for (size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < format_.channels; ++c) {
+            appendSample(out, samples[i], format_.bitsPerSample);
         }
     }
     return out;
+}
+
+QByteArray convertPcm(const Pcm& pcm, const WaveFormat& format) {
+    PcmConverter converter(pcm.sampleRate, format);
+    const Result<QByteArray> body = converter.convert(pcm.samples.data(), pcm.samples.size());
+    const Result<QByteArray> tail = converter.finish();
+    return body && tail ? *body + *tail : QByteArray();
 }
 
 QByteArray wavHeader(const WaveFormat& format, quint32 dataSize) {
@@ -71,14 +120,39 @@ QByteArray wavHeader(const WaveFormat& format, quint32 dataSize) {
 }
 
 Status writeWav(const QString& path, const WaveFormat& format, const QByteArray& data) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Failure{file.errorString()};
+    WavFileWriter file(path, format);
+    Status done = file.open();
+    if (done) {
+        done = file.write(data);
     }
-    file.write(wavHeader(format, quint32(data.size())));
-    file.write(data);
-    if (!file.commit()) {
-        return Failure{file.errorString()};
+    return done ? file.commit() : done;
+}
+
+WavFileWriter::WavFileWriter(const QString& path, const WaveFormat& format)
+    : file_(path), format_(format) {}
+
+Status WavFileWriter::open() {
+    if (!file_.open(QIODevice::WriteOnly) || file_.write(wavHeader(format_, 0)) != WavHead::kSize) {
+        return Failure{file_.errorString()};
+    }
+    return Status::success();
+}
+
+Status WavFileWriter::write(const QByteArray& data) {
+    if (dataSize_ + data.size() > WavHead::kMaxDataSize) {
+        return Failure{QStringLiteral("The audio is too long for a WAV file")};
+    }
+    if (file_.write(data) != data.size()) {
+        return Failure{file_.errorString()};
+    }
+    dataSize_ += data.size();
+    return Status::success();
+}
+
+Status WavFileWriter::commit() {
+    if (!file_.seek(0) || file_.write(wavHeader(format_, quint32(dataSize_))) != WavHead::kSize ||
+        !file_.commit()) {
+        return Failure{file_.errorString()};
     }
     return Status::success();
 }

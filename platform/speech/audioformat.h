@@ -3,6 +3,7 @@
 #include "platform/result/result.h"
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -36,6 +37,49 @@ struct Pcm {
 // Resamples the signal to the format's rate and converts it to the format's
 // sample size and channel count: the bytes of a WAV file's data chunk.
 QByteArray convertPcm(const Pcm& pcm, const WaveFormat& format);
+
+// convertPcm piece by piece: the samples are given in runs as they are
+// rendered, and the bytes of each run come back at once, so that a long
+// signal is never held whole. The runs' bytes together equal convertPcm of
+// the whole signal.
+class PcmConverter {
+  public:
+    PcmConverter(int inputRate, const WaveFormat& format);
+    ~PcmConverter();
+    PcmConverter(const PcmConverter&) = delete;
+    PcmConverter& operator=(const PcmConverter&) = delete;
+
+    Result<QByteArray> convert(const qint16* samples, size_t count);
+    // The bytes the resampler still holds; the converter is done after it.
+    Result<QByteArray> finish();
+
+  private:
+    Result<QByteArray> resampled(const qint16* samples, size_t count, bool last);
+    QByteArray toBytes(const qint16* samples, size_t count) const;
+
+    WaveFormat format_;
+    double ratio_ = 1;
+    void* resampler_ = nullptr; // soxr_t, null when the rates are equal
+};
+
+// A WAV file written in pieces: the samples go to a new file as they come,
+// and commit() completes the header and puts the file in place of an older
+// one. Without commit() nothing is changed.
+class WavFileWriter {
+  public:
+    WavFileWriter(const QString& path, const WaveFormat& format);
+    WavFileWriter(const WavFileWriter&) = delete;
+    WavFileWriter& operator=(const WavFileWriter&) = delete;
+
+    Status open();
+    Status write(const QByteArray& data);
+    Status commit();
+
+  private:
+    QSaveFile file_;
+    WaveFormat format_;
+    qint64 dataSize_ = 0;
+};
 
 // The canonical 44-byte PCM WAV header for dataSize bytes of samples.
 QByteArray wavHeader(const WaveFormat& format, quint32 dataSize);

@@ -13,12 +13,13 @@ std::mutex& engineMutex() {
     return m;
 }
 
-// Samples of the call in progress; only touched with the mutex held.
-std::vector<qint16>* g_target = nullptr;
+// The sink of the call in progress; only touched with the mutex held.
+const SampleSink* g_sink = nullptr;
 
+// Returning 1 makes the engine stop.
 int collect(short* wav, int count, espeak_EVENT*) {
-    if (wav && count > 0 && g_target) {
-        g_target->insert(g_target->end(), wav, wav + count);
+    if (wav && count > 0 && g_sink) {
+        return (*g_sink)(wav, size_t(count)) ? 0 : 1;
     }
     return 0;
 }
@@ -53,7 +54,7 @@ int sampleRate() {
 }
 
 Status synthesize(const QString& language, int wordsPerMinute, const QString& text,
-                  std::vector<qint16>* samples) {
+                  const SampleSink& sink) {
     std::lock_guard lock(engineMutex());
     if (startedRate() == 0) {
         return Failure{QStringLiteral("The speech engine could not start")};
@@ -63,10 +64,10 @@ Status synthesize(const QString& language, int wordsPerMinute, const QString& te
     }
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
     const QByteArray utf8 = text.toUtf8();
-    g_target = samples;
+    g_sink = &sink;
     const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
                                              POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    g_target = nullptr;
+    g_sink = nullptr;
     if (result != EE_OK) {
         return Failure{QStringLiteral("The speech engine failed to speak")};
     }

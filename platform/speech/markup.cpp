@@ -84,31 +84,57 @@ std::optional<MarkupItem> parseTag(const QString& tag) {
     return std::nullopt;
 }
 
+// The end (the ">") of the tag that starts at open, or -1 when the "<" there
+// is plain text: a tag starts with a name, "/", "!" or "?" right after the
+// "<" and ends before the next "<".
+qsizetype tagEnd(const QString& markup, qsizetype open) {
+    const qsizetype next = open + 1;
+    if (next >= markup.size()) {
+        return -1;
+    }
+    const QChar first = markup.at(next);
+    const bool named = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') ||
+                       first == u'/' || first == u'!' || first == u'?';
+    const qsizetype close = markup.indexOf(u'>', next);
+    const qsizetype reopen = markup.indexOf(u'<', next);
+    if (!named || close < 0 || (reopen >= 0 && reopen < close)) {
+        return -1;
+    }
+    return close;
+}
+
 } // namespace
 
 QList<MarkupItem> parseMarkup(const QString& markup) {
     QList<MarkupItem> items;
+    QString text; // plain text gathered since the last tag
+    auto flushText = [&items, &text] {
+        if (!text.isEmpty()) {
+            items.append({MarkupItem::Kind::Text, decodeEntities(text), 0});
+            text.clear();
+        }
+    };
     qsizetype pos = 0;
     while (pos < markup.size()) {
         const qsizetype open = markup.indexOf(u'<', pos);
         const qsizetype textEnd = open < 0 ? markup.size() : open;
-        if (textEnd > pos) {
-            items.append(
-                {MarkupItem::Kind::Text, decodeEntities(markup.mid(pos, textEnd - pos)), 0});
-        }
+        text += QStringView(markup).mid(pos, textEnd - pos);
         if (open < 0) {
             break;
         }
-        // A "<" without a closing ">" makes the rest of the text a tag.
-        qsizetype close = markup.indexOf(u'>', open);
+        const qsizetype close = tagEnd(markup, open);
         if (close < 0) {
-            close = markup.size();
+            text += u'<'; // "one < two" is spoken as written
+            pos = open + 1;
+            continue;
         }
+        flushText();
         if (auto item = parseTag(markup.mid(open + 1, close - open - 1))) {
             items.append(*item);
         }
         pos = close + 1;
     }
+    flushText();
     return items;
 }
 

@@ -10,7 +10,9 @@ namespace speech {
 //   <voice required="name=...">    voice for the text after it
 //   <volume level="n"> ... </volume>  volume 0..100 for the enclosed text
 //   <silence msec="n"/>           a pause of at most kMaxSilenceMsec
-// Any other tag is skipped; text between tags is spoken.
+// Any other tag is skipped; text between tags is spoken. A "<" that starts
+// no tag (not followed by a name, "/", "!" or "?", or not closed by a ">"
+// before the next "<") is text: "one < two" is spoken as written.
 // Longest pause one silence tag makes; a typed "99999999" must not ask for
 // hours of samples.
 inline constexpr int kMaxSilenceMsec = 60000;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace speech {
 
@@ -24,29 +25,74 @@ struct SpeakState {
     QList<int> volumes{100};
 };
 
-Status speakText(const SpeakState& state, const QString& text, Pcm& pcm) {
+// The samples of one rendering on their way out, counted against the
+// longest part.
+class SampleStream {
+  public:
+    using Output = std::function<Status(const qint16*, size_t)>;
+
+    SampleStream(int sampleRate, Output output)
+        : room_(size_t(sampleRate) * kMaxPartSeconds), output_(std::move(output)) {}
+
+    // False once the part is full or the output failed; status() says why.
+    bool add(const qint16* samples, size_t count) {
+        const size_t taken = std::min(count, room_);
+        if (status_ && taken > 0) {
+            status_ = output_(samples, taken);
+            room_ -= taken;
+        }
+        if (status_ && taken < count) {
+            status_ = Failure{QStringLiteral("The text is too long to speak: more than %1 minutes")
+                                  .arg(kMaxPartSeconds / 60)};
+        }
+        return status_.ok();
+    }
+
+    bool addSilence(size_t count) {
+        static const std::vector<qint16> zeros(4096);
+        while (count > 0 && status_) {
+            const size_t run = std::min(count, zeros.size());
+            add(zeros.data(), run);
+            count -= run;
+        }
+        return status_.ok();
+    }
+
+    const Status& status() const { return status_; }
+
+  private:
+    size_t room_;
+    Output output_;
+    Status status_;
+};
+
+Status speakText(const SpeakState& state, const QString& text, SampleStream& stream) {
     if (text.trimmed().isEmpty()) {
         return Status::success();
     }
-    const size_t start = pcm.samples.size();
-    if (Status spoken = engine::synthesize(engineLanguage(state.voice), wordsPerMinute(state.rate),
-                                           text, &pcm.samples);
-        !spoken) {
-        return spoken;
-    }
     const int volume = state.volumes.last();
-    if (volume < 100) {
-        std::for_each(pcm.samples.begin() + qsizetype(start), pcm.samples.end(),
-                      [volume](qint16& s) { s = qint16(s * volume / 100); });
-    }
-    return Status::success();
+    std::vector<qint16> scaled;
+    const engine::SampleSink sink = [&](const qint16* samples, size_t count) {
+        if (volume >= 100) {
+            return stream.add(samples, count);
+        }
+        scaled.assign(samples, samples + count);
+        for (qint16& s : scaled) {
+            s = qint16(s * volume / 100);
+        }
+        return stream.add(scaled.data(), count);
+    };
+    const Status spoken =
+        engine::synthesize(engineLanguage(state.voice), wordsPerMinute(state.rate), text, sink);
+    // A stream that stopped the engine says why.
+    return stream.status() ? spoken : stream.status();
 }
 
-Status apply(const MarkupItem& item, SpeakState& state, Pcm& pcm) {
+Status apply(const MarkupItem& item, SpeakState& state, SampleStream& stream, int sampleRate) {
     using Kind = MarkupItem::Kind;
     switch (item.kind) {
     case Kind::Text:
-        return speakText(state, item.text, pcm);
+        return speakText(state, item.text, stream);
     case Kind::Rate:
         state.rate = item.number;
         break;
@@ -65,9 +111,8 @@ Status apply(const MarkupItem& item, SpeakState& state, Pcm& pcm) {
         }
         break;
     case Kind::Silence:
-        pcm.samples.resize(pcm.samples.size() +
-                           size_t(qint64(item.number) * pcm.sampleRate / 1000));
-        break;
+        stream.addSilence(size_t(qint64(item.number) * sampleRate / 1000));
+        return stream.status();
     }
     return Status::success();
 }
@@ -77,17 +122,31 @@ Status apply(const MarkupItem& item, SpeakState& state, Pcm& pcm) {
 Voice::Voice(UserDefaults defaults, std::unique_ptr<SoundOutput> output)
     : defaults_(std::move(defaults)), output_(std::move(output)) {}
 
+Status Voice::renderInto(const QString& markup, int sampleRate,
+                         const std::function<Status(const qint16*, size_t)>& output) const {
+    SampleStream stream(sampleRate, output);
+    SpeakState state{defaults_.voice, defaults_.rate, {100}};
+    for (const MarkupItem& item : parseMarkup(markup)) {
+        if (Status done = apply(item, state, stream, sampleRate); !done) {
+            return done;
+        }
+    }
+    return Status::success();
+}
+
 Result<Pcm> Voice::render(const QString& markup) const {
     Pcm pcm;
     pcm.sampleRate = engine::sampleRate();
     if (pcm.sampleRate == 0) {
         return Failure{QStringLiteral("The speech engine could not start")};
     }
-    SpeakState state{defaults_.voice, defaults_.rate, {100}};
-    for (const MarkupItem& item : parseMarkup(markup)) {
-        if (Status done = apply(item, state, pcm); !done) {
-            return Failure{done.error()};
-        }
+    const Status done =
+        renderInto(markup, pcm.sampleRate, [&pcm](const qint16* samples, size_t count) {
+            pcm.samples.insert(pcm.samples.end(), samples, samples + count);
+            return Status::success();
+        });
+    if (!done) {
+        return Failure{done.error()};
     }
     return pcm;
 }
@@ -97,11 +156,27 @@ Status Voice::speakToFile(const QString& markup, const QString& path, int format
     if (!format) {
         return Failure{QStringLiteral("Unknown audio format type %1").arg(formatType)};
     }
-    const Result<Pcm> pcm = render(markup);
-    if (!pcm) {
-        return Failure{pcm.error()};
+    const int sampleRate = engine::sampleRate();
+    if (sampleRate == 0) {
+        return Failure{QStringLiteral("The speech engine could not start")};
     }
-    return writeWav(path, *format, convertPcm(*pcm, *format));
+    // Rendered, converted and written a run at a time: a long text never
+    // needs its whole signal in memory.
+    WavFileWriter file(path, *format);
+    PcmConverter converter(sampleRate, *format);
+    auto written = [&file](const Result<QByteArray>& bytes) {
+        return bytes ? file.write(*bytes) : Status(Failure{bytes.error()});
+    };
+    Status done = file.open();
+    if (done) {
+        done = renderInto(markup, sampleRate, [&](const qint16* samples, size_t count) {
+            return written(converter.convert(samples, count));
+        });
+    }
+    if (done) {
+        done = written(converter.finish());
+    }
+    return done ? file.commit() : done;
 }
 
 Status Voice::speak(const QString& markup) {

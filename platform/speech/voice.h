@@ -5,9 +5,13 @@
 #include "platform/speech/voices.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace speech {
+
+// The longest audio one rendering makes; a longer text fails with a message.
+inline constexpr int kMaxPartSeconds = 10 * 60;
 
 // Words per minute of a rate -10..10: the engine's usual speed, times 3 per
 // 10 steps, clamped to what the engine accepts.
@@ -24,12 +28,15 @@ class Voice {
 
     const UserDefaults& defaults() const { return defaults_; }
 
-    // Renders the markup at the engine's rate. Fails for an unknown voice name
-    // or when the engine fails.
+    // Renders the markup at the engine's rate. Fails for an unknown voice name,
+    // when the engine fails, or when the audio would be longer than
+    // kMaxPartSeconds.
     Result<Pcm> render(const QString& markup) const;
 
     // Speaks into the file in the given format type (4..39), creating or
-    // replacing it; the file is left alone when speaking fails.
+    // replacing it; the file is left alone when speaking fails. The audio is
+    // written as it is rendered, so a long text takes no more memory than a
+    // short one.
     Status speakToFile(const QString& markup, const QString& path, int formatType) const;
 
     // Speaks to the sound output in the output format, cutting the speech in
@@ -42,6 +49,10 @@ class Voice {
     int outputFormatType() const { return outputType_; }
 
   private:
+    // Renders the markup at the sample rate into the output, a run at a time.
+    Status renderInto(const QString& markup, int sampleRate,
+                      const std::function<Status(const qint16*, size_t)>& output) const;
+
     UserDefaults defaults_;
     std::unique_ptr<SoundOutput> output_;
     int outputType_ = 22; // 22 kHz 16-bit mono

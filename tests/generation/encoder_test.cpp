@@ -82,6 +82,39 @@ TEST_F(EncoderTest, FailuresAreReportedNotCrashed) {
     EXPECT_EQ(Lame(home.file("no-such-lame")).runlame({"--version"}).status, Status::FailedToStart);
 }
 
+TEST_F(EncoderTest, Mp3InputMayStartWithATagAndPadding) {
+    writeTestWav(home.file("in.wav"), 0.5);
+    ASSERT_TRUE(lame.encode("32", home.file("in.wav"), home.file("plain.mp3")).ok());
+    const QByteArray frames = fileBytes(home.file("plain.mp3"));
+    // An ID3v2.4 tag of 20 bytes, sizes in 7-bit bytes.
+    const QByteArray tag = QByteArray("ID3\x04\x00\x00\x00\x00\x00\x14", 10) + QByteArray(20, 'T');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"no tag", frames, true},
+        {"tag", tag + frames, true},
+        {"tag and padding", tag + QByteArray(3000, '\0') + frames, true},
+        {"padding beyond the window", tag + QByteArray(encoder::kMp3SyncWindow + 1, '\0') + frames,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(home.file("in.mp3"), c.bytes);
+        EXPECT_EQ(encoder::isMp3(home.file("in.mp3")), c.accepted);
+        const auto encoded = lame.encode("32", home.file("in.mp3"), home.file("out.mp3"), true);
+        EXPECT_EQ(encoded.status, c.accepted ? Status::Ok : Status::BadInput);
+        if (c.accepted) {
+            EXPECT_TRUE(encoder::checkRecording(home.file("in.mp3")));
+            const auto decoded = lame.decode(home.file("out.mp3"), home.file("back.wav"));
+            EXPECT_TRUE(decoded.ok()) << decoded.message.toStdString();
+            EXPECT_GE(QFile(home.file("back.wav")).size(), WavHead::kSize + 16000);
+        }
+    }
+}
+
 TEST_F(EncoderTest, FindsLameInTheProgramFolderFirstThenOnPath) {
     EXPECT_EQ(encoder::findLame(home.path()), lame.program());
     ASSERT_TRUE(QFile::copy(lame.program(), home.file("lame")));

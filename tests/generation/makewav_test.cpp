@@ -1,10 +1,13 @@
 // Assembly of one word's WAV from recordings, letters, pauses and TTS.
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/generation/makewav.h"
+#include "platform/wav/wavhead.h"
 #include "tests/generation/audiofixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -286,6 +289,60 @@ TEST_F(MakeWavTest, VoiceFileThatIsNeitherWavNorMp3FailsTheWordOnly) {
         const auto* failure = findTitled("Error in wordsound to wav");
         ASSERT_NE(failure, nullptr);
         EXPECT_TRUE(failure->text.endsWith(" - Lexiphon"));
+    }
+}
+
+TEST_F(MakeWavTest, RecordingWhoseHeaderCannotBeRightIsReportedAndSpokenInstead) {
+    const QByteArray tone = fileBytes(home.file("rec/word.wav"));
+    const QByteArray samples = tone.mid(WavHead::kSize);
+    auto wav = [&samples](int rate, int channels, int bits) {
+        WavHead h = WavHead::pcm(rate, channels, bits, static_cast<qint32>(samples.size()));
+        return h.toBytes() + samples;
+    };
+    QByteArray garbage;
+    for (int i = 0; i < 3000; ++i) {
+        garbage.append(static_cast<char>((i * 37 + 11) % 251));
+    }
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut30.wav", tone.left(30)},
+        {"cut44.wav", tone.left(WavHead::kSize)},
+        {"channels0.wav", wav(16000, 0, 16)},
+        {"rate0.wav", wav(0, 1, 16)},
+        {"bits0.wav", wav(16000, 1, 0)},
+        {"frame.mp3", QByteArray("\xFF\xF3\x48\xC4", 4) + garbage},
+    };
+    s.Sample = s.Spell = false;
+    s.Sequence = 1;
+    const QString meaningBox = "Error in meansound to wav";
+    for (const Case& c : cases) {
+        for (const QString part : {"word", "meaning"}) {
+            SCOPED_TRACE(std::string(c.file) + " as " + part.toStdString());
+            prompts.clear();
+            const QString path = home.file("rec/" + QString(c.file));
+            writeText(path, c.bytes);
+            WordJob job = recordedJob("apple");
+            (part == "word" ? job.wordsound : job.meansound) = path;
+            ASSERT_TRUE(build(job, s));
+            ASSERT_EQ(prompts.records().size(), 1);
+            EXPECT_EQ(prompts.records()[0].title,
+                      part == "word" ? "Error in wordsound to wav" : meaningBox);
+            EXPECT_TRUE(prompts.records()[0].text.contains(path));
+            // The part is spoken: loud samples where the recording would be.
+            const QByteArray data = dataOf(wordWavPath(folders, job));
+            const QByteArray spoken =
+                part == "word" ? data.left(job.line2pos) : data.mid(job.line3pos);
+            qint16 peak = 0;
+            for (qsizetype i = 0; i + 1 < spoken.size(); i += 2) {
+                const auto v = static_cast<qint16>(static_cast<quint8>(spoken[i]) |
+                                                   (static_cast<quint8>(spoken[i + 1]) << 8));
+                peak = std::max<qint16>(peak, static_cast<qint16>(std::abs(v)));
+            }
+            EXPECT_GT(peak, 1000);
+        }
     }
 }
 

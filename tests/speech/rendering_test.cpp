@@ -110,6 +110,36 @@ TEST_F(Rendering, VolumeZeroAndSilenceGiveQuietTimeOfTheirLength) {
     EXPECT_GT(readWav(tempWav("after")).peak(), 3000);
 }
 
+TEST_F(Rendering, APartLongerThanTenMinutesFailsWithoutAFile) {
+    // 599 s of pauses bring each text to the limit, so that the cut is
+    // reached inside the engine's speech as well as inside a pause.
+    QString nearlyFull;
+    for (int i = 0; i < 10; ++i) {
+        nearlyFull += R"(<silence msec="59900"/>)";
+    }
+    QString longText;
+    while (longText.size() < 270000) {
+        longText += "The quick brown fox jumps over the lazy dog, again and again. ";
+    }
+    const std::pair<const char*, QString> cases[] = {
+        {"a flood of pauses", QString(R"(a<silence msec="60000"/>)").repeated(1000)},
+        {"speech past the limit", nearlyFull + "one two three four five six seven eight"},
+        {"a very long text", nearlyFull + longText},
+    };
+    for (const auto& [name, markup] : cases) {
+        SCOPED_TRACE(name);
+        const Status spoken = ttswav(voice, s, home.tempFolder(), "long", markup, kLanguageEnglish);
+        ASSERT_FALSE(spoken);
+        EXPECT_EQ(spoken.error(), "The text is too long to speak: more than 10 minutes");
+        EXPECT_FALSE(QFile::exists(tempWav("long")));
+    }
+    // Just below the limit the part is made.
+    ASSERT_TRUE(ttswav(voice, s, home.tempFolder(), "long", nearlyFull + "one", kLanguageEnglish));
+    const double seconds = readWav(tempWav("long")).seconds();
+    EXPECT_GT(seconds, 599);
+    EXPECT_LE(seconds, speech::kMaxPartSeconds);
+}
+
 TEST_F(Rendering, EmptyMarkupLeavesAnOlderFileAlone) {
     writeTestWav(tempWav("old"), 0.2);
     QFile f(tempWav("old"));

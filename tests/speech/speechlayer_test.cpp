@@ -34,7 +34,14 @@ TEST(Markup, ReadsTheUnderstoodTagsAndSkipsOthers) {
         {R"(<silence msec="99999999"/>)", {{Kind::Silence, {}, speech::kMaxSilenceMsec}}},
         {R"(<emph>x</emph><samplecntime="QuorinTalbek">)", {{Kind::Text, "x", 0}}},
         {"a &amp; b &lt;c&gt;", {{Kind::Text, "a & b <c>", 0}}},
-        {"tail <unclosed", {{Kind::Text, "tail ", 0}}},
+        // A "<" that starts no tag is spoken as written.
+        {"tail <unclosed", {{Kind::Text, "tail <unclosed", 0}}},
+        {"one < two", {{Kind::Text, "one < two", 0}}},
+        {"a <b", {{Kind::Text, "a <b", 0}}},
+        {"3<4 and 5>4", {{Kind::Text, "3<4 and 5>4", 0}}},
+        {R"(x < y<rate absspeed="2">z <)",
+         {{Kind::Text, "x < y", 0}, {Kind::Rate, {}, 2}, {Kind::Text, "z <", 0}}},
+        {R"(a <<silence msec="5"/>)", {{Kind::Text, "a <", 0}, {Kind::Silence, {}, 5}}},
         {"", {}},
     };
     for (const Case& c : cases) {
