@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QProcess>
 
-CliRun runCli(const QStringList& arguments) {
+CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild) {
     QProcess p;
+    if (inChild) {
+        p.setChildProcessModifier(inChild);
+    }
     p.start(QStringLiteral(LEXIPHON_CLI), arguments);
     p.closeWriteChannel();
     CliRun r;

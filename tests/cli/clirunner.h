@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Runs the built lexiphon-cli with the test's LEXIPHON_HOME and LEXIPHON_REGISTRY.
 struct CliRun {
@@ -10,7 +11,8 @@ struct CliRun {
     QString out;
     QString err;
 };
-CliRun runCli(const QStringList& arguments);
+// inChild, when given, runs in the child process before the program starts.
+CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild = {});
 
 // Contents of a file, empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
