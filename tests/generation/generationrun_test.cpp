@@ -40,6 +40,14 @@ class RunTest : public AudioTest {
         s.Sequence = 1;
     }
 
+    // An empty word list, numbering from 1, no output and no messages.
+    void startOver() {
+        db.deleteAll();
+        db.setNextid(1);
+        QDir(output).removeRecursively();
+        prompts.clear();
+    }
+
     // The run's rows as the program reads them: WordSelect of the live settings, stored order.
     RowSource rows() {
         return [this] { return db.runRows(s.wordFilter(), ListOrder::Stored); };
@@ -160,10 +168,7 @@ TEST_F(RunTest, GroupNamedLikeOneOfItsWordsKeepsEveryWord) {
     s.Spell = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db.deleteAll();
-        db.setNextid(1);
-        QDir(output).removeRecursively();
-        prompts.clear();
+        startOver();
         addWords(c.words);
         s.MergeNum = static_cast<int>(c.words.size());
         const GenerationSummary summary = run();
@@ -336,10 +341,7 @@ TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
     s.Spell = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db.deleteAll();
-        db.setNextid(1);
-        QDir(output).removeRecursively();
-        prompts.clear();
+        startOver();
         for (const QString& w : c.words + QStringList{"after"}) {
             WordRecord r;
             r.word = w;

@@ -31,6 +31,14 @@ class MakeWavTest : public AudioTest {
         return j;
     }
 
+    // An example in English and Chinese with a recorded translation.
+    WordJob mixedExampleJob() const {
+        WordJob j = recordedJob("ab");
+        j.sample = QStringLiteral("Thank you. 谢谢你。");
+        j.samplesoundcn = home.file("rec/cn.wav");
+        return j;
+    }
+
     bool build(WordJob& job, const Settings& settings) {
         MakeWavContext context{folders, prompts, merger, lame, voice, cache, forceMp3, {}, nullptr};
         return makewav(job, settings, context);
@@ -330,9 +338,7 @@ TEST_F(MakeWavTest, RecordedTranslationJoinsTheExampleWithTheMarker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cnFirst);
         s.CNSample = c.cnFirst;
-        WordJob job = recordedJob("ab");
-        job.sample = "Thank you. 谢谢你。";
-        job.samplesoundcn = home.file("rec/cn.wav");
+        WordJob job = mixedExampleJob();
         ASSERT_TRUE(build(job, s));
         const QByteArray joined = expect(c.tokens).data;
         EXPECT_TRUE(dataOf(wordWavPath(folders, job)) ==
@@ -384,9 +390,7 @@ TEST_F(MakeWavTest, ExampleNotHeardGetsNoTimedLyricLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.order);
         s.Sequence = c.order;
-        WordJob job = recordedJob("ab");
-        job.sample = "Thank you. 谢谢你。";
-        job.samplesoundcn = home.file("rec/cn.wav");
+        WordJob job = mixedExampleJob();
         ASSERT_TRUE(build(job, s));
         const Expected e = expect(c.tokens);
         EXPECT_TRUE(dataOf(wordWavPath(folders, job)) == e.data);
