@@ -115,6 +115,11 @@ int generateCommand(Context& ctx, const QStringList& args) {
                       .arg(summary.words)
                       .arg(summary.seconds, 0, 'f', 1)
                << Qt::endl;
+    for (const QString& path : summary.replaced) {
+        ctx.io.out << QStringLiteral("replaced %1 by a later group of the same name")
+                          .arg(QFileInfo(path).fileName())
+                   << Qt::endl;
+    }
     return summary.completed ? Success : Failure;
 }
 

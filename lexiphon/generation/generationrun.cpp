@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <utility>
 
@@ -25,16 +25,6 @@ struct RunFailure {
 void removeOrFail(const QString& path) {
     if (QFile::exists(path) && !QFile::remove(path)) {
         throw RunFailure{QStringLiteral("Cannot delete ") + path};
-    }
-}
-
-// Names the file system refuses: a separator or NUL inside, or longer than a
-// directory entry can hold.
-void checkFileName(const QString& name) {
-    constexpr qsizetype kMaxNameBytes = 255;
-    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
-        QFile::encodeName(name).size() > kMaxNameBytes) {
-        throw RunFailure{QStringLiteral("File name not allowed: ") + name};
     }
 }
 
@@ -63,8 +53,10 @@ class GenerationRunner {
     bool buildWord(int k, const WordRecord& row, int done, qsizetype total);
     void finishGroup(int last);
     void finishOne(int progressBefore);
+    void merge(const QString& group, const QString& wav);
     void encode(const QString& wav, const QString& mp3);
     void writeLyrics(const QString& path, int count);
+    void recordFile(const QString& path);
     QString outputBase(int last) const;
     void status(const QString& text) {
         observer_.setStatus(text);
@@ -77,7 +69,7 @@ class GenerationRunner {
     const bool exchange_;
     QString stage_;
     GenerationSummary summary_;
-    bool lastMp3Written_ = false;
+    QHash<QString, double> groupSeconds_; // by lyric path, so that a replaced group counts once
 };
 
 GenerationSummary GenerationRunner::go() {
@@ -140,7 +132,6 @@ bool GenerationRunner::buildWord(int k, const WordRecord& row, int done, qsizety
     const Settings s = current();
     WordJob& job = g_.jobs_[k];
     fillwordjob(job, row, s, request_.memAids);
-    checkFileName(QFileInfo(wordWavPath(g_.folders_, job)).fileName());
     observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(total));
     status(job.word);
     auto wordProgress = [this](int value) { observer_.setWordProgress(value); };
@@ -160,15 +151,14 @@ QString GenerationRunner::outputBase(int last) const {
     if (last > 0) {
         name += QLatin1Char('_') + g_.jobs_[last].word;
     }
-    return folders::joinPath(request_.outputFolder(), name);
+    return folders::joinPath(request_.outputFolder(), filestem(name));
 }
 
 // Slots 0..last (last >= 1) become one MP3 and its lyrics.
 void GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
-    QString group =
-        g_.folders_.tempFile(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word + ".wav");
-    checkFileName(QFileInfo(group).fileName());
+    QString group = g_.folders_.tempFile(
+        filestem(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word) + ".wav");
     const QString firstWav = wordWavPath(g_.folders_, g_.jobs_[0]);
     // The group's name can be that of one of its words' WAVs (the last word
     // "7" after the first word "a" with id 7): the group then grows in the
@@ -188,7 +178,7 @@ void GenerationRunner::finishGroup(int last) {
     }
     for (int i = 1; i <= last; ++i) {
         const QString wav = wordWavPath(g_.folders_, g_.jobs_[i]);
-        g_.merger_.LinkWav(group, wav);
+        merge(group, wav);
         removeOrFail(wav);
     }
     const QString base = outputBase(last);
@@ -211,37 +201,56 @@ void GenerationRunner::finishOne(int progressBefore) {
     writeLyrics(base + ".lrc", 1);
 }
 
-// The same arguments serve a full group and the last one. A failed encoder
-// run is shown and the run goes on.
+// A group whose audio cannot be merged whole (a full temp folder) ends the
+// run: its MP3 would be cut off.
+void GenerationRunner::merge(const QString& group, const QString& wav) {
+    if (!g_.merger_.LinkWav(group, wav)) {
+        throw RunFailure{QStringLiteral("Cannot merge ") + wav + QStringLiteral(" into ") + group};
+    }
+}
+
+// The same arguments serve a full group and the last one. An MP3 that cannot
+// be written whole (a full output folder) ends the run; no part of it stays
+// under the group's name.
 void GenerationRunner::encode(const QString& wav, const QString& mp3) {
     const QString rate = BitRateList().value(request_.settings.Mp3Rate, QStringLiteral("32"));
     QElapsedTimer clock;
     clock.start();
     const encoder::LameResult r = g_.lame_.encode(rate, wav, mp3);
     summary_.waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    lastMp3Written_ = r.ok();
     if (!r.ok()) {
-        g_.prompts_.message(failureText(r.message), QStringLiteral("Error in ") + stage_,
-                            Prompts::Icon::Critical);
-        return;
+        QFile::remove(mp3);
+        summary_.files.removeAll(mp3); // an earlier group's file of that name is gone too
+        throw RunFailure{r.message};
     }
-    summary_.files.append(mp3);
+    recordFile(mp3);
 }
 
 void GenerationRunner::writeLyrics(const QString& path, int count) {
     const std::span<const WordJob> jobs = g_.jobs_.first(count);
     if (const Status written = writelrc(path, jobs, current(), g_.merger_.MergeByteRate());
         !written) {
+        summary_.files.removeAll(path);
         throw RunFailure{written.error()};
     }
-    summary_.files.append(path);
-    if (lastMp3Written_) {
-        double bytes = 0;
-        for (const WordJob& job : jobs) {
-            bytes += job.datalen;
-        }
-        summary_.seconds += bytes / g_.merger_.MergeByteRate();
+    recordFile(path);
+    double bytes = 0;
+    for (const WordJob& job : jobs) {
+        bytes += job.datalen;
     }
+    groupSeconds_.insert(path, bytes / g_.merger_.MergeByteRate());
+    summary_.seconds = 0;
+    for (const double seconds : std::as_const(groupSeconds_)) {
+        summary_.seconds += seconds;
+    }
+}
+
+// A file written again in the run (a later group of the same name) counts once.
+void GenerationRunner::recordFile(const QString& path) {
+    if (summary_.files.removeAll(path) > 0 && !summary_.replaced.contains(path)) {
+        summary_.replaced.append(path);
+    }
+    summary_.files.append(path);
 }
 
 Generator::Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice,

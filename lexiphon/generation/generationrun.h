@@ -52,9 +52,11 @@ struct GenerationRequest {
 struct GenerationSummary {
     bool completed = false; // false when a failure ended the run early
     int words = 0;          // words whose audio was built
-    QStringList files;      // MP3 and LRC files written, in order
-    double seconds = 0;     // audio length of the MP3 files, from their lyric end tags
-    WaitTimes waits;        // seconds spent waiting for the encoder and the speech engine
+    QStringList files;      // MP3 and LRC files written and still there, in order
+    // Files of an earlier group that a later group of the same name replaced.
+    QStringList replaced;
+    double seconds = 0; // audio length of the MP3 files, from their lyric end tags
+    WaitTimes waits;    // seconds spent waiting for the encoder and the speech engine
     double wallSeconds = 0;
 };
 
@@ -70,8 +72,9 @@ class Generator {
 
     // Builds the MP3 and LRC pairs of the words that WordSelect names, in the
     // list order given. Failures are shown through the prompts; a failure
-    // that ends the run is titled "Error in " + the stage. The word database
-    // is only read.
+    // that ends the run is titled "Error in " + the stage. A group whose MP3
+    // or LRC cannot be written whole ends the run. The word database is only
+    // read.
     GenerationSummary run(const GenerationRequest& request, GenerationObserver& observer);
 
     bool running() const { return running_; }

@@ -4,6 +4,7 @@
 #include "platform/textcodec/textcodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cmath>
 
@@ -23,6 +24,7 @@ QString lastTagBody(const QString& text) {
 }
 
 QString wordLines(const WordJob& job, const Settings& settings, double offset, double byteRate) {
+    const ReadingOrder order = job.builtOrder.value_or(settings.readingOrder());
     QString mean = job.mean;
     QString sample = job.sample;
     const QString start = lrctimetag(offset / byteRate);
@@ -38,7 +40,7 @@ QString wordLines(const WordJob& job, const Settings& settings, double offset, d
         tag2 = QStringLiteral(" ");
     }
     if (settings.NoSampleLRC) {
-        if (exampleShownThird(settings.readingOrder())) {
+        if (exampleShownThird(order)) {
             tag3.clear();
             mean.clear();
         } else {
@@ -46,7 +48,7 @@ QString wordLines(const WordJob& job, const Settings& settings, double offset, d
             sample.clear();
         }
     }
-    const QStringList lines = settings.readingOrder() == ReadingOrder::MeaningFirst
+    const QStringList lines = order == ReadingOrder::MeaningFirst
                                   ? QStringList{start + sample, tag2 + job.word, tag3 + mean}
                                   : QStringList{start + job.word, tag2 + sample, tag3 + mean};
     return lines.join(kCrLf);
@@ -100,8 +102,20 @@ Status writelrc(const QString& path, std::span<const WordJob> jobs, const Settin
     if (QFile::exists(path) && !QFile::remove(path)) {
         return Failure{QStringLiteral("Cannot replace the lyric file ") + path};
     }
-    if (!textcodec::writeTextFile(path, composelrc(jobs, settings, byteRate))) {
-        return Failure{QStringLiteral("Cannot write the lyric file ") + path};
+    // Unbuffered, so that a full disk shows in the result of the write; a file
+    // that did not get every byte is not left under the lyrics' name.
+    const QByteArray bytes = textcodec::toGbk(composelrc(jobs, settings, byteRate));
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                   file.write(bytes) == bytes.size();
+    const QString reason = file.errorString();
+    file.close();
+    written =
+        written && file.error() == QFileDevice::NoError && QFileInfo(path).size() == bytes.size();
+    if (!written) {
+        QFile::remove(path);
+        return Failure{QStringLiteral("Cannot write the lyric file ") + path +
+                       QStringLiteral(": ") + reason};
     }
     return Status::success();
 }

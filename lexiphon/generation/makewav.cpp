@@ -326,6 +326,14 @@ void Assembly::meaningToWav() {
 
 void Assembly::exampleToWav() {
     stage_ = kExampleStage;
+    if (!s_.Sample) {
+        // An example that is not heard gets no audio, so no translation marker
+        // puts a timed line for it into the lyrics.
+        if (!translationAudio_.isEmpty()) {
+            QFile::remove(translationAudio_);
+        }
+        return;
+    }
     const QString out = tempFile(QStringLiteral("~sampletmp.wav"));
     if (exampleAudio_.isEmpty() || !piece(exampleAudio_, out, endsMp3(exampleAudio_), 45, 50)) {
         return;
@@ -343,11 +351,14 @@ void Assembly::orderFiveExchange() {
         return;
     }
     if (meanWav_.isEmpty()) {
-        // Without a meaning the word is built in its own order, with its own
-        // count and pause (the run has exchanged them with the meaning's).
+        // Without a meaning the word is built as in order 2 (word, spelling,
+        // no meaning, example), with its own count and pause (the run has
+        // exchanged them with the meaning's); the job records that order, so
+        // that its lyrics follow what is heard.
         report(QStringLiteral("The word has no meaning audio to read first: ") + job_.word);
         std::swap(s_.WordTimes, s_.MeanTimes);
         std::swap(s_.WordSpaceTime, s_.MeanSpaceTime);
+        s_.Sequence = static_cast<int>(ReadingOrder::MeaningThenExample);
         return;
     }
     const QString w = QFileInfo(w_).fileName();
@@ -411,6 +422,7 @@ void Assembly::assemble() {
     }
     bar(85);
     job_.datalen = dataSize(w_);
+    job_.builtOrder = order;
     if (exampleThird) {
         std::swap(job_.mean, job_.sample);
     }
@@ -562,7 +574,7 @@ int pauseSeconds(double setting) {
 }
 
 QString wordWavPath(const RunFolders& folders, const WordJob& job) {
-    return folders.tempFile(job.word + QLatin1Char('_') + QString::number(job.id) +
+    return folders.tempFile(filestem(job.word + QLatin1Char('_') + QString::number(job.id)) +
                             QStringLiteral(".wav"));
 }
 

@@ -67,7 +67,7 @@ QString failureText(const QString& description);
 // A pause setting in whole seconds: rounded half to even, at least 1.
 int pauseSeconds(double setting);
 
-// Temp folder + "/" + word + "_" + id + ".wav".
+// Temp folder + "/" + filestem(word + "_" + id) + ".wav".
 QString wordWavPath(const RunFolders& folders, const WordJob& job);
 
 // Encoder round trip of one piece of audio into 16 kHz 16-bit mono PCM at
@@ -80,7 +80,7 @@ bool roundtrip(encoder::Lame& lame, const Settings& s, const RunFolders& folders
                const std::function<void()>& afterEncode = {});
 
 // Builds the word's WAV (wordWavPath) in the temp folder and fills datalen,
-// line2pos, line3pos and possibly samplecntime; for the orders 2, 4 and 5 the
+// line2pos, line3pos, builtOrder and possibly samplecntime; for the orders 2, 4 and 5 the
 // texts of mean and sample are exchanged afterwards, as the lyric writer
 // expects. The settings are read as given: a run in order 5 passes them
 // with the word and meaning counts and pauses exchanged.

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/memaid.h"
 #include "lexiphon/wordstore/wordrecord.h"
 
 #include <QString>
+#include <optional>
 #include <span>
 #include <vector>
-
-struct Settings;
 
 // One word of a generation run: copied from a row of the word table, then
 // completed with the byte positions that the audio assembly measures and the
@@ -27,6 +27,10 @@ struct WordJob {
     qint32 id = 0;
     double starttime = 0;
     double endtime = 0;
+    // The order the word's audio was built in, which the lyric lines follow:
+    // set by the audio assembly, and unlike the settings' order when order 5
+    // had no meaning audio to read first.
+    std::optional<ReadingOrder> builtOrder;
 };
 
 // The slots of one output group. Slots are reused group after group and
@@ -58,3 +62,21 @@ void fillwordjob(WordJob& slot, const WordRecord& row, const Settings& settings,
 
 // "[" and "]" become "(" and ")", keeping brackets out of file names and lyric lines.
 QString replacebrackets(QString text);
+
+// Control characters (CR, LF, tab, ESC ...) and line separators become spaces, keeping them out of
+// file names and lyric lines.
+QString replacecontrols(QString text);
+
+// The longest file name the file system takes, in UTF-8 bytes.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+// Bytes of the extensions that follow a stem: ".wav", ".mp3" and ".lrc".
+inline constexpr qsizetype kExtensionBytes = 4;
+
+// A file name stem made from word text, to which an extension of
+// kExtensionBytes is appended (so the name is never "." or ".."): the
+// characters that cleanword replaces ("/" among them) and control characters
+// (NUL among them) become harmless ones, and a stem too long for the file
+// system is cut at a character boundary and ends with "~" and a short hash of
+// the whole text, so that different long texts keep different names. Equal
+// texts give equal stems.
+QString filestem(const QString& text);

@@ -92,7 +92,7 @@ TEST_F(DataSafety, AnExportThatDoesNotFitFailsAndLeavesTheFileAsItWas) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(held);
         }
-        const CliRun r = runCli({"export", path}, limit);
+        const CliRun r = runCli({"export", path}, fileSizeLimit(limit));
         EXPECT_EQ(r.code, 1) << r.out.toStdString();
         EXPECT_FALSE(r.out.contains("exported"));
         EXPECT_EQ(QFileInfo::exists(path), !held.isEmpty());

@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -136,6 +139,27 @@ TEST_F(CliJob, GenerateWritesMarkedWordsInWordOrderAsMp3LrcPairs) {
         ASSERT_TRUE(lame.decode(out + "/" + g.stem + ".mp3", wav).ok());
         EXPECT_NEAR(wavSeconds(wav), lrc.last().seconds, 0.25);
     }
+}
+
+TEST_F(CliJob, FullFileSystemFailsTheRunAndLeavesNoCutOffFile) {
+    constexpr qint64 kLimit = 200 * 1024;
+    QProcess probe;
+    probe.setChildProcessModifier(fileSizeLimit(kLimit));
+    probe.start("sh", {"-c", "head -c 300000 /dev/zero > \"$0\"", home_.file("probe")});
+    probe.waitForFinished();
+    if (QFileInfo(home_.file("probe")).size() != kLimit) {
+        GTEST_SKIP() << "a file-size limit does not hold writes back here";
+    }
+    // Every word's WAV fits under the limit; the merged audio of four does not.
+    expectOk({"set", "MergeNum", "4"});
+    expectOk({"set", "Sample", "0"});
+    expectOk({"set", "Mean", "0"});
+    const QString out = home_.file("out");
+    const CliRun r = runCli({"generate", "--output", out}, fileSizeLimit(kLimit));
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("Error in Doing")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("wrote 0 files, 4 words, ")) << r.out.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(CliJob, SortSetsTheExportOrderAndRenumbers) {

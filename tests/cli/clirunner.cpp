@@ -5,15 +5,18 @@
 #include <csignal>
 #include <sys/resource.h>
 
-CliRun runCli(const QStringList& arguments, qint64 fileSizeLimit) {
+std::function<void()> fileSizeLimit(qint64 bytes) {
+    return [bytes] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+}
+
+CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild) {
     QProcess p;
-    if (fileSizeLimit > 0) {
-        p.setChildProcessModifier([fileSizeLimit] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
-                               static_cast<rlim_t>(fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
+    if (inChild) {
+        p.setChildProcessModifier(inChild);
     }
     p.start(QStringLiteral(LEXIPHON_CLI), arguments);
     p.closeWriteChannel();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Runs the built lexiphon-cli with the test's LEXIPHON_HOME and LEXIPHON_REGISTRY.
 struct CliRun {
@@ -10,9 +11,12 @@ struct CliRun {
     QString out;
     QString err;
 };
-// fileSizeLimit, when above 0, limits what the command may write to one file
-// (as on a full disk: writes beyond it fail).
-CliRun runCli(const QStringList& arguments, qint64 fileSizeLimit = 0);
+// In the child: files may grow to the limit only, and a write beyond it fails
+// (EFBIG) instead of ending the process, as on a full file system.
+std::function<void()> fileSizeLimit(qint64 bytes);
+
+// inChild, when given, runs in the child process before the program starts.
+CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild = {});
 
 // Contents of a file, empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

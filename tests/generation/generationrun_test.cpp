@@ -1,6 +1,7 @@
 // The "Do!" run: selection, groups, output names, lyrics and failures.
 #include "lexiphon/generation/generationrun.h"
 #include "lexiphon/wordstore/worddb.h"
+#include "platform/textcodec/textcodec.h"
 #include "tests/generation/audiofixtures.h"
 
 #include <QCryptographicHash>
@@ -39,6 +40,14 @@ class RunTest : public AudioTest {
         s.Sequence = 1;
     }
 
+    // An empty word list, numbering from 1, no output and no messages.
+    void startOver() {
+        EXPECT_TRUE(succeeded(db.deleteAll()));
+        db.setNextid(1);
+        QDir(output).removeRecursively();
+        prompts.clear();
+    }
+
     // The run's rows as the program reads them: WordSelect of the live settings, stored order.
     RowSource rows() {
         return [this] { return db.runRows(s.wordFilter(), ListOrder::Stored); };
@@ -65,9 +74,11 @@ class RunTest : public AudioTest {
         return QCryptographicHash::hash(fileBytes(home.file("word.db")),
                                         QCryptographicHash::Sha256);
     }
-    QStringList outputFiles() const { return QDir(output).entryList(QDir::Files, QDir::Name); }
+    QStringList outputFiles() const {
+        return QDir(output).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
     QStringList tempFiles() const {
-        return QDir(folders.temp()).entryList(QDir::Files, QDir::Name);
+        return QDir(folders.temp()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     // Each MP3 lasts as long as the end tag of its lyrics says.
     void expectLengthsMatchLyrics() {
@@ -157,10 +168,7 @@ TEST_F(RunTest, GroupNamedLikeOneOfItsWordsKeepsEveryWord) {
     s.Spell = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(succeeded(db.deleteAll()));
-        db.setNextid(1);
-        QDir(output).removeRecursively();
-        prompts.clear();
+        startOver();
         addWords(c.words);
         s.MergeNum = static_cast<int>(c.words.size());
         const GenerationSummary summary = run();
@@ -185,7 +193,11 @@ TEST_F(RunTest, LaterWordWithTheSameTextReplacesTheFiles) {
     }
     const GenerationSummary summary = run();
     EXPECT_EQ(outputFiles(), QStringList({"same.lrc", "same.mp3"}));
-    EXPECT_EQ(summary.files.size(), 4);
+    // The summary counts the files that are there and names the replaced ones.
+    const QStringList pair{output + "/same.mp3", output + "/same.lrc"};
+    EXPECT_EQ(summary.files, pair);
+    EXPECT_EQ(summary.replaced, pair);
+    EXPECT_NEAR(summary.seconds, endTagSeconds(output + "/same.lrc"), 0.01);
     EXPECT_GT(endTagSeconds(output + "/same.lrc"), 1.5 + 1);
     expectLengthsMatchLyrics();
 }
@@ -294,13 +306,68 @@ TEST_F(RunTest, EncoderGoneAfterStartFailsEachWordWithoutCrashing) {
     EXPECT_NE(findTitled("Error in wordsound to wav"), nullptr);
 }
 
-TEST_F(RunTest, NameTheFileSystemRefusesEndsTheRunAfterTheFinishedGroups) {
-    s.MergeNum = 1;
-    addWords({"a", QString(300, 'x'), "b"});
-    const GenerationSummary summary = run();
-    EXPECT_FALSE(summary.completed);
-    EXPECT_NE(findTitled("Error in Doing"), nullptr);
-    EXPECT_EQ(outputFiles(), QStringList({"a.lrc", "a.mp3"}));
+// "~" and the first eight hex digits of the SHA-1 of the whole stem.
+QString hashTail(const QString& stem) {
+    return "~" +
+           QString::fromLatin1(
+               QCryptographicHash::hash(stem.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+// Every word becomes a name the file system takes, and the run goes on after it.
+TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
+    const QString ascii(500, 'x');
+    const QString cjk = QString(100, QChar(0x8BCD)); // 词, three bytes each in UTF-8
+    const QString left(130, 'l');
+    const QString right(130, 'r');
+    const struct {
+        const char* name;
+        QStringList words;
+        int mergeNum;
+        QString stem; // of the group's MP3 and LRC
+        int replaced;
+    } cases[] = {
+        {"500 ASCII letters", {ascii}, 1, ascii.left(242) + hashTail(ascii), 0},
+        {"100 Chinese characters", {cjk}, 1, cjk.left(80) + hashTail(cjk), 0},
+        {"two 130-letter words",
+         {left, right},
+         2,
+         (left + "_" + right).left(242) + hashTail(left + "_" + right),
+         0},
+        {"slash and backslash clean alike", {"a/b", "a\\b"}, 1, "a,b", 2},
+        {"control characters", {"tab\there\r\nend\x1b!"}, 1, "tab here  end !", 0},
+        {"dots", {".."}, 1, "..", 0},
+    };
+    writeToneWav(home.file("rec/word.wav"), {{0.2, 500}});
+    s.Spell = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        for (const QString& w : c.words + QStringList{"after"}) {
+            WordRecord r;
+            r.word = w;
+            r.wordsound = home.file("rec/word.wav");
+            EXPECT_TRUE(succeeded(db.append(r, false)));
+        }
+        s.MergeNum = c.mergeNum;
+        const GenerationSummary summary = run();
+        EXPECT_TRUE(summary.completed);
+        EXPECT_TRUE(prompts.records().isEmpty());
+        EXPECT_EQ(summary.words, c.words.size() + 1);
+        QStringList expected{c.stem + ".lrc", c.stem + ".mp3", "after.lrc", "after.mp3"};
+        expected.sort();
+        QStringList written = outputFiles();
+        written.sort();
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(summary.files.size(), 4);
+        EXPECT_EQ(summary.replaced.size(), c.replaced);
+        EXPECT_LE((c.stem + ".mp3").toUtf8().size(), 255);
+        EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+        // Neither the name nor the lyrics hold a control character.
+        const QString lyrics = textcodec::fromGbk(fileBytes(output + "/" + c.stem + ".lrc"));
+        EXPECT_FALSE(lyrics.contains('\t') || lyrics.contains('\x1b')) << lyrics.toStdString();
+        EXPECT_EQ(lyrics.count("\r\n"), 3 * c.mergeNum + 1); // three lines a word, the end tag
+        expectLengthsMatchLyrics();
+    }
 }
 
 TEST_F(RunTest, MeaningFirstOrderReadsTheMeaningWithTheWordsCountAndPause) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,14 @@ class MakeWavTest : public AudioTest {
         j.wordsound = home.file("rec/word.wav");
         j.meansound = home.file("rec/mean.wav");
         j.samplesound = home.file("rec/example.wav");
+        return j;
+    }
+
+    // An example in English and Chinese with a recorded translation.
+    WordJob mixedExampleJob() const {
+        WordJob j = recordedJob("ab");
+        j.sample = QStringLiteral("Thank you. 谢谢你。");
+        j.samplesoundcn = home.file("rec/cn.wav");
         return j;
     }
 
@@ -386,9 +395,7 @@ TEST_F(MakeWavTest, RecordedTranslationJoinsTheExampleWithTheMarker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cnFirst);
         s.CNSample = c.cnFirst;
-        WordJob job = recordedJob("ab");
-        job.sample = "Thank you. 谢谢你。";
-        job.samplesoundcn = home.file("rec/cn.wav");
+        WordJob job = mixedExampleJob();
         ASSERT_TRUE(build(job, s));
         const QByteArray joined = expect(c.tokens).data;
         EXPECT_TRUE(dataOf(wordWavPath(folders, job)) ==
@@ -412,10 +419,51 @@ TEST_F(MakeWavTest, OrderFiveWithoutMeaningBuildsTheWordInItsOwnOrder) {
     ASSERT_TRUE(build(job, s));
     const auto* failure = findTitled("Error in samplesound to wav");
     ASSERT_NE(failure, nullptr);
-    const Expected e = expect("W p2 W p2 | a1 b2 p1 | E p2");
+    // Built as order 2 without a meaning, and so are its lyrics: the word
+    // first, the meaning not heard, the example at its start.
+    const Expected e = expect("W p2 W p2 a1 b2 p1 | | E p2");
     EXPECT_TRUE(dataOf(wordWavPath(folders, job)) == e.data);
     EXPECT_EQ(job.line2pos, e.line2);
     EXPECT_EQ(job.line3pos, e.line3);
+    EXPECT_EQ(job.builtOrder, ReadingOrder::MeaningThenExample);
+    EXPECT_EQ(composelrc(std::vector<WordJob>{job}, s, 32000).split("\r\n").mid(0, 3),
+              (QStringList{"[00:00.00]ab", " ", lrctimetag(e.line3 / 32000) + "an example"}));
+}
+
+// No example is heard: neither it nor its translation gets a timed lyric line.
+TEST_F(MakeWavTest, ExampleNotHeardGetsNoTimedLyricLine) {
+    const struct {
+        int order;
+        const char* tokens;
+        QStringList lines; // the word's three lyric lines, "@2" and "@3" standing for the tags of
+                           // line2pos and line3pos
+    } cases[] = {
+        {1, "W p1 a1 b2 p1 | | M p1", {"[00:00.00]ab", " Thank you. 谢谢你。", "@3甲"}},
+        {4, "W p1 a1 b2 p1 W p1 | M p1 |", {"[00:00.00]ab", "@2甲", " Thank you. 谢谢你。"}},
+    };
+    s.Sample = false;
+    s.ReadSampleCN = true;
+    s.LetterSpaceTime = s.MeanSpaceTime = s.WordSpaceTime = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        s.Sequence = c.order;
+        WordJob job = mixedExampleJob();
+        ASSERT_TRUE(build(job, s));
+        const Expected e = expect(c.tokens);
+        EXPECT_TRUE(dataOf(wordWavPath(folders, job)) == e.data);
+        EXPECT_EQ(job.line2pos, e.line2);
+        EXPECT_EQ(job.line3pos, e.line3);
+        EXPECT_FALSE(QFile::exists(temp("~samplecn.wav")));
+        QStringList expected;
+        for (QString line : c.lines) {
+            expected << line.replace("@2", lrctimetag(e.line2 / 32000))
+                            .replace("@3", lrctimetag(e.line3 / 32000));
+        }
+        const QStringList lines = composelrc(std::vector<WordJob>{job}, s, 32000).split("\r\n");
+        EXPECT_EQ(lines.mid(0, 3), expected);
+        EXPECT_EQ(lines.size(), 5); // the end tag and the final line break
+        EXPECT_TRUE(prompts.records().isEmpty());
+    }
 }
 
 TEST_F(MakeWavTest, SpokenWordWithMixedExampleSplitsAtTheChinese) {
