@@ -25,8 +25,11 @@ MemAidEntry MemAidDb::lookupmemaid(const QString& word, bool wantRoot) const {
     }
     const QSqlDatabase db = connection_.database();
     Result<QSqlQuery> q =
-        sqlite::query(db, QStringLiteral("SELECT Memorization, RootNo FROM MemWord WHERE word=?"),
-                      {word.trimmed()});
+        // Any case finds the entry; an entry in the word's own case comes first.
+        sqlite::query(db,
+                      QStringLiteral("SELECT Memorization, RootNo FROM MemWord "
+                                     "WHERE word=? COLLATE NOCASE ORDER BY word=? DESC"),
+                      {word.trimmed(), word.trimmed()});
     if (!q || !q->next()) {
         return e;
     }

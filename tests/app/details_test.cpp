@@ -162,3 +162,19 @@ TEST_F(Details, PickingExampleAudioResetsTimes) {
     EXPECT_TRUE(named<QLineEdit>(form.get(), "Text4")->text().isEmpty());
     EXPECT_TRUE(form->details().modified());
 }
+
+TEST_F(Details, StartAndEndTimesSurviveTheBoxesUnchanged) {
+    start(fruits());
+    for (const double time : {1234.5678, 2000000.0, 0.1, 3.0, 123456789.125}) {
+        WordRecord r = *core->words().record(1);
+        r.starttime = time;
+        r.endtime = time * 2;
+        ASSERT_TRUE(succeeded(core->words().saverecord(1, r)));
+        named<QListWidget>(form.get(), "List1")->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        named<QTextEdit>(form.get(), "Text2")->setPlainText("edited");
+        form->details().modify();
+        EXPECT_EQ(core->words().record(1)->starttime, time);
+        EXPECT_EQ(core->words().record(1)->endtime, time * 2);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 using Load = Form1Fixture;
@@ -29,6 +30,27 @@ TEST_F(Load, ImportRelistsByMatchDegreeAndEnablesTheControls) {
     EXPECT_FALSE(
         named<QPushButton>(form.get(), "Command17")->isEnabled()); // no example database here
     EXPECT_TRUE(form->details().tracking());
+}
+
+TEST_F(Load, ThePanelHidesAndLocksTheDetailsWhileTheWordsAreStored) {
+    start(fruits());
+    ASSERT_TRUE(
+        textcodec::writeTextFile(home.file("list.txt"), QString::fromUtf8("cat=n. 猫\r\n")));
+    form->fileDialogs().open = [this](const QString&) { return home.file("list.txt"); };
+    form->show();
+    auto* panel = named<QWidget>(form.get(), "ImportPanel");
+    bool seen = false;
+    // Runs while the import lets window events through.
+    QTimer::singleShot(0, form.get(), [&] {
+        seen = panel->isVisible();
+        EXPECT_TRUE(panel->autoFillBackground());
+        for (const char* name : {"Text1", "Text2", "Text3", "Command7", "Command8"}) {
+            EXPECT_FALSE(named<QWidget>(form.get(), name)->isEnabled()) << name;
+        }
+    });
+    form->loadClicked();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(named<QWidget>(form.get(), "Text1")->isEnabled());
 }
 
 TEST_F(Load, CancelledDialogChangesNothing) {

@@ -170,3 +170,14 @@ TEST_F(Fixture, EveryLineCarriesTheNumberOfItsWord) {
     }
     EXPECT_FALSE(form->wordList().idAt(form->wordList().count()).has_value());
 }
+
+TEST_F(Fixture, SortButtonsExplainTheirCtrlAndShiftVariants) {
+    start(fruits());
+    const QList<QPair<const char*, const char*>> tips = {
+        {"Command14", "升序：按字母排序；Ctrl:按例句匹配度排序；Shift:按语音排序"},
+        {"Command15", "降序：按字母排序；Ctrl:按例句匹配度排序；Shift:按语音排序"},
+        {"Command16", "按导入顺序排序；Ctrl:乱序排序；Shift:生成乱序"}};
+    for (const auto& [name, tip] : tips) {
+        EXPECT_EQ(named<QWidget>(form.get(), name)->toolTip(), QString::fromUtf8(tip)) << name;
+    }
+}

@@ -15,6 +15,8 @@ void makeMemAid(const QString& path) {
                          "CREATE TABLE MemRoot (ROOTNO INTEGER, Root TEXT, RootChinese TEXT)",
                          QString::fromUtf8("INSERT INTO MemWord VALUES ('audible', '听得见的', 7)"),
                          QString::fromUtf8("INSERT INTO MemWord VALUES ('orphan', '孤儿', 99)"),
+                         QString::fromUtf8("INSERT INTO MemWord VALUES ('Polish', '波兰的', 99)"),
+                         QString::fromUtf8("INSERT INTO MemWord VALUES ('polish', '擦亮', 99)"),
                          QString::fromUtf8("INSERT INTO MemRoot VALUES (7, 'aud', '听')")});
     ASSERT_TRUE(made) << made.error().toStdString();
 }
@@ -38,6 +40,11 @@ TEST(MemAid, TextForEachCombinationOfBoxes) {
         {"  audible ", false, true, "【词根】(aud)听"},
         {"orphan", true, true, "【助记】孤儿\r\n"},
         {"missing", true, true, ""},
+        // Any case finds the entry; the word's own case wins where both exist.
+        {"Audible", false, true, "【词根】(aud)听"},
+        {"ORPHAN", true, false, "【助记】孤儿\r\n"},
+        {"Polish", true, false, "【助记】波兰的\r\n"},
+        {"polish", true, false, "【助记】擦亮\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(db.memaidtext(QString::fromUtf8(c.word), c.memAid, c.memRoot),

@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
@@ -195,8 +196,9 @@ void DetailsPanel::showRecord(const WordRecord& r) {
     sampleSound_->setText(r.samplesound);
     sampleSoundCn_->setText(r.samplesoundcn);
     matchDegree_->setText(QString::number(r.matchclass));
-    startTime_->setText(QString::number(r.starttime));
-    endTime_->setText(QString::number(r.endtime));
+    // Every digit a stored time has, and no exponent, so reading it back loses nothing.
+    startTime_->setText(QString::number(r.starttime, 'f', QLocale::FloatingPointShortest));
+    endTime_->setText(QString::number(r.endtime, 'f', QLocale::FloatingPointShortest));
 }
 
 void DetailsPanel::selectOnly(int row) {

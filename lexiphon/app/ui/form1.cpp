@@ -104,6 +104,10 @@ void Form1::setBusy(controls::Busy task, bool busy) {
     if (task != controls::Busy::Save) {
         generation_->setBusy(task, busy);
     }
+    if (task == controls::Busy::Import) {
+        // The import panel covers the details: nothing typed there may get lost.
+        details_->setEnabled(!busy);
+    }
 }
 
 void Form1::loadClicked() {

@@ -7,6 +7,8 @@
 
 WordImportPanel::WordImportPanel(QWidget* parent) : QGroupBox(QStringLiteral("单词导入"), parent) {
     setObjectName("ImportPanel");
+    // The panel hides what lies beneath it; the window disables that meanwhile.
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
 
     Label16 = new QLabel(QStringLiteral("正在导入单词，请稍候......"), this);

@@ -68,9 +68,12 @@ void WordListPanel::buildControls(QWidget* overlay) {
     };
     load_ = small("Load", "Command6", 40);
     save_ = small("Save", "Command12", 40);
-    down_ = small(QStringLiteral("↓"), "Command14", 26);
-    up_ = small(QStringLiteral("↑"), "Command15", 26);
-    right_ = small(QStringLiteral("→"), "Command16", 26);
+    down_ = small(QStringLiteral("↓"), "Command14", 26,
+                  QStringLiteral("升序：按字母排序；Ctrl:按例句匹配度排序；Shift:按语音排序"));
+    up_ = small(QStringLiteral("↑"), "Command15", 26,
+                QStringLiteral("降序：按字母排序；Ctrl:按例句匹配度排序；Shift:按语音排序"));
+    right_ = small(QStringLiteral("→"), "Command16", 26,
+                   QStringLiteral("按导入顺序排序；Ctrl:乱序排序；Shift:生成乱序"));
     search_ = small("S", "Command17", 24, QStringLiteral("对无例句单词查找例句"));
     search_->setEnabled(false);
     delAll_ = small("Del All", "Command9", 48);
