@@ -68,11 +68,22 @@ std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const 
                                 const QStringList& args, int minPositional, int maxPositional) {
     parser.setApplicationDescription(QLatin1String(command.summary));
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
-    parser.addOption(help);
+    // The answers to questions may also follow the command's name.
+    const QCommandLineOption yes("yes", "Answer questions with yes.");
+    const QCommandLineOption no("no", "Answer questions with no.");
+    parser.addOptions({help, yes, no});
     const QString name = kTool + QLatin1Char(' ') + QLatin1String(command.name);
     if (!parser.parse(QStringList{name} + args)) {
         ctx.io.err << name << ": " << parser.errorText() << Qt::endl;
         return Usage;
+    }
+    if (parser.isSet(yes) && parser.isSet(no)) {
+        ctx.io.err << name << ": --yes and --no exclude each other" << Qt::endl;
+        return Usage;
+    }
+    if (parser.isSet(yes) || parser.isSet(no)) {
+        ctx.yes = parser.isSet(yes);
+        ctx.prompts.setDefaultAnswer(ctx.yes);
     }
     if (parser.isSet(help)) {
         // The parser names the executable's path; the usage line names the command.

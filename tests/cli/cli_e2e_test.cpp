@@ -179,17 +179,25 @@ TEST_F(CliJob, SortSetsTheExportOrderAndRenumbers) {
     EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4"}));
 }
 
-TEST_F(CliJob, QuestionsAreAnsweredByTheGlobalOption) {
-    CliRun r = runCli({"clear"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(textcodec::splitLines(r.err),
-              (QStringList{"确认: 真的要删除全部单词吗？ -> cancel",
-                           "lexiphon-cli: clear: not confirmed; nothing was deleted"}));
-    EXPECT_EQ(textcodec::splitLines(runCli({"list"}).out).size(), 4);
-
-    r = runCli({"--yes", "clear"});
-    EXPECT_EQ(textcodec::splitLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> ok"});
-    EXPECT_TRUE(runCli({"list"}).out.isEmpty());
+TEST_F(CliJob, QuestionsAreAnsweredByTheOptionBeforeOrAfterTheCommand) {
+    // A question declined (no answer given, or --no) does nothing and fails.
+    for (const QStringList& args :
+         {QStringList{"clear"}, QStringList{"--no", "clear"}, QStringList{"clear", "--no"}}) {
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(textcodec::splitLines(r.err),
+                  (QStringList{"确认: 真的要删除全部单词吗？ -> cancel",
+                               "lexiphon-cli: clear: not confirmed; nothing was deleted"}));
+        EXPECT_EQ(textcodec::splitLines(runCli({"list"}).out).size(), 4);
+    }
+    EXPECT_EQ(runCli({"clear", "--yes", "--no"}).code, 2);
+    for (const QStringList& args : {QStringList{"--yes", "clear"}, QStringList{"clear", "--yes"}}) {
+        ASSERT_EQ(runCli({"import", home_.file("words.txt")}).code, 0);
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.code, 0) << args.join(' ').toStdString();
+        EXPECT_EQ(textcodec::splitLines(r.err), QStringList{"确认: 真的要删除全部单词吗？ -> ok"});
+        EXPECT_TRUE(runCli({"list"}).out.isEmpty());
+    }
 }
 
 TEST_F(CliJob, SetStoresAsTheControlAndGetReadsBack) {
