@@ -81,19 +81,21 @@ bool readFile(const QString& path, QByteArray* bytes, QString* error) {
     return true;
 }
 
-// Stores the pending chunk; false (with the error) when a row could not be stored.
-bool flush(WordDb& db, QList<WordRecord>& chunk, ImportResult& result) {
+// Stores the pending chunk: Done, or where the list number limit (which
+// holds across processes) or a failure (with its error) stopped it.
+ImportResult::Outcome flush(WordDb& db, QList<WordRecord>& chunk, ImportResult& result) {
     if (chunk.isEmpty()) {
-        return true;
+        return ImportResult::Outcome::Done;
     }
-    const WordDb::Appended appended = db.appendBatch(chunk);
+    const WordDb::Appended appended = db.appendBatch(chunk, kImportLimit);
     chunk.clear();
     result.stored += appended.stored;
     if (!appended.status) {
         result.error = appended.status.error();
-        return false;
+        return ImportResult::Outcome::StoreFailed;
     }
-    return true;
+    return appended.limitReached ? ImportResult::Outcome::LimitReached
+                                 : ImportResult::Outcome::Done;
 }
 
 // Stores the entries in order; stops at the list number limit or a failure.
@@ -103,8 +105,9 @@ ImportResult::Outcome storeEntries(const QList<ImportEntry>& entries, WordDb& db
     QList<WordRecord> chunk;
     for (const ImportEntry& e : entries) {
         if (db.nextid() + chunk.size() > kImportLimit) {
-            return flush(db, chunk, result) ? ImportResult::Outcome::LimitReached
-                                            : ImportResult::Outcome::StoreFailed;
+            const ImportResult::Outcome stored = flush(db, chunk, result);
+            return stored == ImportResult::Outcome::Done ? ImportResult::Outcome::LimitReached
+                                                         : stored;
         }
         WordRecord r;
         r.word = e.word;
@@ -113,13 +116,15 @@ ImportResult::Outcome storeEntries(const QList<ImportEntry>& entries, WordDb& db
         voices.fill(r);
         notify(observer.storing, r.word);
         chunk.append(std::move(r));
-        if (chunk.size() >= kChunkSize && !flush(db, chunk, result)) {
-            return ImportResult::Outcome::StoreFailed;
+        if (chunk.size() >= kChunkSize) {
+            if (const ImportResult::Outcome stored = flush(db, chunk, result);
+                stored != ImportResult::Outcome::Done) {
+                return stored;
+            }
         }
         notify(observer.yield);
     }
-    return flush(db, chunk, result) ? ImportResult::Outcome::Done
-                                    : ImportResult::Outcome::StoreFailed;
+    return flush(db, chunk, result);
 }
 
 void reportFailure(const ImportResult& result, const QString& path, Prompts& prompts) {

@@ -270,7 +270,19 @@ std::optional<WordRecord> WordDb::record(int id) {
     return found.first();
 }
 
+void WordDb::followStoredNumbers() {
+    Result<QSqlQuery> top = sqlite::query(database(), QStringLiteral("SELECT max(id) FROM word"));
+    if (top && top->next() && !top->value(0).isNull()) {
+        nextid_ = qMax(nextid_, top->value(0).toInt() + 1);
+    }
+}
+
 Result<int> WordDb::append(const WordRecord& r, bool marked) {
+    sqlite::Transaction t(database(), sqlite::Transaction::Lock::Immediate);
+    if (!note(t.begun())) {
+        return Failure{t.begun().error()};
+    }
+    followStoredNumbers();
     QList<QVariant> values = contentValues(r);
     values << nextid_ << (marked ? 1 : 0);
     const Status inserted =
@@ -281,11 +293,18 @@ Result<int> WordDb::append(const WordRecord& r, bool marked) {
     if (!note(inserted)) {
         return Failure{inserted.error()};
     }
+    if (const Status committed = t.commit(); !note(committed)) {
+        return Failure{committed.error()};
+    }
     return nextid_++;
 }
 
-WordDb::Appended WordDb::appendBatch(const QList<WordRecord>& batch) {
-    sqlite::Transaction t(database());
+WordDb::Appended WordDb::appendBatch(const QList<WordRecord>& batch, int maxId) {
+    sqlite::Transaction t(database(), sqlite::Transaction::Lock::Immediate);
+    if (!t.begun()) {
+        return {0, false, t.begun()};
+    }
+    followStoredNumbers();
     sqlite::Statement ins(database(),
                           QStringLiteral("INSERT INTO word (word, mean, sample, wordsound, "
                                          "meansound, samplesound, samplesoundcn, matchclass, id) "
@@ -293,6 +312,10 @@ WordDb::Appended WordDb::appendBatch(const QList<WordRecord>& batch) {
     const int firstId = nextid_;
     Appended result;
     for (const WordRecord& r : batch) {
+        if (nextid_ > maxId) {
+            result.limitReached = true;
+            break;
+        }
         const Status inserted = ins.run({text(r.word), text(r.mean), text(r.sample),
                                          text(r.wordsound), text(r.meansound), text(r.samplesound),
                                          text(r.samplesoundcn), r.matchclass, nextid_});
@@ -306,7 +329,7 @@ WordDb::Appended WordDb::appendBatch(const QList<WordRecord>& batch) {
     if (const Status committed = t.commit(); !committed) {
         // Nothing of the batch reached the file: its numbers are free again.
         nextid_ = firstId;
-        return {0, committed};
+        return {0, false, committed};
     }
     return result;
 }

@@ -62,13 +62,17 @@ class WordDb {
     // Every write returns its result; a failed one has stored nothing.
     // Appends a row with id = nextid, then increments nextid. Gives the id.
     [[nodiscard]] Result<int> append(const WordRecord& r, bool marked);
-    // Appends many rows in one transaction (the import). A row that cannot be
-    // stored ends the batch: the rows before it are kept, and the status says why.
+    // Appends many rows in one transaction (the import), numbered after the
+    // highest number stored when the transaction takes the write lock, so
+    // that two processes importing at once never share a number. Numbers stop
+    // at maxId. A row that cannot be stored ends the batch: the rows before it
+    // are kept, and the status says why.
     struct Appended {
         int stored = 0;
+        bool limitReached = false;
         Status status;
     };
-    [[nodiscard]] Appended appendBatch(const QList<WordRecord>& rows);
+    [[nodiscard]] Appended appendBatch(const QList<WordRecord>& rows, int maxId);
     // Update by number; fails (nothing written) when no row has that number.
     [[nodiscard]] Status saverecord(int id, const WordRecord& r);
     // Delete by number; nextid becomes the largest number left + 1.
@@ -91,6 +95,9 @@ class WordDb {
   private:
     Status write(const QString& sql, const QList<QVariant>& values = {});
     Status renumber(QList<WordRecord>& rows);
+    // Inside a write transaction: numbers continue after the highest stored
+    // one, which another process may have added.
+    void followStoredNumbers();
     QList<WordRecord> select(const QString& sql, const QList<QVariant>& values = {});
     // Keeps the text of a failure in lastError().
     bool note(const Status& status);

@@ -90,11 +90,16 @@ QSqlDatabase Connection::database() const {
     return QSqlDatabase::database(name_, false);
 }
 
-Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
-    open_ = db_.transaction();
-    if (!open_) {
-        begun_ = Failure{why(db_.lastError(), notOpen())};
+Transaction::Transaction(QSqlDatabase db, Lock lock) : db_(std::move(db)) {
+    if (lock == Lock::Deferred) {
+        open_ = db_.transaction();
+        if (!open_) {
+            begun_ = Failure{why(db_.lastError(), notOpen())};
+        }
+        return;
     }
+    begun_ = exec(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    open_ = begun_.ok();
 }
 
 Transaction::~Transaction() {

@@ -42,7 +42,11 @@ class Connection {
 // BEGIN on construction; ROLLBACK on destruction unless commit() succeeded.
 class Transaction {
   public:
-    explicit Transaction(QSqlDatabase db);
+    // Deferred takes the write lock at the first write; Immediate at once, so
+    // what the transaction reads stays true until it commits (no other
+    // process writes in between).
+    enum class Lock { Deferred, Immediate };
+    explicit Transaction(QSqlDatabase db, Lock lock = Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
