@@ -1,12 +1,15 @@
 // What the command line does when another process holds or left the word
 // database in a bad state: nothing stored is lost, nothing unstored is
 // reported as stored.
+#include "platform/sqlite/sqlite.h"
+#include "platform/textcodec/textcodec.h"
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,5 +100,42 @@ TEST_F(DataSafety, AnExportThatDoesNotFitFailsAndLeavesTheFileAsItWas) {
         EXPECT_FALSE(r.out.contains("exported"));
         EXPECT_EQ(QFileInfo::exists(path), !held.isEmpty());
         EXPECT_EQ(fileBytes(path), held);
+    }
+}
+
+TEST_F(DataSafety, TwoImportsAtOnceShareNoNumberAndKeepTheLimit) {
+    // (words in each list, words stored in the end): the second case crosses the limit.
+    const QList<QPair<int, int>> cases = {{1500, 3 + 3000}, {4500, 7999}};
+    for (const auto& [size, expected] : cases) {
+        QString list;
+        for (int i = 0; i < size; ++i) {
+            list += QStringLiteral("w%1=m\r\n").arg(i);
+        }
+        const QString path = home.file("big.txt");
+        ASSERT_TRUE(textcodec::writeTextFile(path, list));
+        QList<QProcess*> imports;
+        for (int n = 0; n < 2; ++n) {
+            auto* p = new QProcess;
+            p->start(QStringLiteral(LEXIPHON_CLI), {"--yes", "import", path});
+            imports.append(p);
+        }
+        for (QProcess* p : imports) {
+            EXPECT_TRUE(p->waitForFinished(120000));
+            delete p;
+        }
+        const QStringList lines = textcodec::splitLines(runCli({"list"}).out);
+        EXPECT_EQ(lines.size(), expected);
+        QSet<QString> numbers;
+        for (const QString& line : lines) {
+            numbers.insert(line.section("  ", 0, 0));
+        }
+        EXPECT_EQ(numbers.size(), lines.size()) << "two words share a number";
+        sqlite::Connection check("check");
+        ASSERT_TRUE(succeeded(check.open(wordDb(), {true})));
+        auto distinct =
+            sqlite::query(check.database(), "SELECT count(DISTINCT id), count(*) FROM word");
+        ASSERT_TRUE(distinct && distinct->next());
+        EXPECT_EQ(distinct->value(0).toInt(), distinct->value(1).toInt());
+        EXPECT_EQ(distinct->value(1).toInt(), expected);
     }
 }
