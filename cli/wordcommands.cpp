@@ -144,7 +144,9 @@ int importCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     if (result.relist) {
-        storeListState(ctx, storedListQuery(ctx), result.listOrder);
+        if (const Status st = storeListState(ctx, storedListQuery(ctx), result.listOrder); !st) {
+            return fail(ctx, "import", st.error());
+        }
     }
     ctx.io.out
         << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(db.count())
@@ -193,7 +195,9 @@ int listCommand(Context& ctx, const QStringList& args) {
     }
     WordDb& db = ctx.core.words();
     printLines(ctx, db.listword(ListQuery::Stored), dispMode);
-    storeListState(ctx, ListQuery::Stored, storedListOrder(ctx));
+    if (const Status st = storeListState(ctx, ListQuery::Stored, storedListOrder(ctx)); !st) {
+        return fail(ctx, "list", st.error());
+    }
     return Success;
 }
 
@@ -330,7 +334,9 @@ int sortCommand(Context& ctx, const QStringList& args) {
     }
     const QList<WordRecord> rows =
         action.renumber ? db.listword(action.query) : db.rows(action.query);
-    storeListState(ctx, action.query, action.order);
+    if (const Status st = storeListState(ctx, action.query, action.order); !st) {
+        return fail(ctx, "sort", st.error());
+    }
     printLines(ctx, rows, SettingsStore(ctx.registry).load().displayMode());
     return Success;
 }
