@@ -126,9 +126,14 @@ ListQuery storedListQuery(const Context& ctx) {
                                                                : ListQuery::Stored;
 }
 
-void storeListState(Context& ctx, ListQuery query, ListOrder order) {
-    ctx.registry.writeDword(kCliKey, QStringLiteral("ListQuery"), static_cast<quint32>(query));
-    ctx.registry.writeDword(kCliKey, QStringLiteral("ListOrderMode"), static_cast<quint32>(order));
+Status storeListState(Context& ctx, ListQuery query, ListOrder order) {
+    if (Status st = ctx.registry.writeDword(kCliKey, QStringLiteral("ListQuery"),
+                                            static_cast<quint32>(query));
+        !st) {
+        return st;
+    }
+    return ctx.registry.writeDword(kCliKey, QStringLiteral("ListOrderMode"),
+                                   static_cast<quint32>(order));
 }
 
 bool parseId(const QString& text, int* id) {

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "cli/cliprompts.h"
 #include "lexiphon/app/appcore.h"
+#include "platform/result/result.h"
 
 #include <QCommandLineParser>
 #include <optional>
@@ -53,7 +54,7 @@ Settings loadSettings(Context& ctx);
 inline constexpr char kCliKey[] = "Software\\Sonrel\\Lexiphon\\cli";
 ListOrder storedListOrder(const Context& ctx);
 ListQuery storedListQuery(const Context& ctx);
-void storeListState(Context& ctx, ListQuery query, ListOrder order);
+[[nodiscard]] Status storeListState(Context& ctx, ListQuery query, ListOrder order);
 
 // Parses a list number; false for anything but a positive whole number.
 bool parseId(const QString& text, int* id);

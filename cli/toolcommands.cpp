@@ -53,6 +53,10 @@ int makeIndexCommand(Context& ctx, const QStringList& args) {
     hooks.chooseFolder = [&folder] { return folder; };
     const tabrix::RunEnd end = tabrix::run(p.value(types), p.positionalArguments().at(1), hooks,
                                            ctx.prompts, ctx.registry);
+    if (end == tabrix::RunEnd::FinishedUnregistered) {
+        // The summary (on stdout) gives the reason.
+        return fail(ctx, "make-index", QStringLiteral("the index was written but not registered"));
+    }
     return end == tabrix::RunEnd::Finished ? Success : Failure;
 }
 

@@ -144,7 +144,9 @@ int importCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     if (result.relist) {
-        storeListState(ctx, storedListQuery(ctx), result.listOrder);
+        if (const Status st = storeListState(ctx, storedListQuery(ctx), result.listOrder); !st) {
+            return fail(ctx, "import", st.error());
+        }
     }
     ctx.io.out
         << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(db.count())
@@ -198,9 +200,12 @@ int listCommand(Context& ctx, const QStringList& args) {
     WordDb& db = ctx.core.words();
     printLines(ctx, db.listword(ListQuery::Stored), dispMode);
     if (!db.lastError().isEmpty()) {
-        return fail(ctx, "list", QStringLiteral("the new numbers were not stored: ") + db.lastError());
+        return fail(ctx, "list",
+                    QStringLiteral("the new numbers were not stored: ") + db.lastError());
     }
-    storeListState(ctx, ListQuery::Stored, storedListOrder(ctx));
+    if (const Status st = storeListState(ctx, ListQuery::Stored, storedListOrder(ctx)); !st) {
+        return fail(ctx, "list", st.error());
+    }
     return Success;
 }
 
@@ -254,7 +259,8 @@ int deleteCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     const Status deleted = db.delrecord(ids->first());
-    return deleted ? Success : fail(ctx, "delete", QStringLiteral("nothing deleted: ") + deleted.error());
+    return deleted ? Success
+                   : fail(ctx, "delete", QStringLiteral("nothing deleted: ") + deleted.error());
 }
 
 int clearCommand(Context& ctx, const QStringList& args) {
@@ -349,9 +355,12 @@ int sortCommand(Context& ctx, const QStringList& args) {
     const QList<WordRecord> rows =
         action.renumber ? db.listword(action.query) : db.rows(action.query);
     if (action.renumber && !db.lastError().isEmpty()) {
-        return fail(ctx, "sort", QStringLiteral("the new numbers were not stored: ") + db.lastError());
+        return fail(ctx, "sort",
+                    QStringLiteral("the new numbers were not stored: ") + db.lastError());
     }
-    storeListState(ctx, action.query, action.order);
+    if (const Status st = storeListState(ctx, action.query, action.order); !st) {
+        return fail(ctx, "sort", st.error());
+    }
     printLines(ctx, rows, SettingsStore(ctx.registry).load().displayMode());
     return Success;
 }

@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace tabrix {
 
@@ -30,11 +36,100 @@ QFileInfoList listFolder(const QString& path, const QString& pattern) {
                              QDir::Name);
 }
 
+// A name the listing gave that no path reaches: the file system's bytes were
+// not valid text and were replaced on the way. The raw listing below reports
+// those names; this one only keeps them out of the index.
+bool unreachable(const QString& name, const QString& fullPath) {
+    return name.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(fullPath);
+}
+
+// The name with every byte that is not part of valid UTF-8 shown as \xHH.
+QString shownBytes(const QByteArray& raw) {
+    QString out;
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const uchar c = static_cast<uchar>(raw.at(i));
+        const int length = c < 0x80             ? 1
+                           : (c & 0xE0) == 0xC0 ? 2
+                           : (c & 0xF0) == 0xE0 ? 3
+                           : (c & 0xF8) == 0xF0 ? 4
+                                                : 0;
+        if (length > 0 && i + length <= raw.size()) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString one = utf8(raw.mid(i, length));
+            if (!utf8.hasError()) {
+                out += one;
+                i += length;
+                continue;
+            }
+        }
+        out += QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, u'0');
+        ++i;
+    }
+    return out;
+}
+
+// A name the file system holds that is no valid text in its encoding (UTF-8):
+// files unpacked from a GBK archive, for one. Qt's listing leaves such names
+// out, and no path text reaches them.
+struct RawName {
+    QByteArray bytes;
+    bool folder = false; // a folder that is not a link: its files are unknown too
+};
+
+QList<RawName> undecodableNames(const QString& folder) {
+    QList<RawName> names;
+    const QByteArray native = QFile::encodeName(folder);
+    DIR* dir = ::opendir(native.constData());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray bytes(e->d_name);
+        if (bytes == "." || bytes == ".." || QFile::encodeName(QFile::decodeName(bytes)) == bytes) {
+            continue;
+        }
+        struct stat st {};
+        const bool folderEntry =
+            ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode);
+        names.append({bytes, folderEntry});
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(),
+              [](const RawName& a, const RawName& b) { return a.bytes < b.bytes; });
+    return names;
+}
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Why the line key=value cannot be written, if it cannot.
+std::optional<SkipReason> whyNoEntry(const QString& key, const QString& value,
+                                     voiceindex::Encoding encoding) {
+    if (hasLineBreak(key) || hasLineBreak(value)) {
+        return SkipReason::LineBreak;
+    }
+    if (key.contains(u'=')) {
+        return SkipReason::EqualsInKey;
+    }
+    if (!voiceindex::isStorableEntry(key, value)) {
+        return SkipReason::ReadsAsHeader;
+    }
+    if (!voiceindex::canEncode(key + u'=' + value, encoding)) {
+        return SkipReason::NotInEncoding;
+    }
+    return std::nullopt;
+}
+
 // The scan of one run: entries go to the index, totals into the table.
 class Scanner {
   public:
-    Scanner(const QString& indexPath, TypeTable& types, const Progress& progress)
-        : indexPath_(indexPath), types_(types), progress_(progress) {}
+    Scanner(const QString& indexPath, voiceindex::Encoding encoding, TypeTable& types,
+            QList<SkippedName>& skipped, const Progress& progress)
+        : indexPath_(indexPath), encoding_(encoding), types_(types), skipped_(skipped),
+          progress_(progress) {}
 
     bool FindFilesAPI(QString path, const QString& searchStr);
 
@@ -42,7 +137,9 @@ class Scanner {
     TypeRow* rowFor(const QString& name);
 
     const QString& indexPath_;
+    const voiceindex::Encoding encoding_;
     TypeTable& types_;
+    QList<SkippedName>& skipped_;
     const Progress& progress_;
 };
 
@@ -64,13 +161,33 @@ bool Scanner::FindFilesAPI(QString path, const QString& searchStr) {
     if (progress_) {
         progress_(path);
     }
+    // An unreadable folder lists as empty; its files are unknown, so it is named.
+    if (const QFileInfo self(path); !self.isReadable() || !self.isExecutable()) {
+        skipped_.append({path, SkipReason::FolderUnread});
+        return true;
+    }
+    for (const RawName& raw : undecodableNames(path)) {
+        if (raw.folder) {
+            skipped_.append({path + shownBytes(raw.bytes) + u'/', SkipReason::Undecodable});
+            continue;
+        }
+        for (const TypeRow& row : types_) {
+            if (raw.bytes.endsWith('.' + row.type.toUtf8())) {
+                skipped_.append({path + shownBytes(raw.bytes), SkipReason::Undecodable});
+                break;
+            }
+        }
+    }
     QStringList subfolders;
     const QFileInfoList all = listFolder(path, QStringLiteral("*"));
     for (const QFileInfo& info : all) {
         // Linked folders are not entered: a link back up the tree would never end.
         if (info.isDir() && !info.isSymLink()) {
             QString name = info.fileName();
-            subfolders << StripNulls(name);
+            StripNulls(name);
+            if (!unreachable(name, path + name)) {
+                subfolders << name;
+            }
         }
     }
     QStringList lines;
@@ -84,8 +201,13 @@ bool Scanner::FindFilesAPI(QString path, const QString& searchStr) {
         }
         const QString key = name.left(name.size() - row->type.size() - 1);
         // A name with "=" in its key, or one that reads as a section header,
-        // would give a wrong entry or hide every entry after it.
-        if (!voiceindex::isStorableEntry(key, path + name)) {
+        // would give a wrong entry or hide every entry after it; one the
+        // index's encoding cannot hold would point at a file that is not there.
+        if (unreachable(name, path + name)) {
+            continue;
+        }
+        if (const std::optional<SkipReason> why = whyNoEntry(key, path + name, encoding_)) {
+            skipped_.append({path + name, *why});
             continue;
         }
         row->fileCount += 1;
@@ -93,7 +215,7 @@ bool Scanner::FindFilesAPI(QString path, const QString& searchStr) {
         lines << key + u'=' + path + name;
     }
     // One append per folder, not one per file.
-    if (!lines.isEmpty() && !voiceindex::appendLines(indexPath_, lines)) {
+    if (!lines.isEmpty() && !voiceindex::appendLines(indexPath_, lines, encoding_)) {
         return false;
     }
     for (const QString& sub : subfolders) {
@@ -154,13 +276,16 @@ IndexResult makeIndex(const QString& folder, const QString& indexPath, TypeTable
                       const Progress& progress) {
     IndexResult result;
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    Scanner scanner(indexPath, types, progress);
-    if (!voiceindex::appendLines(indexPath, {QStringLiteral("[word]")}) ||
-        !scanner.FindFilesAPI(root, QStringLiteral("*.*"))) {
+    // The readers take the file's encoding from its bytes; the entries follow it.
+    const voiceindex::Encoding encoding = voiceindex::fileEncoding(indexPath);
+    Scanner scanner(indexPath, encoding, types, result.skipped, progress);
+    if (!voiceindex::appendLines(indexPath, {QStringLiteral("[word]")}, encoding) ||
+        !scanner.FindFilesAPI(root, QStringLiteral("*.*")) ||
+        (encoding == voiceindex::Encoding::Gbk && !voiceindex::keepReadingAsGbk(indexPath))) {
         result.failure = QStringLiteral("无法写入索引文件：") + indexPath;
         return result;
     }
-    result.summary = summaryText(types);
+    result.summary = summaryText(types) + skippedText(result.skipped, root);
     return result;
 }
 
@@ -175,11 +300,56 @@ QString summaryText(const TypeTable& types) {
     return text;
 }
 
-bool registerIndex(Registry& registry, const QString& indexPath) {
-    registry.createKey(kEngineKey);
-    if (!registry.keyExists(kEngineKey)) {
-        return false;
+namespace {
+
+QString reasonText(SkipReason reason) {
+    switch (reason) {
+    case SkipReason::NotInEncoding:
+        return QStringLiteral("含索引文件编码无法保存的字符");
+    case SkipReason::Undecodable:
+        return QStringLiteral("文件名不是有效的文字，无法按名称找到");
+    case SkipReason::EqualsInKey:
+        return QStringLiteral("名称含“=”");
+    case SkipReason::ReadsAsHeader:
+        return QStringLiteral("名称会被读作节名");
+    case SkipReason::LineBreak:
+        return QStringLiteral("名称含换行符");
+    case SkipReason::FolderUnread:
+        return QStringLiteral("文件夹无法读取");
     }
+    return {};
+}
+
+// The path below the scanned folder, its line breaks shown as \r and \n.
+QString shownPath(const QString& path, const QString& root) {
+    QString shown = path;
+    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+    if (shown.startsWith(prefix)) {
+        shown.remove(0, prefix.size());
+    }
+    shown.replace(u'\r', QStringLiteral("\\r"));
+    shown.replace(u'\n', QStringLiteral("\\n"));
+    return shown.isEmpty() ? path : shown;
+}
+
+} // namespace
+
+QString skippedText(const QList<SkippedName>& skipped, const QString& root) {
+    if (skipped.isEmpty()) {
+        return {};
+    }
+    QString text = QStringLiteral("\r\n\r\n未建立索引的文件：%1个").arg(skipped.size());
+    for (qsizetype i = 0; i < skipped.size() && i < kListedSkips; ++i) {
+        text += QStringLiteral("\r\n%1（%2）")
+                    .arg(shownPath(skipped.at(i).path, root), reasonText(skipped.at(i).reason));
+    }
+    if (skipped.size() > kListedSkips) {
+        text += QStringLiteral("\r\n……另有%1个").arg(skipped.size() - kListedSkips);
+    }
+    return text;
+}
+
+Status registerIndex(Registry& registry, const QString& indexPath) {
     return registry.writeText(kEngineKey, QStringLiteral("IDX"),
                               QFileInfo(indexPath).absoluteFilePath());
 }
@@ -224,13 +394,19 @@ RunEnd run(const QString& typeText, const QString& indexPath, const RunHooks& ho
         return RunEnd::Stopped;
     }
     QString summary = made.summary;
+    RunEnd end = RunEnd::Finished;
     if (prompts.askYesNo(QStringLiteral("是否将生成的索引文件添加到Sonrel使用中？"),
-                         kConfirmTitle) &&
-        registerIndex(registry, indexPath)) {
-        summary += QStringLiteral("\r\n\r\n索引文件已添加到Sonrel设置中");
+                         kConfirmTitle)) {
+        if (const Status registered = registerIndex(registry, indexPath); registered) {
+            summary += QStringLiteral("\r\n\r\n索引文件已添加到Sonrel设置中");
+        } else {
+            summary +=
+                QStringLiteral("\r\n\r\n索引文件未能添加到Sonrel设置中：") + registered.error();
+            end = RunEnd::FinishedUnregistered;
+        }
     }
     prompts.message(summary, QStringLiteral("完成"));
-    return RunEnd::Finished;
+    return end;
 }
 
 } // namespace tabrix

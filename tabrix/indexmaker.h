@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -39,22 +41,48 @@ bool isRootFolder(const QString& folder);
 // Called once per folder as the scan reaches it.
 using Progress = std::function<void(const QString& folder)>;
 
+// Why a file of a matching type got no entry.
+enum class SkipReason {
+    NotInEncoding, // its path holds a character the index's encoding cannot (GBK: emoji, rare CJK)
+    Undecodable,   // its name is not valid text in the file system's encoding: no path reaches it
+    EqualsInKey,   // "=" in the key would end the key early
+    ReadsAsHeader, // the line would read as a section header ("[x] y.wav")
+    LineBreak,     // a line break in the name or a folder name would split the line
+    FolderUnread,  // a folder that could not be read: its files are not known
+};
+
+struct SkippedName {
+    QString path; // the full path; a folder's ends in "/"
+    SkipReason reason;
+};
+
 struct IndexResult {
-    QString summary; // the totals per type, when the index was written
-    QString failure; // the message to show when it could not be written
+    QString summary;            // the totals per type and the skipped names, when written
+    QString failure;            // the message to show when it could not be written
+    QList<SkippedName> skipped; // every matching file without an entry, in scan order
     bool ok() const { return failure.isEmpty(); }
 };
 
 // Appends the "[word]" header and one entry per matching file of the tree to
 // the index, counting into the table. The folder is made absolute first, so
-// the entries always carry absolute paths.
+// the entries always carry absolute paths. The index keeps the encoding it
+// has (voiceindex::fileEncoding: GBK when missing or empty, as in every run);
+// a file whose line that encoding cannot hold, or that cannot be one entry,
+// gets no entry and is not counted: it is listed in `skipped` and in the
+// summary. No entry points at a path other than its file's.
 IndexResult makeIndex(const QString& folder, const QString& indexPath, TypeTable& types,
                       const Progress& progress = {});
 
 QString summaryText(const TypeTable& types);
 
+// How many skipped names the summary lists by name; the rest are counted.
+inline constexpr int kListedSkips = 10;
+// "" when nothing was skipped; otherwise an empty line, the count, then the
+// first kListedSkips paths (relative to the scanned folder) with their reasons.
+QString skippedText(const QList<SkippedName>& skipped, const QString& root);
+
 // Stores the index's absolute path as IDX under Software\Sonrel.
-bool registerIndex(Registry& registry, const QString& indexPath);
+[[nodiscard]] Status registerIndex(Registry& registry, const QString& indexPath);
 
 // One click of "Go!". The front end supplies the folder (a null text means the
 // user cancelled) and shows the busy pointer while the tree is scanned.
@@ -65,8 +93,10 @@ struct RunHooks {
 };
 
 enum class RunEnd {
-    Stopped,  // the run ended early; the window stays open for another run
-    Finished, // the summary was shown; the program ends
+    Stopped,              // the run ended early; the window stays open for another run
+    Finished,             // the summary was shown; the program ends
+    FinishedUnregistered, // as Finished, but registering was asked for and failed (the
+                          // summary says why)
 };
 
 RunEnd run(const QString& typeText, const QString& indexPath, const RunHooks& hooks,

@@ -17,6 +17,26 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool isAscii(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "；GBK": its first byte (0xA3) cannot start a UTF-8 character.
+const QString kGbkMarker = QStringLiteral("；GBK");
+
+bool appendBytes(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return false;
+    }
+    return out.write(bytes) == bytes.size() && out.flush();
+}
+
 bool hasLineBreak(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
@@ -163,6 +183,29 @@ bool isStorableEntry(const QString& key, const QString& value) {
     return l.kind == ProfileLine::Entry && l.name == key.trimmed() && l.value == value.trimmed();
 }
 
+Encoding bytesEncoding(const QByteArray& bytes) {
+    return bytes.startsWith(kUtf8Bom) || textcodec::looksLikeUtf8(bytes) ? Encoding::Utf8
+                                                                         : Encoding::Gbk;
+}
+
+Encoding fileEncoding(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return Encoding::Gbk;
+    }
+    return bytesEncoding(in.readAll());
+}
+
+bool canEncode(const QString& text, Encoding encoding) {
+    if (isAscii(text)) {
+        return true;
+    }
+    if (encoding == Encoding::Utf8) {
+        return QString::fromUtf8(text.toUtf8()) == text;
+    }
+    return textcodec::fromGbk(textcodec::toGbk(text)) == text;
+}
+
 bool writeEntry(const QString& file, const QString& section, const QString& key,
                 const QString& value) {
     const QString name = section.trimmed();
@@ -179,7 +222,11 @@ bool writeEntry(const QString& file, const QString& section, const QString& key,
         bytes = in.readAll();
         in.close();
     }
-    const bool utf8 = bytes.startsWith(kUtf8Bom) || textcodec::looksLikeUtf8(bytes);
+    const bool utf8 = bytesEncoding(bytes) == Encoding::Utf8;
+    // In GBK a character it cannot hold would be stored as "?".
+    if (!canEncode(name + k + value, utf8 ? Encoding::Utf8 : Encoding::Gbk)) {
+        return false;
+    }
     QStringList lines = textcodec::splitLines(textcodec::decodeText(bytes));
 
     const QString entry = k + u'=' + value;
@@ -198,8 +245,23 @@ bool writeEntry(const QString& file, const QString& section, const QString& key,
     return saveBytes(file, (bytes.startsWith(kUtf8Bom) ? kUtf8Bom : QByteArray()) + text.toUtf8());
 }
 
-bool appendLines(const QString& file, const QStringList& lines) {
-    return textcodec::appendTextFile(file, joinLines(lines));
+bool appendLines(const QString& file, const QStringList& lines, Encoding encoding) {
+    const QString text = joinLines(lines);
+    return appendBytes(file, encoding == Encoding::Utf8 ? text.toUtf8() : textcodec::toGbk(text));
+}
+
+bool keepReadingAsGbk(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    in.close();
+    if (bytesEncoding(bytes) == Encoding::Gbk) {
+        return true;
+    }
+    const QByteArray ending = bytes.isEmpty() || bytes.endsWith('\n') ? QByteArray() : "\r\n";
+    return appendBytes(file, ending + textcodec::toGbk(kGbkMarker + QStringLiteral("\r\n")));
 }
 
 bool writeLines(const QString& file, const QStringList& lines) {

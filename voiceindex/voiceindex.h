@@ -90,17 +90,38 @@ ProfileList sectionKeys(const QString& file, const QString& section, int capacit
 // line break, no "=" in the key, and no key that would read as a header.
 bool isStorableEntry(const QString& key, const QString& value);
 
+// The encoding of an index file, as every reader takes it (textcodec's rule):
+// UTF-8 when the file starts with a UTF-8 BOM or its bytes are valid UTF-8
+// with at least one non-ASCII byte; GBK otherwise, and for a missing or
+// empty file.
+enum class Encoding { Gbk, Utf8 };
+Encoding fileEncoding(const QString& file);
+Encoding bytesEncoding(const QByteArray& bytes);
+
+// True when the text, written in the encoding, reads back unchanged: GBK
+// holds no emoji and no CJK letter outside its table (it would write "?").
+bool canEncode(const QString& text, Encoding encoding);
+
 // Replaces the value of the key's first occurrence in place, else appends
 // key=value at the end of the section, else appends the section with its
 // header at the end of the file; a missing file is created. Keys and values
-// that cannot be stored as one entry (see isStorableEntry) are refused. A file read as UTF-8 is
-// written back as UTF-8, anything else in GBK.
+// that cannot be stored as one entry (see isStorableEntry), or not in the
+// file's encoding, are refused. A file read as UTF-8 is written back as
+// UTF-8, anything else in GBK.
 bool writeEntry(const QString& file, const QString& section, const QString& key,
                 const QString& value);
 
-// Whole-file writes in GBK with CR LF line ends.
-bool appendLines(const QString& file, const QStringList& lines);
+// Whole-file writes with CR LF line ends, in GBK unless told otherwise. A
+// character the encoding cannot hold is written as "?": callers check with
+// canEncode first.
+bool appendLines(const QString& file, const QStringList& lines, Encoding encoding = Encoding::Gbk);
 bool writeLines(const QString& file, const QStringList& lines);
+
+// A GBK file whose bytes happen to be valid UTF-8 (a few Chinese names can
+// be) would be read as UTF-8, and its non-ASCII entries would point nowhere.
+// When that is so, appends a comment line (no "=", no header) that no UTF-8
+// reading accepts. False when the file cannot be read or appended to.
+bool keepReadingAsGbk(const QString& file);
 
 // "word.idx" -> "word.idx.bak".
 QString backupPath(const QString& file);

@@ -86,7 +86,11 @@ GenerationRequest AppCore::runRequest(ListOrder order, std::function<QString()> 
 }
 
 Status AppCore::shutdown(const QList<QPair<int, bool>>& marks) {
-    storeExitValues(*store_, settings_);
+    // Settings that cannot be stored are reported; the exit goes on.
+    if (const Status stored = storeExitValues(*store_, settings_); !stored) {
+        prompts_.message(QStringLiteral("设置未能保存：") + stored.error(), QStringLiteral("Error"),
+                         Prompts::Icon::Warning);
+    }
     // From here a failure ends the program without the later steps.
     QFile::remove(folders::joinPath(tempFolder(), QStringLiteral("~word2.~tmp")));
     if (generator_) {

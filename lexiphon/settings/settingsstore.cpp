@@ -5,34 +5,27 @@
 
 #include <QFileInfo>
 
-SettingsStore::SettingsStore(Registry& registry) : registry_(registry) {
-    registry_.createKey(kSettingsKey);
-}
+SettingsStore::SettingsStore(Registry& registry) : registry_(registry) {}
 
 std::optional<QString> SettingsStore::readreg(const QString& name) const {
     return registry_.readText(kSettingsKey, name);
 }
 
-void SettingsStore::writereg(const QString& name, const QString& text) {
+Status SettingsStore::writereg(const QString& name, const QString& text) {
     const ValueDescriptor* v = findSettingValue(name);
     const QString spelling = v ? QString::fromLatin1(v->name) : name;
-    // The store keeps the spelling a value was first written with; an older
-    // spelling is dropped so that the table's spelling is the one stored.
-    const QStringList stored = registry_.valueNames(kSettingsKey);
-    for (const QString& s : stored) {
-        if (s.compare(spelling, Qt::CaseInsensitive) == 0 && s != spelling) {
-            registry_.deleteValue(kSettingsKey, s);
-        }
-    }
-    registry_.writeText(kSettingsKey, spelling, text);
+    // The registry keeps the spelling a value was first written with; an
+    // older spelling is replaced in the same write, so that the table's
+    // spelling is the one stored.
+    return registry_.writeText(kSettingsKey, spelling, text, Registry::Spelling::AsGiven);
 }
 
-void SettingsStore::writeFlag(const QString& name, bool on) {
-    writereg(name, on ? QStringLiteral("1") : QStringLiteral("0"));
+Status SettingsStore::writeFlag(const QString& name, bool on) {
+    return writereg(name, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void SettingsStore::writeNumber(const QString& name, int value) {
-    writereg(name, QString::number(value));
+Status SettingsStore::writeNumber(const QString& name, int value) {
+    return writereg(name, QString::number(value));
 }
 
 Settings SettingsStore::load() const {
@@ -52,7 +45,7 @@ void SettingsStore::applyIdxFallback(Settings& s) const {
     if (QFileInfo(s.IDX).isFile()) {
         return;
     }
-    registry_.createKey(kEngineKey);
+    // The engine's key needs no opening: a missing key reads as no value.
     if (const auto engineIdx = registry_.readText(kEngineKey, QStringLiteral("IDX"))) {
         s.IDX = *engineIdx;
     }

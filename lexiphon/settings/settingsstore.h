@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lexiphon/settings/settings.h"
+#include "platform/result/result.h"
 
 #include <QString>
 #include <optional>
@@ -11,8 +12,12 @@ class Registry;
 inline const QString kSettingsKey = QStringLiteral("Software\\Sonrel\\Lexiphon");
 inline const QString kEngineKey = QStringLiteral("Software\\Sonrel");
 
-// Reads and writes the values of the settings key; the key is created when
-// the store is made. Value names compare without regard to case.
+// Reads and writes the values of the settings key. Value names compare
+// without regard to case. The key comes into being with its first value;
+// making a store or loading it writes nothing.
+//
+// A write reports whether the value reached the registry file; a failed one
+// leaves the stored value as it was and gives the reason.
 class SettingsStore {
   public:
     explicit SettingsStore(Registry& registry);
@@ -22,9 +27,9 @@ class SettingsStore {
     // nullopt when the value is missing; a stored empty text is present.
     std::optional<QString> readreg(const QString& name) const;
     // Stores the text under the spelling the settings table gives the name.
-    void writereg(const QString& name, const QString& text);
-    void writeFlag(const QString& name, bool on);
-    void writeNumber(const QString& name, int value);
+    [[nodiscard]] Status writereg(const QString& name, const QString& text);
+    [[nodiscard]] Status writeFlag(const QString& name, bool on);
+    [[nodiscard]] Status writeNumber(const QString& name, int value);
 
     // Every value by its read rule, defaults for the missing ones, the
     // engine's word index for an English index that names no file, and the

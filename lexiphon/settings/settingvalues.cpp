@@ -252,18 +252,29 @@ StoreResult storeAsControl(SettingsStore& store, const QString& name, const QStr
     }
     StoreResult r = normalise(*v, text);
     if (r.ok) {
-        store.writereg(QString::fromLatin1(v->name), r.stored);
+        if (const Status written = store.writereg(QString::fromLatin1(v->name), r.stored);
+            !written) {
+            return {false, QString(), written.error()};
+        }
     }
     return r;
 }
 
-void storeExitValues(SettingsStore& store, const Settings& s) {
-    store.writeFlag(QStringLiteral("Spell"), s.Spell);
-    store.writeFlag(QStringLiteral("MemAid"), s.MemAid);
-    store.writeFlag(QStringLiteral("MemRoot"), s.MemRoot);
-    store.writeFlag(QStringLiteral("Sample"), s.Sample);
-    store.writeFlag(QStringLiteral("Mean"), s.Mean);
-    store.writeFlag(QStringLiteral("WLC"), s.WLC);
-    store.writeNumber(QStringLiteral("MergeNum"), s.MergeNum);
-    store.writeNumber(QStringLiteral("DispMode"), s.DispMode);
+Status storeExitValues(SettingsStore& store, const Settings& s) {
+    const Status written[] = {
+        store.writeFlag(QStringLiteral("Spell"), s.Spell),
+        store.writeFlag(QStringLiteral("MemAid"), s.MemAid),
+        store.writeFlag(QStringLiteral("MemRoot"), s.MemRoot),
+        store.writeFlag(QStringLiteral("Sample"), s.Sample),
+        store.writeFlag(QStringLiteral("Mean"), s.Mean),
+        store.writeFlag(QStringLiteral("WLC"), s.WLC),
+        store.writeNumber(QStringLiteral("MergeNum"), s.MergeNum),
+        store.writeNumber(QStringLiteral("DispMode"), s.DispMode),
+    };
+    for (const Status& w : written) {
+        if (!w) {
+            return w;
+        }
+    }
+    return Status::success();
 }

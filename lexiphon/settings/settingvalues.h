@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lexiphon/settings/settings.h"
+#include "platform/result/result.h"
 
 #include <QString>
 #include <optional>
@@ -61,15 +62,18 @@ std::optional<QString> effectiveText(const Settings& s, const QString& name);
 struct StoreResult {
     bool ok = false;
     QString stored; // the text written, when ok
-    QString error;  // why nothing was written, when not ok
+    QString error;  // why nothing was written (refused text or a failed write), when not ok
 };
 
 // Checks and normalises the text the way the value's own control does, then
 // stores it: flags take "0" or "1"; boxes take at most their length and a
 // count below its minimum becomes the minimum; sliders, lists and option
 // buttons take a whole number in their range; substitution lists are ended
-// by ";" and refilled with the default when empty.
-StoreResult storeAsControl(SettingsStore& store, const QString& name, const QString& text);
+// by ";" and refilled with the default when empty. Not ok when the text is
+// refused or the registry cannot be written; the stored value stays then.
+[[nodiscard]] StoreResult storeAsControl(SettingsStore& store, const QString& name,
+                                         const QString& text);
 
 // Stores the eight main-window choices kept at exit, in their fixed order.
-void storeExitValues(SettingsStore& store, const Settings& s);
+// Every one is tried; a failure names the first that could not be stored.
+[[nodiscard]] Status storeExitValues(SettingsStore& store, const Settings& s);

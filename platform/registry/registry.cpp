@@ -1,68 +1,563 @@
 #include "platform/registry/registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QList>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// QSettings merges and saves atomically under its own lock file, so two
-// programs writing at once both land.
 // Values are kept as "<type>:<text>" so that text and 32-bit values stay apart.
 const QString kTextPrefix = QStringLiteral("sz:");
 const QString kDwordPrefix = QStringLiteral("dword:");
+// Marks a key made by createKey that has no value yet.
 const QString kKeyMarker = QStringLiteral(".key");
+// The section of the INI text that holds values without a key path.
+const QString kRootSection = QStringLiteral("General");
+
+// ---------------------------------------------------------------------------
+// Key paths: lower case, "/"-separated, without empty parts.
 
 QString groupOf(const QString& keyPath) {
-    QString g = keyPath.toLower();
-    g.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (g.contains(QLatin1String("//"))) {
-        g.replace(QLatin1String("//"), QLatin1String("/"));
-    }
-    if (g.startsWith(QLatin1Char('/'))) {
-        g.remove(0, 1);
-    }
-    if (g.endsWith(QLatin1Char('/'))) {
-        g.chop(1);
-    }
-    return g;
-}
-
-// The stored spelling of a value name that matches without regard to case.
-QString storedName(QSettings& s, const QString& name) {
-    const QStringList keys = s.childKeys();
-    for (const QString& k : keys) {
-        if (k.compare(name, Qt::CaseInsensitive) == 0) {
-            return k;
+    QStringList parts;
+    for (const QString& part : QString(keyPath).replace(u'\\', u'/').split(u'/')) {
+        if (!part.isEmpty()) {
+            parts << part.toLower();
         }
     }
-    return QString();
+    return parts.join(u'/');
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The INI text, in the conventions of QSettings' IniFormat.
+
+bool isHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+uint hexValue(char16_t c) {
+    return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
+}
+
+bool isOctalDigit(char16_t c) {
+    return c >= u'0' && c <= u'7';
+}
+
+// One part of a key: "%XX" and "%UXXXX" stand for characters.
+QString unescapeKeyPart(QStringView raw) {
+    QString out;
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const QChar c = raw.at(i);
+        if (c != u'%' || i + 1 >= raw.size()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const bool wide = raw.at(i + 1) == u'U';
+        const qsizetype first = i + (wide ? 2 : 1);
+        const qsizetype digits = wide ? 4 : 2;
+        bool ok = first + digits <= raw.size();
+        const ushort code = ok ? raw.mid(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            out += c;
+            ++i;
+            continue;
+        }
+        out += QChar(code);
+        i = first + digits;
+    }
+    return out;
+}
+
+// A stored key: its parts, split at "\" and "/".
+QStringList unescapeKey(QStringView raw) {
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= raw.size(); ++i) {
+        if (i == raw.size() || raw.at(i) == u'\\' || raw.at(i) == u'/') {
+            if (i > start) {
+                parts << unescapeKeyPart(raw.mid(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+QString escapeKeyPart(const QString& part) {
+    QString out;
+    for (const QChar c : part) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+            u == u'_' || u == u'-' || u == u'.') {
+            out += c;
+        } else if (u <= 0xFF) {
+            out += QStringLiteral("%%1").arg(uint(u), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += QStringLiteral("%U%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+        }
+    }
+    return out;
+}
+
+QString escapeKey(const QStringList& parts) {
+    QStringList escaped;
+    for (const QString& p : parts) {
+        escaped << escapeKeyPart(p);
+    }
+    return escaped.join(u'\\');
+}
+
+// A stored value: quotes, backslash escapes; an unquoted ";" starts a comment.
+// Unquoted commas are kept as text (QSettings reads them as a list, which no
+// value of this store is).
+QString unescapeValue(QStringView raw) {
+    QString out;
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < raw.size() && (raw.at(i) == u' ' || raw.at(i) == u'\t')) {
+        ++i;
+    }
+    qsizetype keep = 0; // characters of out that trailing blanks must not eat
+    while (i < raw.size()) {
+        const char16_t c = raw.at(i).unicode();
+        if (c == u'"') {
+            quoted = !quoted;
+            ++i;
+            keep = out.size();
+            continue;
+        }
+        if (c == u';' && !quoted) {
+            break;
+        }
+        if (c != u'\\') {
+            out += raw.at(i++);
+            if (quoted) {
+                keep = out.size();
+            }
+            continue;
+        }
+        ++i;
+        if (i >= raw.size()) {
+            break;
+        }
+        const char16_t e = raw.at(i++).unicode();
+        switch (e) {
+        case u'a':
+            out += u'\a';
+            break;
+        case u'b':
+            out += u'\b';
+            break;
+        case u'f':
+            out += u'\f';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'v':
+            out += u'\v';
+            break;
+        case u'x': {
+            uint code = 0;
+            while (i < raw.size() && isHexDigit(raw.at(i).unicode())) {
+                code = code * 16 + hexValue(raw.at(i).unicode());
+                ++i;
+            }
+            out += QChar(static_cast<char16_t>(code));
+            break;
+        }
+        default:
+            if (isOctalDigit(e)) {
+                uint code = e - u'0';
+                while (i < raw.size() && isOctalDigit(raw.at(i).unicode())) {
+                    code = code * 8 + (raw.at(i).unicode() - u'0');
+                    ++i;
+                }
+                out += QChar(static_cast<char16_t>(code));
+            } else {
+                out += QChar(e); // \" \\ \' \? and anything else: the character itself
+            }
+        }
+        keep = out.size();
+    }
+    // Blanks after the text are not part of it; quoted or escaped ones are.
+    qsizetype end = out.size();
+    while (end > keep && (out.at(end - 1) == u' ' || out.at(end - 1) == u'\t')) {
+        --end;
+    }
+    out.truncate(end);
+    if (out.startsWith(QLatin1String("@@"))) {
+        out.remove(0, 1); // QSettings doubles a leading "@"
+    }
+    return out;
+}
+
+QString escapeValue(const QString& value) {
+    QString out;
+    if (value.startsWith(u'@')) {
+        out += u'@';
+    }
+    bool needsQuotes = false;
+    bool escapeNextIfHex = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u';' || u == u',' || u == u'=') {
+            needsQuotes = true;
+        }
+        if (escapeNextIfHex && isHexDigit(u)) {
+            out += QStringLiteral("\\x%1").arg(uint(u), 0, 16);
+            continue;
+        }
+        escapeNextIfHex = false;
+        switch (u) {
+        case u'\0':
+            out += QLatin1String("\\0");
+            escapeNextIfHex = true;
+            break;
+        case u'\a':
+            out += QLatin1String("\\a");
+            break;
+        case u'\b':
+            out += QLatin1String("\\b");
+            break;
+        case u'\f':
+            out += QLatin1String("\\f");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\v':
+            out += QLatin1String("\\v");
+            break;
+        case u'"':
+        case u'\\':
+            out += u'\\';
+            out += c;
+            break;
+        default:
+            if (u <= 0x1F) {
+                out += QStringLiteral("\\x%1").arg(uint(u), 0, 16);
+                escapeNextIfHex = true;
+            } else {
+                out += c;
+            }
+        }
+    }
+    if (needsQuotes || out.startsWith(u' ') || out.endsWith(u' ')) {
+        out = u'"' + out + u'"';
+    }
+    return out;
+}
+
+struct Entry {
+    QString group; // groupOf form
+    QString name;
+    QString raw; // the stored text, type prefix included
+};
+
+class Document {
+  public:
+    static Document parse(const QByteArray& bytes) {
+        Document doc;
+        QStringList section;
+        for (const QByteArray& rawLine : bytes.split('\n')) {
+            const QString line = QString::fromUtf8(rawLine).trimmed();
+            if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
+                continue;
+            }
+            if (line.startsWith(u'[')) {
+                const qsizetype close = line.indexOf(u']');
+                const QStringView name =
+                    QStringView(line).mid(1, close < 0 ? -1 : close - 1).trimmed();
+                if (name == kRootSection) {
+                    section.clear();
+                } else if (name == u'%' + kRootSection) {
+                    section = QStringList{kRootSection};
+                } else {
+                    section = unescapeKey(name);
+                }
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0) {
+                continue;
+            }
+            const QStringList parts = section + unescapeKey(QStringView(line).left(eq).trimmed());
+            if (parts.isEmpty()) {
+                continue;
+            }
+            Entry e{groupOf(parts.mid(0, parts.size() - 1).join(u'/')), parts.last(),
+                    unescapeValue(QStringView(line).mid(eq + 1))};
+            doc.entries << std::move(e);
+        }
+        return doc;
+    }
+
+    // One section per first key part, in the order the parts first appear.
+    QByteArray serialize() const {
+        QStringList sections;
+        QList<QStringList> lines;
+        for (const Entry& e : entries) {
+            QStringList parts = e.group.isEmpty() ? QStringList() : e.group.split(u'/');
+            parts << e.name;
+            QString section = kRootSection;
+            if (parts.size() > 1) {
+                section = parts.takeFirst();
+                section = section == kRootSection ? u'%' + kRootSection : escapeKeyPart(section);
+            }
+            qsizetype at = sections.indexOf(section);
+            if (at < 0) {
+                at = sections.size();
+                sections << section;
+                lines << QStringList();
+            }
+            lines[at] << escapeKey(parts) + u'=' + escapeValue(e.raw);
+        }
+        QString text;
+        for (qsizetype i = 0; i < sections.size(); ++i) {
+            if (i > 0) {
+                text += u'\n';
+            }
+            text += u'[' + sections.at(i) + QStringLiteral("]\n") + lines.at(i).join(u'\n') + u'\n';
+        }
+        return text.toUtf8();
+    }
+
+    // The first value of the key with that name, -1 when there is none.
+    qsizetype find(const QString& group, const QString& name) const {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).group == group && sameName(entries.at(i).name, name)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // Removes every value of the key with that name after position `from`.
+    bool removeFrom(qsizetype from, const QString& group, const QString& name) {
+        bool removed = false;
+        for (qsizetype i = entries.size() - 1; i >= from; --i) {
+            if (entries.at(i).group == group && sameName(entries.at(i).name, name)) {
+                entries.removeAt(i);
+                removed = true;
+            }
+        }
+        return removed;
+    }
+
+    bool hasKey(const QString& group) const {
+        for (const Entry& e : entries) {
+            if (e.group == group || e.group.startsWith(group + u'/')) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QList<Entry> entries;
+};
+
+// The file as it is now; a missing or unreadable file reads as empty. No
+// lock is needed: a write replaces the file whole, by a rename.
+Document snapshot(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return Document::parse(f.readAll());
+}
+
+QString systemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Holds flock on the lock file beside the registry file while it lives.
+class WriteLock {
+  public:
+    WriteLock() = default;
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    ~WriteLock() {
+        if (fd_ >= 0) {
+            ::close(fd_); // releases the lock
+        }
+    }
+
+    // Waits for the lock; the reason when it cannot be had.
+    QString acquire(const QString& lockPath) {
+        const QByteArray native = QFile::encodeName(lockPath);
+        fd_ = ::open(native.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            return QStringLiteral("cannot open its lock file %1 (%2)")
+                .arg(lockPath, systemError(errno));
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                return QStringLiteral("cannot lock %1 (%2)").arg(lockPath, systemError(errno));
+            }
+        }
+        return {};
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Writes the bytes to a new file beside `path`, flushes it to disk and renames
+// it over `path`; the reason when any step fails (the file is then as it was).
+// QSaveFile is not used: Qt 6.4's commits a file whose write failed part way
+// (EFBIG), cut short.
+QString replaceFile(const QString& path, const QByteArray& bytes) {
+    // A link is followed: the file it names is replaced, the link stays.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    QByteArray temp = QFile::encodeName(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return QStringLiteral("cannot create a file beside it (%1)").arg(systemError(errno));
+    }
+    const auto abandon = [&temp, fd](const QString& why) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        return why.arg(systemError(code));
+    };
+    // The new file takes the permissions of the one it replaces.
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return abandon(QStringLiteral("cannot write its new text (%1)"));
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0) {
+        return abandon(QStringLiteral("cannot flush its new text to disk (%1)"));
+    }
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        return QStringLiteral("cannot write its new text (%1)").arg(systemError(code));
+    }
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        return QStringLiteral("cannot replace it (%1)").arg(systemError(code));
+    }
+    // The rename lasts once the folder is on disk too; not every file system
+    // can flush a folder, and the file itself is flushed already.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+// Reads, changes and replaces the file under the lock. `change` returns false
+// when it left the document as it was; nothing is written then.
+Status update(const QString& path, const std::function<bool(Document&)>& change) {
+    const auto failed = [&path](const QString& why) {
+        return Failure{QStringLiteral("cannot write the registry file %1: %2").arg(path, why)};
+    };
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        return failed(QStringLiteral("cannot create the folder ") + folder);
+    }
+    WriteLock lock;
+    if (const QString why = lock.acquire(path + QStringLiteral(".flock")); !why.isEmpty()) {
+        return failed(why);
+    }
+    // Read inside the lock: a copy read before it could miss another
+    // program's write, which the replacement would then undo.
+    QByteArray old;
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            return failed(QStringLiteral("cannot read it (%1)").arg(in.errorString()));
+        }
+        old = in.readAll();
+        if (in.error() != QFileDevice::NoError) {
+            return failed(QStringLiteral("cannot read it (%1)").arg(in.errorString()));
+        }
+        in.close();
+    }
+    Document doc = Document::parse(old);
+    if (!change(doc)) {
+        return Status::success();
+    }
+    if (const QString why = replaceFile(path, doc.serialize()); !why.isEmpty()) {
+        return failed(why);
+    }
+    return Status::success();
 }
 
 std::optional<QString> readRaw(const QString& path, const QString& keyPath, const QString& name) {
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(groupOf(keyPath));
-    const QString stored = storedName(s, name);
-    if (stored.isEmpty()) {
+    const Document doc = snapshot(path);
+    const qsizetype at = doc.find(groupOf(keyPath), name);
+    if (at < 0) {
         return std::nullopt;
     }
-    return s.value(stored).toString();
+    return doc.entries.at(at).raw;
 }
 
-bool writeRaw(const QString& path, const QString& keyPath, const QString& name,
-              const QString& raw) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(groupOf(keyPath));
-    QString stored = storedName(s, name);
-    if (stored.isEmpty()) {
-        stored = name;
-    }
-    s.setValue(stored, raw);
-    s.endGroup();
-    s.sync();
-    return s.status() == QSettings::NoError;
+Status writeRaw(const QString& path, const QString& keyPath, const QString& name,
+                const QString& raw, Registry::Spelling spelling) {
+    const QString group = groupOf(keyPath);
+    return update(path, [&](Document& doc) {
+        const qsizetype at = doc.find(group, name);
+        if (at < 0) {
+            doc.entries << Entry{group, name, raw};
+            return true;
+        }
+        Entry& e = doc.entries[at];
+        bool changed = e.raw != raw;
+        e.raw = raw;
+        if (spelling == Registry::Spelling::AsGiven && e.name != name) {
+            e.name = name;
+            changed = true;
+        }
+        // Later values of the same name, in another case, would only mislead.
+        return doc.removeFrom(at + 1, group, name) || changed;
+    });
 }
 
 } // namespace
@@ -78,23 +573,19 @@ QString Registry::defaultPath() {
 
 Registry::Registry(QString filePath) : path_(std::move(filePath)) {}
 
-void Registry::createKey(const QString& keyPath) {
-    if (keyExists(keyPath)) {
-        return;
-    }
-    writeRaw(path_, keyPath, kKeyMarker, QStringLiteral("1"));
+Status Registry::createKey(const QString& keyPath) {
+    const QString group = groupOf(keyPath);
+    return update(path_, [&group](Document& doc) {
+        if (doc.hasKey(group)) {
+            return false;
+        }
+        doc.entries << Entry{group, kKeyMarker, QStringLiteral("1")};
+        return true;
+    });
 }
 
 bool Registry::keyExists(const QString& keyPath) const {
-    QSettings s(path_, QSettings::IniFormat);
-    const QString group = groupOf(keyPath);
-    const QStringList all = s.allKeys();
-    for (const QString& k : all) {
-        if (k.startsWith(group + QLatin1Char('/'))) {
-            return true;
-        }
-    }
-    return false;
+    return snapshot(path_).hasKey(groupOf(keyPath));
 }
 
 std::optional<QString> Registry::readText(const QString& keyPath, const QString& name) const {
@@ -111,8 +602,9 @@ std::optional<QString> Registry::readText(const QString& keyPath, const QString&
     return *raw;
 }
 
-bool Registry::writeText(const QString& keyPath, const QString& name, const QString& value) {
-    return writeRaw(path_, keyPath, name, kTextPrefix + value);
+Status Registry::writeText(const QString& keyPath, const QString& name, const QString& value,
+                           Spelling spelling) {
+    return writeRaw(path_, keyPath, name, kTextPrefix + value, spelling);
 }
 
 std::optional<quint32> Registry::readDword(const QString& keyPath, const QString& name) const {
@@ -125,27 +617,23 @@ std::optional<quint32> Registry::readDword(const QString& keyPath, const QString
     return ok ? std::optional<quint32>(v) : std::nullopt;
 }
 
-bool Registry::writeDword(const QString& keyPath, const QString& name, quint32 value) {
-    return writeRaw(path_, keyPath, name, kDwordPrefix + QString::number(value));
+Status Registry::writeDword(const QString& keyPath, const QString& name, quint32 value) {
+    return writeRaw(path_, keyPath, name, kDwordPrefix + QString::number(value),
+                    Spelling::KeepStored);
 }
 
-bool Registry::deleteValue(const QString& keyPath, const QString& name) {
-    QSettings s(path_, QSettings::IniFormat);
-    s.beginGroup(groupOf(keyPath));
-    const QString stored = storedName(s, name);
-    if (stored.isEmpty()) {
-        return false;
-    }
-    s.remove(stored);
-    s.endGroup();
-    s.sync();
-    return true;
+Status Registry::deleteValue(const QString& keyPath, const QString& name) {
+    const QString group = groupOf(keyPath);
+    return update(path_, [&](Document& doc) { return doc.removeFrom(0, group, name); });
 }
 
 QStringList Registry::valueNames(const QString& keyPath) const {
-    QSettings s(path_, QSettings::IniFormat);
-    s.beginGroup(groupOf(keyPath));
-    QStringList names = s.childKeys();
-    names.removeAll(kKeyMarker);
+    const QString group = groupOf(keyPath);
+    QStringList names;
+    for (const Entry& e : snapshot(path_).entries) {
+        if (e.group == group && e.name != kKeyMarker) {
+            names << e.name;
+        }
+    }
     return names;
 }

@@ -83,13 +83,14 @@ UserDefaults readUserDefaults(const Registry& registry) {
     return defaults;
 }
 
-void writeDefaultTokenId(Registry& registry, const QString& tokenId) {
-    registry.writeText(QString::fromUtf8(kVoicesKey), QStringLiteral("DefaultTokenId"), tokenId);
+Status writeDefaultTokenId(Registry& registry, const QString& tokenId) {
+    return registry.writeText(QString::fromUtf8(kVoicesKey), QStringLiteral("DefaultTokenId"),
+                              tokenId);
 }
 
-void writeDefaultRate(Registry& registry, int rate) {
-    registry.writeDword(QString::fromUtf8(kVoicesKey), QStringLiteral("DefaultTTSRate"),
-                        quint32(qint32(rate)));
+Status writeDefaultRate(Registry& registry, int rate) {
+    return registry.writeDword(QString::fromUtf8(kVoicesKey), QStringLiteral("DefaultTTSRate"),
+                               quint32(qint32(rate)));
 }
 
 } // namespace speech

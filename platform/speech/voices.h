@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -34,7 +36,7 @@ struct UserDefaults {
 };
 // A missing or unknown token id gives the first voice; the rate is clamped.
 UserDefaults readUserDefaults(const Registry& registry);
-void writeDefaultTokenId(Registry& registry, const QString& tokenId);
-void writeDefaultRate(Registry& registry, int rate);
+[[nodiscard]] Status writeDefaultTokenId(Registry& registry, const QString& tokenId);
+[[nodiscard]] Status writeDefaultRate(Registry& registry, int rate);
 
 } // namespace speech

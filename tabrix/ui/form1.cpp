@@ -74,8 +74,8 @@ void Form1::Command1_Click() {
             QApplication::restoreOverrideCursor();
         }
     };
-    if (tabrix::run(Text1->text(), Text2->text(), hooks, prompts_, registry_) ==
-        tabrix::RunEnd::Finished) {
+    if (tabrix::run(Text1->text(), Text2->text(), hooks, prompts_, registry_) !=
+        tabrix::RunEnd::Stopped) {
         close();
         emit finished();
     }

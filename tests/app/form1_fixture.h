@@ -27,7 +27,7 @@ class Form1Fixture : public ::testing::Test {
                const QList<QPair<QString, QString>>& settings = {}) {
         home.addLetters();
         for (const auto& [name, value] : settings) {
-            registry.writeText("Software\\Sonrel\\Lexiphon", name, value);
+            ASSERT_TRUE(succeeded(registry.writeText("Software\\Sonrel\\Lexiphon", name, value)));
         }
         {
             WordDb seed("seed");

@@ -54,9 +54,9 @@ TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
 
 TEST_F(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
     home.addLetters();
-    registry.writeText(kKey, "DispMode", "2");
-    registry.writeText(kKey, "DispMouse", "0");
-    registry.writeText(kKey, "MergeNum", "0");
+    ASSERT_TRUE(succeeded(registry.writeText(kKey, "DispMode", "2")));
+    ASSERT_TRUE(succeeded(registry.writeText(kKey, "DispMouse", "0")));
+    ASSERT_TRUE(succeeded(registry.writeText(kKey, "MergeNum", "0")));
     {
         WordDb db("seed");
         ASSERT_TRUE(succeeded(db.open(home.file("word.db"))));
@@ -79,7 +79,7 @@ TEST_F(Form1Startup, StoredSettingsFillTheControlsAndListShowsMeanings) {
 
 TEST_F(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
     home.addLetters();
-    registry.writeText(kKey, "WordSelect", "2");
+    ASSERT_TRUE(succeeded(registry.writeText(kKey, "WordSelect", "2")));
     {
         Form1& mainWindow = window();
         ASSERT_TRUE(mainWindow.startup());

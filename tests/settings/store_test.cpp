@@ -1,6 +1,7 @@
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/settings/settingvalues.h"
 #include "platform/registry/registry.h"
+#include "tests/support/testenv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +25,8 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, EmptyStoreGivesDefaults) {
     const Settings s = SettingsStore(registry).load();
-    EXPECT_TRUE(registry.keyExists(kSettingsKey));
+    // Making and loading a store only reads: the key comes with the first value.
+    EXPECT_FALSE(QFile::exists(registry.filePath()));
     EXPECT_EQ(BitRateList().at(s.Mp3Rate), "32");
     EXPECT_EQ(AudioFormatList().at(s.EnAudioFormat), "16kHz16BitMono");
     EXPECT_EQ(AudioFormatList().at(s.CnAudioFormat), "16kHz16BitMono");
@@ -93,8 +95,8 @@ TEST_F(StoreTest, ReadRules) {
         QTemporaryDir caseDir;
         Registry reg(caseDir.filePath("r.ini"));
         if (c.stored) {
-            reg.writeText(kSettingsKey, c.storedAs ? c.storedAs : c.name,
-                          QString::fromUtf8(*c.stored));
+            ASSERT_TRUE(succeeded(reg.writeText(kSettingsKey, c.storedAs ? c.storedAs : c.name,
+                                                QString::fromUtf8(*c.stored))));
         }
         EXPECT_EQ(effectiveText(SettingsStore(reg).load(), c.name).value_or("<unknown>"),
                   QString::fromUtf8(c.expected));
@@ -102,8 +104,9 @@ TEST_F(StoreTest, ReadRules) {
 }
 
 TEST_F(StoreTest, TablesFollowStoredLists) {
-    registry.writeText(kSettingsKey, "WLCtext", QString::fromUtf8("n.=名词;x;=y;z=;"));
-    registry.writeText(kSettingsKey, "SLCtext", "");
+    ASSERT_TRUE(succeeded(
+        registry.writeText(kSettingsKey, "WLCtext", QString::fromUtf8("n.=名词;x;=y;z=;"))));
+    ASSERT_TRUE(succeeded(registry.writeText(kSettingsKey, "SLCtext", "")));
     const Settings s = SettingsStore(registry).load();
     EXPECT_EQ(s.WLCtable, SubstitutionTable({{"n.", QString::fromUtf8("。名词。")}}));
     EXPECT_TRUE(s.SLCtable.isEmpty());
@@ -112,17 +115,17 @@ TEST_F(StoreTest, TablesFollowStoredLists) {
 TEST_F(StoreTest, ReadregTellsMissingFromEmpty) {
     SettingsStore store(registry);
     EXPECT_FALSE(store.readreg("IDX").has_value());
-    store.writereg("IDX", "");
+    ASSERT_TRUE(succeeded(store.writereg("IDX", "")));
     ASSERT_TRUE(store.readreg("idx").has_value());
     EXPECT_TRUE(store.readreg("idx")->isEmpty());
 }
 
 TEST_F(StoreTest, WriteregUsesTheTableSpelling) {
-    registry.writeText(kSettingsKey, "EnAudioformat", "5");
+    ASSERT_TRUE(succeeded(registry.writeText(kSettingsKey, "EnAudioformat", "5")));
     SettingsStore store(registry);
-    store.writereg("MeancnSpaceTime", "3");
-    store.writereg("EnAudioFormat", "7");
-    store.writereg("CnAudioformat", "8");
+    ASSERT_TRUE(succeeded(store.writereg("MeancnSpaceTime", "3")));
+    ASSERT_TRUE(succeeded(store.writereg("EnAudioFormat", "7")));
+    ASSERT_TRUE(succeeded(store.writereg("CnAudioformat", "8")));
     QStringList names = registry.valueNames(kSettingsKey);
     names.sort();
     EXPECT_EQ(names, QStringList({"CnAudioFormat", "EnAudioFormat", "MeancnSpacetime"}));
@@ -150,11 +153,11 @@ TEST_F(StoreTest, EnglishIndexFallsBackToTheEngineIndex) {
         QTemporaryDir caseDir;
         Registry reg(caseDir.filePath("r.ini"));
         if (!c.stored.isEmpty()) {
-            reg.writeText(kSettingsKey, "IDX", c.stored);
+            ASSERT_TRUE(succeeded(reg.writeText(kSettingsKey, "IDX", c.stored)));
         }
-        reg.writeText(kSettingsKey, "IDXCN", deleted);
+        ASSERT_TRUE(succeeded(reg.writeText(kSettingsKey, "IDXCN", deleted)));
         if (!c.engine.isEmpty()) {
-            reg.writeText(kEngineKey, "IDX", c.engine);
+            ASSERT_TRUE(succeeded(reg.writeText(kEngineKey, "IDX", c.engine)));
         }
         const Settings s = SettingsStore(reg).load();
         EXPECT_EQ(s.IDX, c.expected);

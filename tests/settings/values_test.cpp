@@ -1,7 +1,10 @@
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/settings/settingvalues.h"
 #include "platform/registry/registry.h"
+#include "tests/support/testenv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,9 +88,9 @@ TEST_F(ValuesTest, StoreAsControl) {
 }
 
 TEST_F(ValuesTest, StoredTextReadsBackAsStored) {
-    storeAsControl(store, "WLCtext", QString::fromUtf8("n.=名词"));
-    storeAsControl(store, "Delaytime", "-1");
-    storeAsControl(store, "MeancnSpaceTime", "0.4");
+    ASSERT_TRUE(storeAsControl(store, "WLCtext", QString::fromUtf8("n.=名词")).ok);
+    ASSERT_TRUE(storeAsControl(store, "Delaytime", "-1").ok);
+    ASSERT_TRUE(storeAsControl(store, "MeancnSpaceTime", "0.4").ok);
     const Settings s = store.load();
     EXPECT_EQ(s.WLCtable, SubstitutionTable({{"n.", QString::fromUtf8("。名词。")}}));
     EXPECT_EQ(effectiveText(s, "Delaytime").value_or(""), "1");
@@ -102,7 +105,7 @@ TEST_F(ValuesTest, ExitValues) {
     s.MergeNum = 7;
     s.DispMode = 2;
     s.FuzzySearch = false; // stored at once, never at exit
-    storeExitValues(store, s);
+    ASSERT_TRUE(succeeded(storeExitValues(store, s)));
     QStringList names = registry.valueNames(kSettingsKey);
     names.sort();
     EXPECT_EQ(names, QStringList({"DispMode", "Mean", "MemAid", "MemRoot", "MergeNum", "Sample",
@@ -113,4 +116,30 @@ TEST_F(ValuesTest, ExitValues) {
         EXPECT_EQ(effectiveText(back, name), effectiveText(s, name)) << name;
     }
     EXPECT_TRUE(back.FuzzySearch);
+}
+
+// A registry that cannot be written: a lock file that is a folder refuses the
+// write's lock, even to root.
+TEST_F(ValuesTest, AFailedWriteIsReportedAndKeepsTheStoredValue) {
+    ASSERT_TRUE(storeAsControl(store, "MergeNum", "3").ok);
+    const QString lock = registry.filePath() + ".flock";
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QDir().mkpath(lock));
+
+    const StoreResult r = storeAsControl(store, "MergeNum", "7");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.stored.isEmpty());
+    EXPECT_TRUE(r.error.startsWith("cannot write the registry file " + registry.filePath()))
+        << r.error.toStdString();
+    EXPECT_EQ(store.readreg("MergeNum").value_or(""), "3");
+
+    Settings s;
+    s.MergeNum = 9;
+    const Status exit = storeExitValues(store, s);
+    EXPECT_FALSE(exit);
+    EXPECT_TRUE(exit.error().startsWith("cannot write the registry file "))
+        << exit.error().toStdString();
+    EXPECT_EQ(store.readreg("MergeNum").value_or(""), "3");
+    EXPECT_FALSE(store.writeFlag("Spell", false));
+    EXPECT_FALSE(store.readreg("Spell").has_value());
 }

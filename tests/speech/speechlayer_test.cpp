@@ -132,14 +132,14 @@ TEST(UserDefaults, VoiceAndRateFromTheRegistry) {
     EXPECT_EQ(d.voice.id, voices.first().id);
     EXPECT_EQ(d.rate, 0);
 
-    speech::writeDefaultTokenId(registry, voices.last().id);
-    speech::writeDefaultRate(registry, -5);
+    ASSERT_TRUE(succeeded(speech::writeDefaultTokenId(registry, voices.last().id)));
+    ASSERT_TRUE(succeeded(speech::writeDefaultRate(registry, -5)));
     d = speech::readUserDefaults(registry);
     EXPECT_EQ(d.voice.name, voices.last().name);
     EXPECT_EQ(d.rate, -5);
 
-    speech::writeDefaultTokenId(registry, "HKEY_LOCAL_MACHINE\\gone");
-    speech::writeDefaultRate(registry, 40);
+    ASSERT_TRUE(succeeded(speech::writeDefaultTokenId(registry, "HKEY_LOCAL_MACHINE\\gone")));
+    ASSERT_TRUE(succeeded(speech::writeDefaultRate(registry, 40)));
     d = speech::readUserDefaults(registry);
     EXPECT_EQ(d.voice.id, voices.first().id);
     EXPECT_EQ(d.rate, 10);

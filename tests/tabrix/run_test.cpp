@@ -1,6 +1,7 @@
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "tabrix/indexmaker.h"
+#include "tests/support/testenv.h"
 #include "tests/tabrix/treefixture.h"
 #include "voiceindex/voiceindex.h"
 
@@ -53,7 +54,7 @@ TEST_F(Run, RegistersTheIndexOnYes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yes);
         QFile::remove(indexPath());
-        registry_.deleteValue(kEngineKey, "IDX");
+        ASSERT_TRUE(succeeded(registry_.deleteValue(kEngineKey, "IDX")));
         prompts_.clear();
         prompts_.queueAnswer(c.yes);
         ASSERT_EQ(go(), RunEnd::Finished);
@@ -169,6 +170,25 @@ TEST_F(Run, AFailedWriteIsReportedWithTheBackup) {
                                               indexPath() + ".bak");
     EXPECT_FALSE(registry_.readText(kEngineKey, "IDX"));
     EXPECT_TRUE(VoiceIndex::load(indexPath() + ".bak").find("word", "old"));
+}
+
+TEST_F(Run, AFailedRegistrationIsNotedWithItsReason) {
+    // A plain file where the registry's folder should be.
+    QFile plain(dir_.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    Registry blocked(dir_.filePath("plain/registry.ini"));
+    prompts_.queueAnswer(true);
+    ASSERT_EQ(run("wav;mp3", indexPath(), hooks_, prompts_, blocked), RunEnd::FinishedUnregistered);
+    ASSERT_EQ(prompts_.records().size(), 2);
+    EXPECT_EQ(prompts_.records()[1].title, QString::fromUtf8("完成"));
+    EXPECT_TRUE(prompts_.records()[1].text.contains(
+        QString::fromUtf8(
+            "\r\n\r\n索引文件未能添加到Sonrel设置中：cannot write the registry file ") +
+        dir_.filePath("plain/registry.ini")))
+        << prompts_.records()[1].text.toStdString();
+    EXPECT_FALSE(prompts_.records()[1].text.contains(QString::fromUtf8("索引文件已添加")));
+    EXPECT_EQ(VoiceIndex::load(indexPath()).value("word", "apple"), root() + "/apple.wav");
 }
 
 } // namespace

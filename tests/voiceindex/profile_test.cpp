@@ -174,3 +174,76 @@ TEST_F(ProfileFile, WholeFileWrites) {
 }
 
 } // namespace
+
+TEST_F(ProfileFile, TheEncodingIsTheOneTheReadersSee) {
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> bytes;
+        Encoding encoding;
+    } cases[] = {
+        {"missing", std::nullopt, Encoding::Gbk},
+        {"empty", QByteArray(), Encoding::Gbk},
+        {"ASCII only", "[word]\r\napple=/a.wav\r\n", Encoding::Gbk},
+        {"GBK", "[word]\r\n\xC6\xBB\xB9\xFB=/a.wav\r\n", Encoding::Gbk},
+        {"UTF-8", "[word]\r\n\xE8\x8B\xB9\xE6\x9E\x9C=/a.wav\r\n", Encoding::Utf8},
+        {"a BOM alone", "\xEF\xBB\xBF", Encoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        if (c.bytes) {
+            writeBytes(path(), *c.bytes);
+        }
+        EXPECT_EQ(fileEncoding(path()), c.encoding);
+    }
+}
+
+TEST(ProfileEncoding, GbkHoldsNoEmojiAndNoRareLetter) {
+    EXPECT_TRUE(canEncode("apple=/a.wav", Encoding::Gbk));
+    EXPECT_TRUE(canEncode(QString::fromUtf8("苹果=/语音/苹果.wav"), Encoding::Gbk));
+    EXPECT_FALSE(canEncode(QString::fromUtf8("😀=/v/😀.wav"), Encoding::Gbk));
+    EXPECT_FALSE(canEncode(QString::fromUtf8("𠀀"), Encoding::Gbk));
+    EXPECT_FALSE(canEncode(QString::fromUtf8("?😀"), Encoding::Gbk));
+    EXPECT_TRUE(canEncode(QString::fromUtf8("😀=/v/😀.wav"), Encoding::Utf8));
+    EXPECT_TRUE(canEncode(QString::fromUtf8("𠀀"), Encoding::Utf8));
+}
+
+TEST_F(ProfileFile, WriteEntryRefusesWhatTheEncodingCannotHold) {
+    const QByteArray gbk = "[word]\r\napple=/a.wav\r\n";
+    writeBytes(path(), gbk);
+    EXPECT_FALSE(writeEntry(path(), "word", QString::fromUtf8("😀"), "/v/smile.wav"));
+    EXPECT_FALSE(writeEntry(path(), "word", "smile", QString::fromUtf8("/v/😀.wav")));
+    EXPECT_EQ(readBytes(path()), gbk);
+
+    const QByteArray utf8 = "\xEF\xBB\xBF[word]\r\napple=/a.wav\r\n";
+    writeBytes(path(), utf8);
+    ASSERT_TRUE(writeEntry(path(), "word", QString::fromUtf8("😀"), QString::fromUtf8("/v/😀.wav")));
+    EXPECT_EQ(VoiceIndex::load(path()).value("word", QString::fromUtf8("😀")),
+              QString::fromUtf8("/v/😀.wav"));
+}
+
+TEST_F(ProfileFile, AppendsInTheEncodingGiven) {
+    ASSERT_TRUE(appendLines(path(), {"[word]", QString::fromUtf8("梨=/p.wav")}, Encoding::Utf8));
+    EXPECT_EQ(readBytes(path()), QByteArray("[word]\r\n\xE6\xA2\xA8=/p.wav\r\n"));
+    ASSERT_TRUE(appendLines(path("gbk.idx"), {QString::fromUtf8("梨=/p.wav")}, Encoding::Gbk));
+    EXPECT_EQ(readBytes(path("gbk.idx")), QByteArray("\xC0\xE6=/p.wav\r\n"));
+}
+
+TEST_F(ProfileFile, AGbkFileThatLooksLikeUtf8GetsAMarker) {
+    // "说" in GBK is CB B5, which is also valid UTF-8 (U+02F5).
+    const QString entry = QString::fromUtf8("说=/v/说.wav");
+    ASSERT_TRUE(appendLines(path(), {"[word]", entry}));
+    ASSERT_EQ(fileEncoding(path()), Encoding::Utf8);
+    ASSERT_TRUE(keepReadingAsGbk(path()));
+    EXPECT_EQ(fileEncoding(path()), Encoding::Gbk);
+    const VoiceIndex index = VoiceIndex::load(path());
+    EXPECT_EQ(index.value("word", QString::fromUtf8("说")), QString::fromUtf8("/v/说.wav"));
+    EXPECT_EQ(index.keys("word"), QStringList{QString::fromUtf8("说")});
+
+    // A file that reads as GBK already is left alone.
+    const QByteArray plain = "[word]\r\n\xC6\xBB\xB9\xFB=/a.wav\r\n";
+    writeBytes(path("plain.idx"), plain);
+    ASSERT_TRUE(keepReadingAsGbk(path("plain.idx")));
+    EXPECT_EQ(readBytes(path("plain.idx")), plain);
+    EXPECT_FALSE(keepReadingAsGbk(path("missing.idx")));
+}

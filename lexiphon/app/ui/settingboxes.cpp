@@ -2,14 +2,19 @@
 
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/settings/settingsstore.h"
+#include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
 
 void mirrorSetting(QCheckBox* box, AppCore& core, bool Settings::*field, const char* storedName) {
     QObject::connect(box, &QCheckBox::toggled, box, [&core, field, storedName](bool on) {
         core.settings().*field = on;
-        if (storedName) {
-            core.store().writeFlag(QLatin1String(storedName), on);
+        if (!storedName) {
+            return;
+        }
+        if (const Status stored = core.store().writeFlag(QLatin1String(storedName), on); !stored) {
+            core.prompts().message(QStringLiteral("设置未能保存：") + stored.error(),
+                                   QStringLiteral("Error"), Prompts::Icon::Warning);
         }
     });
 }
