@@ -29,9 +29,34 @@ int dispModeOption(Context& ctx, const QCommandLineParser& p, const QCommandLine
     return Success;
 }
 
+// One printed line per value: line breaks, tabs and other control characters
+// are written as escapes ("\n", "\r", "\t", "\x1b").
+QString escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            continue; // CR LF is one line break
+        }
+        if (c == QLatin1Char('\n')) {
+            out += QStringLiteral("\\n");
+        } else if (c == QLatin1Char('\r')) {
+            out += QStringLiteral("\\r");
+        } else if (c == QLatin1Char('\t')) {
+            out += QStringLiteral("\\t");
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void printLines(Context& ctx, const QList<WordRecord>& rows, DisplayMode dispMode) {
     for (const WordRecord& r : rows) {
-        ctx.io.out << listline(r, dispMode) << '\n';
+        ctx.io.out << escaped(listline(r, dispMode)) << '\n';
     }
     ctx.io.out.flush();
 }
@@ -207,12 +232,6 @@ int listCommand(Context& ctx, const QStringList& args) {
         return fail(ctx, "list", st.error());
     }
     return Success;
-}
-
-QString escaped(const QString& text) {
-    return QString(text)
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))
-        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
 }
 
 int showCommand(Context& ctx, const QStringList& args) {

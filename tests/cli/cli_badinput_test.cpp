@@ -143,3 +143,10 @@ TEST(CliStartup, HomeOptionWinsOverTheEnvironment) {
 }
 
 } // namespace
+
+TEST_F(CliBadInput, ControlCharactersArePrintedEscapedOnOneLine) {
+    ASSERT_EQ(runCli({"add", "three", "--mean", QString("a\tb\r\nc\rd\x1b[31m")}).code, 0);
+    const QStringList lines = textcodec::splitLines(runCli({"list", "--mode", "3"}).out);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.last(), QString("3  three=a\\tb\\nc\\rd\\x1b[31m"));
+}
