@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLockFile>
 #include <algorithm>
 #include <utility>
 
@@ -266,6 +267,18 @@ Generator::Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice&
 
 GenerationSummary Generator::run(const GenerationRequest& request, GenerationObserver& observer) {
     if (request.listLines <= 0 || running_) {
+        return {};
+    }
+    // One run per program folder: another one (a second window or the command
+    // line) would overwrite this run's work files. A lock left by a killed
+    // process is taken over.
+    QDir().mkpath(folders_.temp());
+    QLockFile lock(folders_.tempFile(QStringLiteral("run.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
+                             folders_.program() + QStringLiteral("），请等它结束后再生成。"),
+                         QStringLiteral("Do!"), Prompts::Icon::Warning);
         return {};
     }
     running_ = true;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
@@ -235,3 +236,29 @@ TEST_F(CliJob, AddAndDeleteOneWord) {
 }
 
 } // namespace
+
+TEST_F(CliJob, OneRunPerProgramFolderAndAStaleLockIsTakenOver) {
+    const QString out = home_.file("out");
+    ASSERT_TRUE(QDir().mkpath(home_.file("tmp")));
+    {
+        // A run going on in this folder (here: this test holding its lock).
+        QLockFile running(home_.file("tmp/run.lock"));
+        ASSERT_TRUE(running.tryLock(0));
+        const CliRun r = runCli({"generate", "--output", out});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("另一个 MP3 生成正在使用此程序文件夹")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QDir(out).exists() && !QDir(out).isEmpty());
+    }
+    // A run killed while it held the lock leaves it behind; the next run takes it over.
+    QProcess killed;
+    killed.start(QStringLiteral(LEXIPHON_CLI), {"generate", "--output", out});
+    while (!QFileInfo::exists(home_.file("tmp/run.lock")) && !killed.waitForFinished(20)) {
+    }
+    ASSERT_EQ(killed.state(), QProcess::Running) << "the run ended before it could be killed";
+    killed.kill();
+    killed.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(home_.file("tmp/run.lock")));
+    const CliRun r = runCli({"generate", "--output", out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}
