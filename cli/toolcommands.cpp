@@ -114,17 +114,27 @@ int generateCommand(Context& ctx, const QStringList& args) {
     observer.finish();
     // The command ends the program: its work copies go as they do at the window's exit.
     generator.deleteProgramFiles();
-    ctx.io.out << QStringLiteral("wrote %1 files, %2 words, %3 seconds of audio")
+    ctx.io.out << QStringLiteral("wrote %1 files, %2 words, %3 seconds of audio, %4 words failed")
                       .arg(summary.files.size())
                       .arg(summary.words)
                       .arg(summary.seconds, 0, 'f', 1)
+                      .arg(summary.failedWords)
                << Qt::endl;
     for (const QString& path : summary.replaced) {
         ctx.io.out << QStringLiteral("replaced %1 by a later group of the same name")
                           .arg(QFileInfo(path).fileName())
                    << Qt::endl;
     }
-    return summary.completed ? Success : Failure;
+    if (ctx.core.words().count() == 0) {
+        ctx.io.err << "lexiphon-cli generate: no words to build: the word list is empty"
+                   << Qt::endl;
+    } else if (summary.completed && summary.words == 0 && summary.failedWords == 0) {
+        ctx.io.err << "lexiphon-cli generate: no words to build: WordSelect "
+                   << ctx.core.settings().WordSelect << " chooses none of the words" << Qt::endl;
+    }
+    // A word that could not be built fails the command; a fallback (speech
+    // for an unusable recording) is only reported.
+    return summary.completed && summary.failedWords == 0 ? Success : Failure;
 }
 
 } // namespace

@@ -68,7 +68,8 @@ class GenerationRunner {
     const GenerationRequest& request_;
     GenerationObserver& observer_;
     const bool exchange_;
-    QString stage_;
+    // Named before any work starts, so no failure is titled "Error in " alone.
+    QString stage_ = QStringLiteral("Doing");
     GenerationSummary summary_;
     QHash<QString, double> groupSeconds_; // by lyric path, so that a replaced group counts once
 };
@@ -140,6 +141,7 @@ bool GenerationRunner::buildWord(int k, const WordRecord& row, int done, qsizety
                            g_.lame_,           g_.voice_,    g_.sampleCache_,
                            g_.forceMp3Always_, wordProgress, &summary_.waits};
     if (!makewav(job, s, context)) {
+        ++summary_.failedWords;
         return false;
     }
     ++summary_.words;

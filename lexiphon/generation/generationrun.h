@@ -52,6 +52,7 @@ struct GenerationRequest {
 struct GenerationSummary {
     bool completed = false; // false when a failure ended the run early
     int words = 0;          // words whose audio was built
+    int failedWords = 0;    // words whose audio could not be built (each reported)
     QStringList files;      // MP3 and LRC files written and still there, in order
     // Files of an earlier group that a later group of the same name replaced.
     QStringList replaced;

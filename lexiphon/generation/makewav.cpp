@@ -120,7 +120,7 @@ class Assembly {
     Settings s_;
     MakeWavContext& c_;
     const QString w_;
-    QString stage_;
+    QString stage_ = kWordStage;
     QString wordAudio_, meanAudio_, exampleAudio_, translationAudio_;
     QString meanWav_, exampleWav_;
     bool translationDone_ = false;

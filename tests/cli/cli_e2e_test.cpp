@@ -1,6 +1,7 @@
 // Drives the built lexiphon-cli through a whole job: import, list, show, mark,
 // sort and generate, then checks the MP3/LRC pairs it wrote.
 #include "platform/encoder/encoder.h"
+#include "platform/sqlite/sqlite.h"
 #include "platform/textcodec/textcodec.h"
 #include "platform/wav/wavhead.h"
 #include "tests/cli/clirunner.h"
@@ -261,4 +262,28 @@ TEST_F(CliJob, OneRunPerProgramFolderAndAStaleLockIsTakenOver) {
     ASSERT_TRUE(QFileInfo::exists(home_.file("tmp/run.lock")));
     const CliRun r = runCli({"generate", "--output", out});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}
+
+TEST_F(CliJob, SummaryCountsFailedWordsAndSaysWhyNothingWasBuilt) {
+    const QString out = home_.file("out");
+    expectOk({"set", "WordSelect", "2"});
+    expectOk({"unmark", "1", "2", "3", "4"});
+    CliRun r = runCli({"generate", "--output", out});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.contains("no words to build: WordSelect 2 chooses none"))
+        << r.err.toStdString();
+
+    // A recording that is no audio at all: that word cannot be built.
+    expectOk({"set", "WordSelect", "1"});
+    ASSERT_TRUE(textcodec::writeTextFile(home_.file("notes.wav"), "just some notes"));
+    {
+        sqlite::Connection db("edit");
+        ASSERT_TRUE(succeeded(db.open(home_.file("word.db"))));
+        ASSERT_TRUE(succeeded(sqlite::exec(db.database(), "UPDATE word SET wordsound=? WHERE id=2",
+                                           {home_.file("notes.wav")})));
+    }
+    r = runCli({"generate", "--output", out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(", 3 words, ")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(", 1 words failed")) << r.out.toStdString();
 }

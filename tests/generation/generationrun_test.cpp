@@ -245,6 +245,7 @@ TEST_F(RunTest, WordThatCannotBeBuiltIsReportedAndTheRunGoesOn) {
     const GenerationSummary summary = run();
     EXPECT_TRUE(summary.completed);
     EXPECT_EQ(summary.words, 2);
+    EXPECT_EQ(summary.failedWords, 1);
     EXPECT_EQ(outputFiles(), QStringList({"a_c.lrc", "a_c.mp3"}));
     const auto* failure = findTitled("Error in wordsound to wav");
     ASSERT_NE(failure, nullptr);
@@ -301,6 +302,7 @@ TEST_F(RunTest, EncoderGoneAfterStartFailsEachWordWithoutCrashing) {
     EXPECT_EQ(dbHash(), dbBefore);
     EXPECT_TRUE(summary.completed);
     EXPECT_EQ(summary.words, 0);
+    EXPECT_EQ(summary.failedWords, 2);
     EXPECT_TRUE(outputFiles().isEmpty());
     EXPECT_EQ(prompts.records().size(), 2);
     EXPECT_NE(findTitled("Error in wordsound to wav"), nullptr);
