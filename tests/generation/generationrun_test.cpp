@@ -259,7 +259,7 @@ TEST_F(RunTest, OutputFolderThatCannotBeMadeEndsTheRunBeforeAnyWord) {
     const GenerationSummary summary = run();
     EXPECT_FALSE(summary.completed);
     ASSERT_EQ(prompts.records().size(), 1);
-    EXPECT_EQ(prompts.records()[0].title, "Error in ");
+    EXPECT_EQ(prompts.records()[0].title, "Error in Doing"); // named before any work
     EXPECT_TRUE(prompts.records()[0].text.endsWith(" - Lexiphon"));
     EXPECT_TRUE(observer.counters.isEmpty());
     EXPECT_FALSE(generator.running());

@@ -361,7 +361,8 @@ TEST_F(MakeWavTest, SpokenWordThatCannotBeWrittenIsReportedOnce) {
     QDir().mkpath(wordWavPath(folders, job)); // the speech output cannot be written
     EXPECT_FALSE(build(job, s));
     ASSERT_EQ(prompts.records().size(), 1);
-    EXPECT_EQ(prompts.records()[0].title, "Error in ");
+    // The stage is named before the work starts.
+    EXPECT_EQ(prompts.records()[0].title, "Error in wordsound to wav");
     EXPECT_FALSE(prompts.records()[0].text.startsWith(" - ")); // says what went wrong
 }
 
