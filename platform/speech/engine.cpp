@@ -40,10 +40,10 @@ int startedRate() {
 // Some languages are not accepted as voice names, so voices are chosen by
 // their language property.
 bool selectLanguage(const QByteArray& language) {
-    espeak_VOICE spec;
-    std::memset(&spec, 0, sizeof spec);
-    spec.languages = language.constData();
-    return espeak_SetVoiceByProperties(&spec) == EE_OK;
+    espeak_VOICE wanted;
+    std::memset(&wanted, 0, sizeof wanted);
+    wanted.languages = language.constData();
+    return espeak_SetVoiceByProperties(&wanted) == EE_OK;
 }
 
 } // namespace
