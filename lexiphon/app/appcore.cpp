@@ -85,11 +85,14 @@ GenerationRequest AppCore::runRequest(ListOrder order, std::function<QString()> 
             listLines};
 }
 
+void AppCore::reportFailure(const QString& what, const Status& failure) {
+    prompts_.message(what + failure.error(), QStringLiteral("Error"), Prompts::Icon::Warning);
+}
+
 Status AppCore::shutdown(const QList<QPair<int, bool>>& marks) {
     // Settings that cannot be stored are reported; the exit goes on.
     if (const Status stored = storeExitValues(*store_, settings_); !stored) {
-        prompts_.message(QStringLiteral("设置未能保存：") + stored.error(), QStringLiteral("Error"),
-                         Prompts::Icon::Warning);
+        reportFailure(QStringLiteral("设置未能保存："), stored);
     }
     // From here a failure ends the program without the later steps.
     QFile::remove(folders::joinPath(tempFolder(), QStringLiteral("~word2.~tmp")));

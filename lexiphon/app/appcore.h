@@ -74,6 +74,9 @@ class AppCore {
     GenerationRequest runRequest(ListOrder order, std::function<QString()> outputFolder,
                                  int listLines);
 
+    // Shows a failed write: what was not done, then why.
+    void reportFailure(const QString& what, const Status& failure);
+
     // The exit sequence: the exit choices of the settings stored, the work
     // files of the runs deleted, then the marks stored (none given: kept).
     // Fails when the marks could not be stored.

@@ -259,8 +259,7 @@ void DetailsPanel::saverecord(int number, int newPosition) {
     r.matchclass = r.sample.isEmpty() ? stored->matchclass : 1000;
     if (const Status saved = core_.words().saverecord(number, r); !saved) {
         // The boxes show the stored word again, so what is seen is what is kept.
-        core_.prompts().message("无法保存单词 " + r.word + "：" + saved.error(), "Error",
-                                Prompts::Icon::Warning);
+        core_.reportFailure("无法保存单词 " + r.word + "：", saved);
         showRecord(*stored);
         return resumeTracking();
     }

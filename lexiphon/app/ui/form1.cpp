@@ -90,12 +90,8 @@ void Form1::savecheck() {
         return;
     }
     if (const Status stored = core_.words().savecheck(wordList_->lineMarks()); !stored) {
-        showWriteFailure(QStringLiteral("无法保存单词标记："), stored);
+        core_.reportFailure(QStringLiteral("无法保存单词标记："), stored);
     }
-}
-
-void Form1::showWriteFailure(const QString& what, const Status& failure) {
-    core_.prompts().message(what + failure.error(), "Error", Prompts::Icon::Warning);
 }
 
 void Form1::setBusy(controls::Busy task, bool busy) {
@@ -166,7 +162,7 @@ void Form1::delAll() {
 void Form1::delrecord() {
     if (const auto id = wordList_->idAt(wordList_->currentRow())) {
         if (const Status deleted = core_.words().delrecord(*id); !deleted) {
-            showWriteFailure(QStringLiteral("无法删除单词："), deleted);
+            core_.reportFailure(QStringLiteral("无法删除单词："), deleted);
             return;
         }
         wordList_->removeLine(wordList_->currentRow());
@@ -201,7 +197,7 @@ void Form1::shutdown() {
     if (const Status done =
             core_.shutdown(keepsMarks ? wordList_->lineMarks() : QList<QPair<int, bool>>());
         !done) {
-        showWriteFailure(QStringLiteral("无法保存单词标记："), done);
+        core_.reportFailure(QStringLiteral("无法保存单词标记："), done);
     }
 }
 

@@ -58,8 +58,6 @@ class Form1 : public QWidget {
     void connectPanels();
     void fadeTick();
     void setBusy(controls::Busy task, bool busy);
-    // A write that failed: what was not done, and why.
-    void showWriteFailure(const QString& what, const Status& failure);
 
     AppCore& core_;
     controls::FileDialogs dialogs_;

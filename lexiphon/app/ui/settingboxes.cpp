@@ -2,7 +2,6 @@
 
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/settings/settingsstore.h"
-#include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
 
@@ -13,8 +12,7 @@ void mirrorSetting(QCheckBox* box, AppCore& core, bool Settings::*field, const c
             return;
         }
         if (const Status stored = core.store().writeFlag(QLatin1String(storedName), on); !stored) {
-            core.prompts().message(QStringLiteral("设置未能保存：") + stored.error(),
-                                   QStringLiteral("Error"), Prompts::Icon::Warning);
+            core.reportFailure(QStringLiteral("设置未能保存："), stored);
         }
     });
 }

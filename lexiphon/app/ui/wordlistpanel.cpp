@@ -3,7 +3,6 @@
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/controls.h"
 #include "lexiphon/app/ui/settingboxes.h"
-#include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -331,8 +330,7 @@ void WordListPanel::sortButton(char button, Qt::KeyboardModifiers mods) {
             return;
         }
         if (const Status shuffled = core_.words().shuffle(list_->count()); !shuffled) {
-            core_.prompts().message("无法打乱单词顺序：" + shuffled.error(), "Error",
-                                    Prompts::Icon::Warning);
+            core_.reportFailure("无法打乱单词顺序：", shuffled);
             return;
         }
     }
