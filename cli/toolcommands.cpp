@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <atomic>
+#include <csignal>
 
 namespace cli {
 
@@ -90,6 +92,38 @@ QString outputProblem(const QString& folder) {
     return {};
 }
 
+// SIGINT and SIGTERM cancel a running generate: the groups written stay,
+// the group in progress is dropped, and the command exits 128 + the signal.
+class CancelOnSignals {
+  public:
+    explicit CancelOnSignals(std::atomic<bool>& cancel) {
+        flag_ = &cancel;
+        signal_ = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int number) {
+            signal_ = number;
+            flag_->store(true);
+        };
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~CancelOnSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    CancelOnSignals(const CancelOnSignals&) = delete;
+    CancelOnSignals& operator=(const CancelOnSignals&) = delete;
+    static int received() { return signal_; }
+
+  private:
+    static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+    static inline std::atomic<bool>* flag_ = nullptr;
+    static inline volatile std::sig_atomic_t signal_ = 0;
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
 int generateCommand(Context& ctx, const QStringList& args) {
     QCommandLineParser p;
     const QCommandLineOption output("output", "The output folder.", "DIR");
@@ -107,10 +141,9 @@ int generateCommand(Context& ctx, const QStringList& args) {
     }
     Generator& generator = ctx.core.generator();
     CliObserver observer(ctx.io);
+    const CancelOnSignals cancelling(generator.cancelFlag());
     const GenerationSummary summary = generator.run(
-        ctx.core.runRequest(
-            storedListOrder(ctx), [folder] { return folder; }, ctx.core.words().count()),
-        observer);
+        ctx.core.runRequest(storedListOrder(ctx), folder, ctx.core.words().count()), observer);
     observer.finish();
     // The command ends the program: its work copies go as they do at the window's exit.
     generator.deleteProgramFiles();
@@ -124,6 +157,13 @@ int generateCommand(Context& ctx, const QStringList& args) {
         ctx.io.out << QStringLiteral("replaced %1 by a later group of the same name")
                           .arg(QFileInfo(path).fileName())
                    << Qt::endl;
+    }
+    if (summary.cancelled) {
+        ctx.io.out << QStringLiteral("cancelled: %1 groups written, the group in progress was "
+                                     "not written")
+                          .arg(summary.groups)
+                   << Qt::endl;
+        return 128 + (CancelOnSignals::received() != 0 ? CancelOnSignals::received() : SIGINT);
     }
     if (ctx.core.words().count() == 0) {
         ctx.io.err << "lexiphon-cli generate: no words to build: the word list is empty"

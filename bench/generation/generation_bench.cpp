@@ -91,7 +91,7 @@ void BM_Run50SpokenWords(benchmark::State& state) {
     const QString output = home.file("output");
     const GenerationRequest request{
         [&db] { return db.runRows(WordFilter::All, ListOrder::Stored); }, nullptr, settings,
-        [&output] { return output; }, static_cast<int>(std::size(kWords))};
+        output, static_cast<int>(std::size(kWords))};
     GenerationSummary total;
     double cpu = 0;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "lexiphon/settings/voices.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
+#include "platform/prompts/crossthreadprompts.h"
 #include "platform/prompts/prompts.h"
 #include "platform/speech/soundoutput.h"
 #include "platform/speech/voice.h"
@@ -68,9 +69,10 @@ speech::Voice& AppCore::voice() {
 Generator& AppCore::generator() {
     if (!generator_) {
         settings_ = withInstalledVoices(settings_);
-        lame_ = std::make_unique<encoder::Lame>(encoder::findLame(programFolder_));
-        generator_ =
-            std::make_unique<Generator>(prompts_, *lame_, voice(), RunFolders(programFolder_));
+        encoder_ = std::make_unique<encoder::Lame>(encoder::findLame(programFolder_));
+        runPrompts_ = std::make_unique<CrossThreadPrompts>(prompts_);
+        generator_ = std::make_unique<Generator>(*runPrompts_, *encoder_, voice(),
+                                                 RunFolders(programFolder_));
     }
     return *generator_;
 }
@@ -79,9 +81,8 @@ RowSource AppCore::runRows(ListOrder order) {
     return [this, order] { return words_.runRows(settings_.wordFilter(), order); };
 }
 
-GenerationRequest AppCore::runRequest(ListOrder order, std::function<QString()> outputFolder,
-                                      int listLines) {
-    return {runRows(order), memAidReady() ? &memAids_ : nullptr, settings_, std::move(outputFolder),
+GenerationRequest AppCore::runRequest(ListOrder order, const QString& outputFolder, int listLines) {
+    return {runRows(order), memAidReady() ? &memAids_ : nullptr, settings_, outputFolder,
             listLines};
 }
 

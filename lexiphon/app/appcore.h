@@ -12,11 +12,12 @@
 #include <QString>
 #include <memory>
 
+class CrossThreadPrompts;
 class Prompts;
 class Registry;
 class SettingsStore;
 namespace encoder {
-class Lame;
+class Encoder;
 }
 namespace speech {
 class Voice;
@@ -70,9 +71,8 @@ class AppCore {
     speech::Voice& voice();
     // The words of a run in the given run order, by WordSelect at run time.
     RowSource runRows(ListOrder order);
-    // A run request over the core's databases and live settings.
-    GenerationRequest runRequest(ListOrder order, std::function<QString()> outputFolder,
-                                 int listLines);
+    // A run request over the core's databases and a copy of the settings.
+    GenerationRequest runRequest(ListOrder order, const QString& outputFolder, int listLines);
 
     // Shows a failed write: what was not done, then why.
     void reportFailure(const QString& what, const Status& failure);
@@ -93,7 +93,9 @@ class AppCore {
     MemAidDb memAids_;
     SampleDb samples_;
     std::unique_ptr<speech::SoundOutput> previews_;
-    std::unique_ptr<encoder::Lame> lame_;
+    std::unique_ptr<encoder::Encoder> encoder_;
+    // The run's prompts: a run on a worker thread asks on the core's thread.
+    std::unique_ptr<CrossThreadPrompts> runPrompts_;
     std::unique_ptr<speech::Voice> voice_;
     std::unique_ptr<Generator> generator_;
 };

@@ -1,19 +1,22 @@
 #include "lexiphon/generation/generationrun.h"
 
 #include "lexiphon/generation/lrcwriter.h"
+#include "lexiphon/generation/wordpipeline.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
-#include "platform/speech/voices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -29,45 +32,68 @@ void removeOrFail(const QString& path) {
     }
 }
 
+// Replaces `to` by `from` in one step, so that a reader sees the old file or
+// the new one, never a part.
+void replaceFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
+    if (error) {
+        throw RunFailure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to +
+                         QStringLiteral(": ") + QString::fromStdString(error.message())};
+    }
+}
+
+// A word as a builder left it.
+struct BuiltWord {
+    WordJob job;
+    QString wav; // empty when the word could not be built
+    WaitTimes waits;
+};
+
+// What one builder thread works with: its own work folder, merger and
+// encoder; the clip cache, the speech engine and the prompts are shared.
+struct Builder {
+    RunFolders folders;
+    std::unique_ptr<TurnPrompts> prompts;
+    std::unique_ptr<WavMerger> merger;
+    std::unique_ptr<encoder::Encoder> encoder;
+};
+
 } // namespace
 
-// One "Do!" run, from the selection query to the end of the last group.
+// One "Do!" run, from the first word to the end of the last group.
 class GenerationRunner {
   public:
-    GenerationRunner(Generator& g, const GenerationRequest& request, GenerationObserver& observer)
-        : g_(g), request_(request), observer_(observer),
-          exchange_(request.settings.readingOrder() == ReadingOrder::MeaningFirst) {}
+    GenerationRunner(Generator& g, RunPlan& plan, GenerationObserver& observer)
+        : g_(g), plan_(plan), observer_(observer) {}
 
     GenerationSummary go();
 
   private:
-    // The live settings, with the exchange of order 5 kept for the whole run.
-    Settings current() const {
-        Settings s = request_.settings;
-        if (exchange_) {
-            std::swap(s.WordTimes, s.MeanTimes);
-            std::swap(s.WordSpaceTime, s.MeanSpaceTime);
-        }
-        return s;
-    }
-    void buildWords(const QList<WordRecord>& rows);
-    bool buildWord(int k, const WordRecord& row, int done, qsizetype total);
+    void buildWords(const QString& builderRoot);
+    BuiltWord buildWord(int index, Builder& builder, WordChannel& channel);
+    void takeWord(BuiltWord built, int& k);
     void finishGroup(int last);
     void finishOne(int progressBefore);
     void merge(const QString& group, const QString& wav);
+    void writeGroup(const QString& wav, int count, const QString& base);
     void encode(const QString& wav, const QString& mp3);
     void writeLyrics(const QString& path, int count);
     void recordFile(const QString& path);
+    void dropGroup(int count);
     QString outputBase(int last) const;
+    QString outputTemp(const QString& extension) const;
+    bool cancelled() const { return g_.cancel_.load(); }
     void status(const QString& text) {
         observer_.setStatus(text);
         observer_.processEvents();
     }
 
     Generator& g_;
-    const GenerationRequest& request_;
+    RunPlan& plan_;
     GenerationObserver& observer_;
-    const bool exchange_;
+    std::vector<Builder> builders_;
+    std::vector<QString> wavs_ = std::vector<QString>(WordJobTable::kSlots);
     // Named before any work starts, so no failure is titled "Error in " alone.
     QString stage_ = QStringLiteral("Doing");
     GenerationSummary summary_;
@@ -78,50 +104,74 @@ GenerationSummary GenerationRunner::go() {
     QElapsedTimer wall;
     wall.start();
     try {
-        const QString folder = request_.outputFolder();
-        if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
-            throw RunFailure{QStringLiteral("Cannot make the output folder ") + folder};
+        // The builders' work files live in a folder of this run, gone with it.
+        QTemporaryDir work(g_.folders_.tempFile(QStringLiteral("run-XXXXXX")));
+        if (!work.isValid()) {
+            throw RunFailure{QStringLiteral("Cannot make a work folder in ") + g_.folders_.temp() +
+                             QStringLiteral(": ") + work.errorString()};
         }
-        QDir().mkpath(g_.folders_.temp());
-        const Result<QList<WordRecord>> rows = request_.rows();
-        if (!rows) {
-            throw RunFailure{rows.error()};
+        buildWords(work.path());
+        if (cancelled()) {
+            summary_.cancelled = true;
+            status(QStringLiteral("(Cancelled)"));
+        } else {
+            status(QStringLiteral("(Finished)"));
+            observer_.setOverallProgress(GenerationObserver::kProgressMax);
+            summary_.completed = true;
         }
-        stage_ = QStringLiteral("Doing");
-        buildWords(*rows);
-        status(QStringLiteral("(Finished)"));
-        observer_.setOverallProgress(GenerationObserver::kProgressMax);
-        g_.deleteRunFiles();
-        summary_.completed = true;
     } catch (const RunFailure& failure) {
         g_.prompts_.message(failureText(failure.description), QStringLiteral("Error in ") + stage_,
                             Prompts::Icon::Critical);
     }
+    QFile::remove(g_.folders_.tempFile(QStringLiteral("~tmp.mp3")));
     summary_.wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     return summary_;
 }
 
-void GenerationRunner::buildWords(const QList<WordRecord>& rows) {
-    const int mergeNum = std::clamp(request_.settings.MergeNum, 1, WordJobTable::kSlots);
+void GenerationRunner::buildWords(const QString& builderRoot) {
+    const int count = static_cast<int>(plan_.jobs.size());
+    const int threads = std::max(1, plan_.builders);
+    for (int b = 0; b < threads; ++b) {
+        const QString folder = builderRoot + QStringLiteral("/b") + QString::number(b);
+        if (!QDir().mkpath(folder)) {
+            throw RunFailure{QStringLiteral("Cannot make the work folder ") + folder};
+        }
+        builders_.push_back(Builder{g_.folders_.withTemp(folder), nullptr, nullptr,
+                                    threads > 1 ? g_.encoder_.clone() : nullptr});
+    }
+    WordPipeline<BuiltWord> pipeline(count, threads, threads + 1, [&](int index, int b) {
+        return buildWord(index, builders_[static_cast<std::size_t>(b)], pipeline);
+    });
+    for (Builder& builder : builders_) {
+        builder.prompts = std::make_unique<TurnPrompts>(pipeline, g_.prompts_);
+        builder.merger = std::make_unique<WavMerger>(*builder.prompts);
+        builder.merger->shareTimeBase(g_.merger_);
+    }
+    pipeline.start();
+    const int mergeNum = std::clamp(plan_.settings.MergeNum, 1, WordJobTable::kSlots);
     observer_.setOverallProgress(0);
     int k = 0;
-    int done = 0;
-    for (const WordRecord& row : rows) {
-        // A word whose audio could not be built has been reported; it takes no slot.
-        if (buildWord(k, row, done, rows.size())) {
-            if (mergeNum == 1) {
-                finishOne(90);
-            } else if (++k == mergeNum) {
-                finishGroup(k - 1);
-                k = 0;
-            }
+    for (int done = 0; done < count && !cancelled(); ++done) {
+        observer_.setWordProgress(0);
+        observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(count));
+        status(plan_.jobs.at(done).word);
+        BuiltWord built = pipeline.take(done, [this](int v) { observer_.setWordProgress(v); });
+        if (cancelled()) {
+            break;
         }
-        ++done;
-        const int lines = std::max(request_.listLines, 1);
-        observer_.setOverallProgress(std::min(done * GenerationObserver::kProgressMax / lines,
+        takeWord(std::move(built), k);
+        if (k > 0 && (mergeNum == 1 || k == mergeNum)) {
+            mergeNum == 1 ? finishOne(90) : finishGroup(k - 1);
+            k = 0;
+        }
+        const int lines = std::max(plan_.listLines, 1);
+        observer_.setOverallProgress(std::min((done + 1) * GenerationObserver::kProgressMax / lines,
                                               GenerationObserver::kProgressMax));
     }
-    if (k == 1) {
+    pipeline.stop();
+    if (cancelled()) {
+        dropGroup(k);
+    } else if (k == 1) {
         status(QStringLiteral("(Merge Word)"));
         finishOne(0);
     } else if (k > 1) {
@@ -129,66 +179,83 @@ void GenerationRunner::buildWords(const QList<WordRecord>& rows) {
     }
 }
 
-bool GenerationRunner::buildWord(int k, const WordRecord& row, int done, qsizetype total) {
-    observer_.setWordProgress(0);
-    const Settings s = current();
-    WordJob& job = g_.jobs_[k];
-    fillwordjob(job, row, s, request_.memAids);
-    observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(total));
-    status(job.word);
-    auto wordProgress = [this](int value) { observer_.setWordProgress(value); };
-    MakeWavContext context{g_.folders_,        g_.prompts_,  g_.merger_,
-                           g_.lame_,           g_.voice_,    g_.sampleCache_,
-                           g_.forceMp3Always_, wordProgress, &summary_.waits};
-    if (!makewav(job, s, context)) {
-        ++summary_.failedWords;
-        return false;
+BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& channel) {
+    BuiltWord built{plan_.jobs.at(index), {}, {}};
+    builder.prompts->setIndex(index);
+    MakeWavContext context{
+        builder.folders,
+        *builder.prompts,
+        *builder.merger,
+        builder.encoder ? *builder.encoder : g_.encoder_,
+        g_.voice_,
+        g_.sampleCache_,
+        g_.forceMp3Always_,
+        [&channel, index](int value) { channel.progress(index, value); },
+        &built.waits,
+        &g_.speechLock_,
+        &g_.cancel_,
+        [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); }};
+    if (makewav(built.job, plan_.settings, context)) {
+        built.wav = wordWavPath(builder.folders, built.job);
     }
+    return built;
+}
+
+// A word that could not be built has been reported; it takes no slot.
+void GenerationRunner::takeWord(BuiltWord built, int& k) {
+    summary_.waits.lame += built.waits.lame;
+    summary_.waits.tts += built.waits.tts;
+    if (built.wav.isEmpty()) {
+        ++summary_.failedWords;
+        return;
+    }
+    g_.jobs_[k] = std::move(built.job);
+    wavs_[static_cast<std::size_t>(k)] = built.wav;
+    ++k;
     ++summary_.words;
-    return true;
+}
+
+// The words of an unfinished group are not counted as written.
+void GenerationRunner::dropGroup(int count) {
+    for (int i = 0; i < count; ++i) {
+        QFile::remove(wavs_[static_cast<std::size_t>(i)]);
+    }
+    summary_.words -= count;
 }
 
 QString GenerationRunner::outputBase(int last) const {
-    const WordJob& first = g_.jobs_[0];
-    QString name = first.word;
+    QString name = g_.jobs_[0].word;
     if (last > 0) {
         name += QLatin1Char('_') + g_.jobs_[last].word;
     }
-    return folders::joinPath(request_.outputFolder(), filestem(name));
+    return folders::joinPath(plan_.outputFolder, filestem(name));
+}
+
+// Where a group's file is written before it takes its name. A short name,
+// as the group's own may already be as long as the file system allows.
+QString GenerationRunner::outputTemp(const QString& extension) const {
+    return folders::joinPath(plan_.outputFolder,
+                             QStringLiteral(".~lexiphon-") +
+                                 QString::number(QCoreApplication::applicationPid()) + extension);
 }
 
 // Slots 0..last (last >= 1) become one MP3 and its lyrics.
 void GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
-    QString group = g_.folders_.tempFile(
+    stage_ = QStringLiteral("Doing");
+    const QString group = g_.folders_.tempFile(
         filestem(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word) + ".wav");
-    const QString firstWav = wordWavPath(g_.folders_, g_.jobs_[0]);
-    // The group's name can be that of one of its words' WAVs (the last word
-    // "7" after the first word "a" with id 7): the group then grows in the
-    // first word's WAV, so that no word's audio is deleted before it is merged.
-    bool collides = false;
-    for (int i = 0; i <= last; ++i) {
-        collides = collides || wordWavPath(g_.folders_, g_.jobs_[i]) == group;
-    }
-    if (collides) {
-        group = firstWav;
-    } else {
-        removeOrFail(group);
-        if (!QFile::rename(firstWav, group)) {
-            throw RunFailure{QStringLiteral("Cannot rename ") + firstWav + QStringLiteral(" to ") +
-                             group};
-        }
+    removeOrFail(group);
+    if (!QFile::rename(wavs_[0], group)) {
+        throw RunFailure{QStringLiteral("Cannot rename ") + wavs_[0] + QStringLiteral(" to ") +
+                         group};
     }
     for (int i = 1; i <= last; ++i) {
-        const QString wav = wordWavPath(g_.folders_, g_.jobs_[i]);
+        const QString& wav = wavs_[static_cast<std::size_t>(i)];
         merge(group, wav);
         removeOrFail(wav);
     }
-    const QString base = outputBase(last);
-    encode(group, base + ".mp3");
-    removeOrFail(group);
-    observer_.setWordProgress(GenerationObserver::kProgressMax);
-    writeLyrics(base + ".lrc", last + 1);
+    writeGroup(group, last + 1, outputBase(last));
 }
 
 // Slot 0 alone: every word when MergeNum is 1, or a last group of one word.
@@ -196,12 +263,41 @@ void GenerationRunner::finishOne(int progressBefore) {
     if (progressBefore > 0) {
         observer_.setWordProgress(progressBefore);
     }
-    const QString wav = wordWavPath(g_.folders_, g_.jobs_[0]);
-    const QString base = outputBase(0);
-    encode(wav, base + ".mp3");
-    removeOrFail(wav);
-    observer_.setWordProgress(GenerationObserver::kProgressMax);
-    writeLyrics(base + ".lrc", 1);
+    writeGroup(wavs_[0], 1, outputBase(0));
+}
+
+// The group's MP3 and lyrics are written under temporary names and renamed
+// when both are whole: a file of the same name from an earlier run stays
+// until its replacement is complete.
+void GenerationRunner::writeGroup(const QString& wav, int count, const QString& base) {
+    const QString mp3 = outputTemp(QStringLiteral(".mp3"));
+    const QString lrc = outputTemp(QStringLiteral(".lrc"));
+    try {
+        encode(wav, mp3);
+        removeOrFail(wav);
+        observer_.setWordProgress(GenerationObserver::kProgressMax);
+        writeLyrics(lrc, count);
+        replaceFile(mp3, base + ".mp3");
+        replaceFile(lrc, base + ".lrc");
+    } catch (const RunFailure&) {
+        QFile::remove(mp3);
+        QFile::remove(lrc);
+        QFile::remove(wav);
+        throw;
+    }
+    recordFile(base + ".mp3");
+    recordFile(base + ".lrc");
+    const std::span<const WordJob> jobs = g_.jobs_.first(count);
+    double bytes = 0;
+    for (const WordJob& job : jobs) {
+        bytes += job.datalen;
+    }
+    groupSeconds_.insert(base + ".lrc", bytes / g_.merger_.MergeByteRate());
+    summary_.seconds = 0;
+    for (const double seconds : std::as_const(groupSeconds_)) {
+        summary_.seconds += seconds;
+    }
+    ++summary_.groups;
 }
 
 // A group whose audio cannot be merged whole (a full temp folder) ends the
@@ -213,38 +309,23 @@ void GenerationRunner::merge(const QString& group, const QString& wav) {
 }
 
 // The same arguments serve a full group and the last one. An MP3 that cannot
-// be written whole (a full output folder) ends the run; no part of it stays
-// under the group's name.
+// be written whole (a full output folder) ends the run.
 void GenerationRunner::encode(const QString& wav, const QString& mp3) {
-    const QString rate = BitRateList().value(request_.settings.Mp3Rate, QStringLiteral("32"));
+    const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
     QElapsedTimer clock;
     clock.start();
-    const encoder::LameResult r = g_.lame_.encode(rate, wav, mp3);
+    const encoder::LameResult r = g_.encoder_.encode(rate, wav, mp3);
     summary_.waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
     if (!r.ok()) {
-        QFile::remove(mp3);
-        summary_.files.removeAll(mp3); // an earlier group's file of that name is gone too
         throw RunFailure{r.message};
     }
-    recordFile(mp3);
 }
 
 void GenerationRunner::writeLyrics(const QString& path, int count) {
-    const std::span<const WordJob> jobs = g_.jobs_.first(count);
-    if (const Status written = writelrc(path, jobs, current(), g_.merger_.MergeByteRate());
+    if (const Status written =
+            writelrc(path, g_.jobs_.first(count), plan_.settings, g_.merger_.MergeByteRate());
         !written) {
-        summary_.files.removeAll(path);
         throw RunFailure{written.error()};
-    }
-    recordFile(path);
-    double bytes = 0;
-    for (const WordJob& job : jobs) {
-        bytes += job.datalen;
-    }
-    groupSeconds_.insert(path, bytes / g_.merger_.MergeByteRate());
-    summary_.seconds = 0;
-    for (const double seconds : std::as_const(groupSeconds_)) {
-        summary_.seconds += seconds;
     }
 }
 
@@ -256,48 +337,72 @@ void GenerationRunner::recordFile(const QString& path) {
     summary_.files.append(path);
 }
 
-Generator::Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice,
+Generator::Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::Voice& voice,
                      RunFolders folders)
-    : prompts_(prompts), lame_(lame), voice_(voice), folders_(std::move(folders)),
-      merger_(prompts,
-              [this] {
-                  if (observer_) {
-                      observer_->processEvents();
-                  }
-              }),
-      sampleCache_(folders_) {}
+    : prompts_(prompts), encoder_(encoder), voice_(voice), folders_(std::move(folders)),
+      merger_(prompts), sampleCache_(folders_) {}
 
-GenerationSummary Generator::run(const GenerationRequest& request, GenerationObserver& observer) {
+Generator::~Generator() = default;
+
+std::optional<RunPlan> Generator::begin(const GenerationRequest& request) {
     if (request.listLines <= 0 || running_) {
-        return {};
+        return std::nullopt;
     }
+    cancel_.store(false);
     // One run per program folder: another one (a second window or the command
-    // line) would overwrite this run's work files. A lock left by a killed
+    // line) would share this run's work files. A lock left by a killed
     // process is taken over.
     QDir().mkpath(folders_.temp());
-    QLockFile lock(folders_.tempFile(QStringLiteral("run.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    auto lock = std::make_shared<QLockFile>(folders_.tempFile(QStringLiteral("run.lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
         prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
                              folders_.program() + QStringLiteral("），请等它结束后再生成。"),
                          QStringLiteral("Do!"), Prompts::Icon::Warning);
-        return {};
+        return std::nullopt;
+    }
+    auto fail = [this](const QString& description) {
+        prompts_.message(failureText(description), QStringLiteral("Error in Doing"),
+                         Prompts::Icon::Critical);
+        return std::nullopt;
+    };
+    const QString folder = request.outputFolder;
+    if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
+        return fail(QStringLiteral("Cannot make the output folder ") + folder);
+    }
+    const Result<QList<WordRecord>> rows = request.rows();
+    if (!rows) {
+        return fail(rows.error());
+    }
+    RunPlan plan{{}, request.settings, folder, request.listLines, request.builders, lock};
+    // Order 5 reads the meaning first, with the word's count and pause.
+    if (plan.settings.readingOrder() == ReadingOrder::MeaningFirst) {
+        std::swap(plan.settings.WordTimes, plan.settings.MeanTimes);
+        std::swap(plan.settings.WordSpaceTime, plan.settings.MeanSpaceTime);
+    }
+    for (const WordRecord& row : *rows) {
+        WordJob job;
+        fillwordjob(job, row, plan.settings, request.memAids);
+        plan.jobs.append(std::move(job));
     }
     running_ = true;
-    observer_ = &observer;
-    GenerationSummary summary = GenerationRunner(*this, request, observer).go();
-    observer_ = nullptr;
+    return plan;
+}
+
+GenerationSummary Generator::execute(RunPlan plan, GenerationObserver& observer) {
+    GenerationSummary summary = GenerationRunner(*this, plan, observer).go();
     running_ = false;
     return summary;
 }
 
-void Generator::deleteRunFiles() const {
-    for (const char* name : {"~meantmp.wav", "~sampletmp.wav", "~tmp.mp3"}) {
-        QFile::remove(folders_.tempFile(QString::fromLatin1(name)));
+GenerationSummary Generator::run(const GenerationRequest& request, GenerationObserver& observer) {
+    std::optional<RunPlan> plan = begin(request);
+    if (!plan) {
+        return {};
     }
+    return execute(std::move(*plan), observer);
 }
 
 void Generator::deleteProgramFiles() {
-    QFile::remove(folders_.tempFile(QStringLiteral("~word2.~tmp")));
     sampleCache_.clear();
 }

@@ -3,18 +3,24 @@
 #include "lexiphon/generation/makewav.h"
 #include "lexiphon/generation/wavmerge.h"
 #include "lexiphon/generation/wordjob.h"
+#include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/wordrecord.h"
 #include "platform/result/result.h"
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 class MemAidDb;
+class QLockFile;
 class Prompts;
 struct Settings;
 namespace encoder {
-class Lame;
+class Encoder;
 }
 namespace speech {
 class Voice;
@@ -32,7 +38,7 @@ class GenerationObserver {
     virtual void setStatus(const QString& /*text*/) {}
     virtual void setWordProgress(int /*value*/) {}
     virtual void setOverallProgress(int /*value*/) {}
-    // Lets pending window events run; called after the labels change and once per merge.
+    // Lets pending window events run; called after the labels change.
     virtual void processEvents() {}
 };
 
@@ -42,18 +48,23 @@ using RowSource = std::function<Result<QList<WordRecord>>()>;
 struct GenerationRequest {
     RowSource rows;
     const MemAidDb* memAids = nullptr; // null while the memory-aid database is not open
-    // The live settings, read again for every word; never written by the run.
-    const Settings& settings;
-    // Read again at every group, so a folder chosen during a run takes effect.
-    std::function<QString()> outputFolder;
+    // Copied when the run starts: a setting changed during a run counts from
+    // the next one. Never written by the run.
+    Settings settings;
+    QString outputFolder;
     int listLines = 0; // lines of the word list; the overall bar is measured against them
+    // Threads that build words at once; 1 builds them one after the other on
+    // the run's thread. The output is the same.
+    int builders = 2;
 };
 
 struct GenerationSummary {
-    bool completed = false; // false when a failure ended the run early
-    int words = 0;          // words whose audio was built
-    int failedWords = 0;    // words whose audio could not be built (each reported)
-    QStringList files;      // MP3 and LRC files written and still there, in order
+    bool completed = false; // false when a failure ended the run early or it was cancelled
+    bool cancelled = false;
+    int words = 0;       // words whose audio was built into a file that was written
+    int failedWords = 0; // words whose audio could not be built (each reported)
+    int groups = 0;      // MP3 and LRC pairs written
+    QStringList files;   // MP3 and LRC files written and still there, in order
     // Files of an earlier group that a later group of the same name replaced.
     QStringList replaced;
     double seconds = 0; // audio length of the MP3 files, from their lyric end tags
@@ -61,45 +72,69 @@ struct GenerationSummary {
     double wallSeconds = 0;
 };
 
+// A run that has started: its words and settings, copied on the thread that
+// owns the databases. Holds the run lock of the program folder.
+struct RunPlan {
+    QList<WordJob> jobs;
+    Settings settings; // with the exchange of order 5 made
+    QString outputFolder;
+    int listLines = 0;
+    int builders = 1;
+    std::shared_ptr<QLockFile> lock;
+};
+
 // The "Do!" run. One object lives for the program's run: it keeps what the
-// runs share (the word job slots, the merge time base, the clip cache and the
-// force-MP3 choice). The caller asks the save question and disables its
-// controls before run() and enables them after it.
+// runs share (the jobs of the last group, the merge time base, the clip cache
+// and the force-MP3 choice). The caller asks the save question and disables
+// its controls before a run and enables them after it.
 class Generator {
   public:
-    // The run's letter recordings and work files are found in folders.
-    Generator(Prompts& prompts, encoder::Lame& lame, const speech::Voice& voice,
+    // The run's letter recordings and work files are found in folders. The
+    // encoder serves the run's own thread; each builder gets a clone.
+    Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::Voice& voice,
               RunFolders folders);
+    ~Generator();
 
     // Builds the MP3 and LRC pairs of the words that WordSelect names, in the
-    // list order given. Failures are shown through the prompts; a failure
-    // that ends the run is titled "Error in " + the stage. A group whose MP3
-    // or LRC cannot be written whole ends the run. The word database is only
-    // read.
+    // list order given: begin() then execute() on this thread.
     GenerationSummary run(const GenerationRequest& request, GenerationObserver& observer);
 
-    bool running() const { return running_; }
+    // Takes the program folder's run lock, makes the output folder and copies
+    // the words, their memory aids and the settings. Nothing when the run
+    // cannot start; the reason has been shown (none for an empty list).
+    std::optional<RunPlan> begin(const GenerationRequest& request);
+    // Builds the planned words; may run on another thread than begin(). The
+    // prompts and the observer are used on this thread only. A failure that
+    // ends the run is titled "Error in " + the stage. A group is written whole
+    // (its MP3 and LRC under temporary names, renamed when both are complete)
+    // or not at all. The word database is never touched.
+    GenerationSummary execute(RunPlan plan, GenerationObserver& observer);
+
+    // Asks a run to stop: the groups written stay, the group in progress is
+    // dropped. Safe from any thread; cancelFlag() may be set from a signal handler.
+    void cancel() { cancel_.store(true); }
+    std::atomic<bool>& cancelFlag() { return cancel_; }
+    bool running() const { return running_.load(); }
     WordJobTable& jobs() { return jobs_; }
     const WavMerger& merger() const { return merger_; }
     SampleCache& sampleCache() { return sampleCache_; }
     bool& ForceMp3Always() { return forceMp3Always_; }
 
-    // The work files left in the temp folder at the end of a run.
-    void deleteRunFiles() const;
-    // What the program deletes at exit: the repetition copy and the clip copies.
+    // What the program deletes at exit: the clip copies.
     void deleteProgramFiles();
 
   private:
     friend class GenerationRunner;
 
     Prompts& prompts_;
-    encoder::Lame& lame_;
+    encoder::Encoder& encoder_;
     const speech::Voice& voice_;
     const RunFolders folders_;
-    GenerationObserver* observer_ = nullptr;
     WavMerger merger_;
     WordJobTable jobs_;
     SampleCache sampleCache_;
+    std::mutex speechLock_;
     bool forceMp3Always_ = false;
-    bool running_ = false;
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> cancel_ = false;
 };

@@ -22,6 +22,8 @@ namespace {
 struct StepFailure {
     QString description;
 };
+// A cancelled run: the word ends without a message.
+struct StepCancelled {};
 
 // A voice file counts when the path is not empty, does not end with a
 // separator and names an existing file.
@@ -82,6 +84,8 @@ class Assembly {
     void orderFiveExchange();
     void assemble();
     QString clip();
+    // The decoded copy of the example's source, made when the cache has none.
+    QString clipSource(QString* error);
     void joinTranslation();
     void spell();
     void appendPart(const QString& part, int times, double pause);
@@ -93,6 +97,7 @@ class Assembly {
     bool piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                int barDecoded);
     bool askForceMp3(const QString& path);
+    bool askForceMp3Now(const QString& path);
     // A voice file that is present and whose header can be right. One that
     // cannot is reported under the stage of its part, which is then spoken
     // as if the file were missing.
@@ -103,6 +108,11 @@ class Assembly {
     void bar(int value) const {
         if (c_.setWordProgress) {
             c_.setWordProgress(value);
+        }
+    }
+    void checkCancelled() const {
+        if (c_.cancelled && c_.cancelled->load()) {
+            throw StepCancelled{};
         }
     }
     void report(const QString& description) const {
@@ -130,20 +140,26 @@ bool Assembly::run() {
     // A word that cannot be built must not leave an older file to pass for it.
     QFile::remove(w_);
     try {
-        wordSource();
-        bar(5);
-        meaningSource();
-        bar(10);
-        exampleSource();
-        bar(15);
-        translationSource();
-        wordToWav();
-        meaningToWav();
-        exampleToWav();
-        orderFiveExchange();
-        assemble();
+        const std::function<void()> steps[] = {
+            [this] { wordSource(), bar(5); },
+            [this] { meaningSource(), bar(10); },
+            [this] { exampleSource(), bar(15); },
+            [this] { translationSource(); },
+            [this] { wordToWav(); },
+            [this] { meaningToWav(); },
+            [this] { exampleToWav(); },
+            [this] { orderFiveExchange(); },
+            [this] { assemble(); },
+        };
+        for (const auto& step : steps) {
+            checkCancelled();
+            step();
+        }
     } catch (const StepFailure& failure) {
         report(failure.description);
+        QFile::remove(w_);
+        return false;
+    } catch (const StepCancelled&) {
         QFile::remove(w_);
         return false;
     }
@@ -153,6 +169,10 @@ bool Assembly::run() {
 bool Assembly::speak(const QString& name, const QString& markup, int language,
                      QString* error) const {
     return timed(c_.waits ? &c_.waits->tts : nullptr, [&] {
+        std::unique_lock<std::mutex> engine;
+        if (c_.speechLock) {
+            engine = std::unique_lock(*c_.speechLock);
+        }
         const Status spoken = ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language);
         if (!spoken && error) {
             *error = spoken.error();
@@ -174,7 +194,7 @@ bool Assembly::tts(const QString& name, const QString& markup, int language) {
 bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                      int barDecoded) {
     QString error;
-    const bool ok = roundtrip(c_.lame, s_, c_.folders, in, out, mp3Input, &error, c_.waits,
+    const bool ok = roundtrip(c_.encoder, s_, c_.folders, in, out, mp3Input, &error, c_.waits,
                               [this, barEncoded] { bar(barEncoded); });
     if (!ok) {
         report(error);
@@ -283,7 +303,17 @@ void Assembly::translationSource() {
     }
 }
 
+// Asked at the word's turn, so that an earlier word's "always" counts.
 bool Assembly::askForceMp3(const QString& path) {
+    if (!c_.atTurn) {
+        return askForceMp3Now(path);
+    }
+    bool yes = false;
+    c_.atTurn([&] { yes = askForceMp3Now(path); });
+    return yes;
+}
+
+bool Assembly::askForceMp3Now(const QString& path) {
     if (c_.ForceMp3Always) {
         return true;
     }
@@ -309,7 +339,7 @@ void Assembly::wordToWav() {
         mp3 = askForceMp3(wordAudio_);
     }
     QString error;
-    if (!roundtrip(c_.lame, s_, c_.folders, wordAudio_, w_, mp3, &error, c_.waits,
+    if (!roundtrip(c_.encoder, s_, c_.folders, wordAudio_, w_, mp3, &error, c_.waits,
                    [this] { bar(25); })) {
         throw StepFailure{error};
     }
@@ -456,29 +486,13 @@ void Assembly::spell() {
 
 // Cuts starttime..endtime out of a decoded copy of the example's source.
 QString Assembly::clip() {
-    QString copy = c_.sampleCache.find(job_.samplesound);
+    QString error;
+    const QString copy = clipSource(&error);
+    // Reported once the cache is free again: the message may wait for the
+    // word's turn, and an earlier word may need the cache first.
     if (copy.isEmpty()) {
-        copy = c_.sampleCache.nextCopyPath();
-        QFile::remove(copy);
-        bool made = false;
-        if (endsMp3(job_.samplesound)) {
-            const encoder::LameResult r = timed(c_.waits ? &c_.waits->lame : nullptr, [&] {
-                return c_.lame.decode(job_.samplesound, copy);
-            });
-            made = r.ok();
-            if (!made) {
-                report(r.message);
-            }
-        } else {
-            made = QFile::copy(job_.samplesound, copy);
-            if (!made) {
-                report(QStringLiteral("Cannot copy ") + job_.samplesound);
-            }
-        }
-        if (!made) {
-            return {};
-        }
-        c_.sampleCache.add(job_.samplesound, copy);
+        report(error);
+        return {};
     }
     WavHead h = c_.merger.readwavhead(copy);
     const double rate = h.byteRate;
@@ -507,6 +521,30 @@ QString Assembly::clip() {
     c_.prompts.message(job_.word + QStringLiteral("的时间选区不正确"), QString(),
                        Prompts::Icon::Warning);
     return {};
+}
+
+QString Assembly::clipSource(QString* error) {
+    std::lock_guard lock(c_.sampleCache.lock());
+    QString copy = c_.sampleCache.find(job_.samplesound);
+    if (!copy.isEmpty()) {
+        return copy;
+    }
+    copy = c_.sampleCache.nextCopyPath();
+    QFile::remove(copy);
+    if (endsMp3(job_.samplesound)) {
+        const encoder::LameResult r = timed(c_.waits ? &c_.waits->lame : nullptr, [&] {
+            return c_.encoder.decode(job_.samplesound, copy);
+        });
+        if (!r.ok()) {
+            *error = r.message;
+            return {};
+        }
+    } else if (!QFile::copy(job_.samplesound, copy)) {
+        *error = QStringLiteral("Cannot copy ") + job_.samplesound;
+        return {};
+    }
+    c_.sampleCache.add(job_.samplesound, copy);
+    return copy;
 }
 
 void Assembly::joinTranslation() {
@@ -578,19 +616,14 @@ QString wordWavPath(const RunFolders& folders, const WordJob& job) {
                             QStringLiteral(".wav"));
 }
 
-bool roundtrip(encoder::Lame& lame, const Settings& s, const RunFolders& folders, const QString& in,
-               const QString& out, bool mp3Input, QString* error, WaitTimes* waits,
-               const std::function<void()>& afterEncode) {
-    const QString mp3 = folders.tempFile(QStringLiteral("~tmp.mp3"));
+bool roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,
+               const QString& in, const QString& out, bool mp3Input, QString* error,
+               WaitTimes* waits, const std::function<void()>& afterEncode) {
     const QString rate = BitRateList().value(s.Mp3Rate, QStringLiteral("32"));
-    double* total = waits ? &waits->lame : nullptr;
-    encoder::LameResult r = timed(total, [&] { return lame.encode(rate, in, mp3, mp3Input); });
-    if (r.ok()) {
-        if (afterEncode) {
-            afterEncode();
-        }
-        r = timed(total, [&] { return lame.decode(mp3, out); });
-    }
+    const encoder::LameResult r = timed(waits ? &waits->lame : nullptr, [&] {
+        return encoder.roundtrip(rate, in, out, mp3Input,
+                                 folders.tempFile(QStringLiteral("~tmp.mp3")), afterEncode);
+    });
     if (!r.ok() && error) {
         *error = r.message;
     }

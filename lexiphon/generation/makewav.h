@@ -7,14 +7,16 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 class Prompts;
 class WavMerger;
 struct Settings;
 namespace encoder {
-class Lame;
+class Encoder;
 }
 namespace speech {
 class Voice;
@@ -22,7 +24,8 @@ class Voice;
 
 // Decoded copies of the example sources that words clip their examples from,
 // kept for the program's run so that a long lesson recording is decoded once.
-// Copy n is temp folder + "/~stmp" + n.
+// Copy n is temp folder + "/~stmp" + n. Builders on several threads share
+// one cache: they hold its lock while they look up or make a copy.
 class SampleCache {
   public:
     explicit SampleCache(RunFolders folders) : folders_(std::move(folders)) {}
@@ -36,8 +39,10 @@ class SampleCache {
     QStringList copies() const;
     // Deletes the copy files and forgets every pair.
     void clear();
+    std::mutex& lock() { return lock_; }
 
   private:
+    std::mutex lock_;
     RunFolders folders_;
     QList<QPair<QString, QString>> pairs_;
 };
@@ -53,12 +58,19 @@ struct MakeWavContext {
     const RunFolders& folders;
     Prompts& prompts;
     WavMerger& merger;
-    encoder::Lame& lame;
+    encoder::Encoder& encoder;
     const speech::Voice& voice;
     SampleCache& sampleCache;
     bool& ForceMp3Always;
     std::function<void(int)> setWordProgress; // per-word bar, 0..100; may be empty
     WaitTimes* waits = nullptr;               // may be null
+    // Held while the voice speaks: the speech engine renders one text at a time.
+    std::mutex* speechLock = nullptr;
+    // Set when the run is cancelled: the word stops at its next step, unreported.
+    const std::atomic<bool>* cancelled = nullptr;
+    // Runs work when it is this word's turn to ask the user (after every
+    // earlier word of the run); empty: at once.
+    std::function<void(const std::function<void()>&)> atTurn;
 };
 
 // The text of a failure message: the description + " - " + where it arose.
@@ -71,13 +83,14 @@ int pauseSeconds(double setting);
 QString wordWavPath(const RunFolders& folders, const WordJob& job);
 
 // Encoder round trip of one piece of audio into 16 kHz 16-bit mono PCM at
-// the bit rate of the settings, through temp folder/~tmp.mp3. False with the
+// the bit rate of the settings (through temp folder/~tmp.mp3 when the encoder
+// is the lame program). False with the
 // reason in error when the encoder failed or wrote nothing usable.
 // afterEncode, when given, runs between the two encoder runs; the waits are
 // added to waits->lame when waits is given.
-bool roundtrip(encoder::Lame& lame, const Settings& s, const RunFolders& folders, const QString& in,
-               const QString& out, bool mp3Input, QString* error, WaitTimes* waits = nullptr,
-               const std::function<void()>& afterEncode = {});
+bool roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,
+               const QString& in, const QString& out, bool mp3Input, QString* error,
+               WaitTimes* waits = nullptr, const std::function<void()>& afterEncode = {});
 
 // Builds the word's WAV (wordWavPath) in the temp folder and fills datalen,
 // line2pos, line3pos, builtOrder and possibly samplecntime; for the orders 2, 4 and 5 the
@@ -86,6 +99,7 @@ bool roundtrip(encoder::Lame& lame, const Settings& s, const RunFolders& folders
 // with the word and meaning counts and pauses exchanged.
 //
 // Failures are shown through the prompts, titled "Error in " + the stage.
-// Returns false when the word's WAV could not be made (it is then absent);
+// Returns false when the word's WAV could not be made or the run was
+// cancelled (it is then absent);
 // a missing meaning, example or translation only leaves that part out.
 bool makewav(WordJob& job, const Settings& settings, MakeWavContext& context);

@@ -13,3 +13,9 @@ QString RunFolders::letter(QChar c, int kind) const {
     return folders::joinPath(program_, QStringLiteral("letter/") + c.toLower() +
                                            QString::number(kind) + QStringLiteral(".wav"));
 }
+
+RunFolders RunFolders::withTemp(const QString& temp) const {
+    RunFolders other = *this;
+    other.temp_ = temp;
+    return other;
+}

@@ -10,6 +10,10 @@ class RunFolders {
   public:
     explicit RunFolders(const QString& programFolder);
 
+    // The same letters with the work files in another folder: each word
+    // builder of a run has one of its own.
+    RunFolders withTemp(const QString& temp) const;
+
     const QString& program() const { return program_; }
     const QString& temp() const { return temp_; }
     // Temp folder + "/" + name.

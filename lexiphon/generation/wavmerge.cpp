@@ -19,13 +19,13 @@ WavHead readwavhead(const QString& path, Prompts& prompts) {
 
 bool WavMerger::LinkWav(const QString& target, const QString& source) {
     const WavHead h1 = readwavhead(target);
-    if (mergeByteRate_ == 0) {
-        mergeByteRate_ = h1.byteRate;
-    }
+    qint32 unset = 0;
+    mergeByteRate_->compare_exchange_strong(unset, h1.byteRate);
+    const qint32 mergeByteRate = mergeByteRate_->load();
     const bool fromFile = !source.isEmpty();
     const WavHead h2 = fromFile ? readwavhead(source) : WavHead{};
     const qint64 count =
-        fromFile ? qint64{h2.dataSize} : qint64{mergeByteRate_} * qint64{pauseSeconds_};
+        fromFile ? qint64{h2.dataSize} : qint64{mergeByteRate} * qint64{pauseSeconds_};
     if (processEvents_) {
         processEvents_();
     }

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class Prompts;
 
@@ -32,7 +34,10 @@ class WavMerger {
     bool LinkWav(const QString& target, const QString& source);
 
     // Bytes per second of the first target merged (0 before the first merge).
-    qint32 MergeByteRate() const { return mergeByteRate_; }
+    qint32 MergeByteRate() const { return mergeByteRate_->load(); }
+    // From now on this merger and the other keep one time base, whichever
+    // merges first (the word builders of a run work on several threads).
+    void shareTimeBase(const WavMerger& other) { mergeByteRate_ = other.mergeByteRate_; }
     // Whole seconds of silence that LinkWav appends for an empty source.
     void setPauseSeconds(int seconds) { pauseSeconds_ = static_cast<qint16>(seconds); }
     qint16 PauseSeconds() const { return pauseSeconds_; }
@@ -44,6 +49,6 @@ class WavMerger {
 
     Prompts& prompts_;
     std::function<void()> processEvents_;
-    qint32 mergeByteRate_ = 0;
+    std::shared_ptr<std::atomic<qint32>> mergeByteRate_ = std::make_shared<std::atomic<qint32>>(0);
     qint16 pauseSeconds_ = 1;
 };

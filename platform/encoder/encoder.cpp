@@ -61,6 +61,19 @@ QStringList decodeArguments(const QString& input, const QString& output) {
     return {QStringLiteral("--decode"), fileArgument(input), fileArgument(output)};
 }
 
+LameResult Encoder::roundtrip(const QString& bitRate, const QString& input, const QString& output,
+                              bool mp3Input, const QString& scratchMp3,
+                              const std::function<void()>& afterEncode) {
+    LameResult r = encode(bitRate, input, scratchMp3, mp3Input);
+    if (!r.ok()) {
+        return r;
+    }
+    if (afterEncode) {
+        afterEncode();
+    }
+    return decode(scratchMp3, output);
+}
+
 LameResult Lame::runlame(const QStringList& arguments) {
     using Status = LameResult::Status;
     if (!available()) {

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
-// The MP3 encoder is the lame program, run as a separate process with an
-// argument list (never through a shell). Waiting for it runs a local event
-// loop, so the windows stay responsive and no CPU is spent while it works.
+// The MP3 encoder: libmp3lame in the program, or the lame program run as a
+// separate process with an argument list (never through a shell). Both write
+// the same bytes.
 namespace encoder {
 
 // lame in the given program folder, else the first lame on PATH; empty when
@@ -27,10 +29,34 @@ QStringList encodeArguments(const QString& bitRate, const QString& input, const 
 // MP3 to 16-bit PCM WAV.
 QStringList decodeArguments(const QString& input, const QString& output);
 
-class Lame {
+// What a run asks of the encoder. One object serves one thread at a time;
+// clone() gives another thread its own.
+class Encoder {
+  public:
+    virtual ~Encoder() = default;
+    virtual std::unique_ptr<Encoder> clone() const = 0;
+
+    // Mono, constant bit rate of bitRate kbps, written at 16 kHz. mp3Input
+    // reads the input as MP3 instead of WAV. The output is deleted first, so a
+    // failed run never leaves an older file behind that could pass for its result.
+    virtual LameResult encode(const QString& bitRate, const QString& input, const QString& output,
+                              bool mp3Input = false) = 0;
+    // MP3 to 16-bit PCM WAV with sample data.
+    virtual LameResult decode(const QString& input, const QString& output) = 0;
+    // encode then decode: the input as it sounds after MP3 at the bit rate, as
+    // a 16 kHz PCM WAV. scratchMp3 is where an encoder that needs a file keeps
+    // the MP3 in between; afterEncode, when given, runs between the two halves.
+    virtual LameResult roundtrip(const QString& bitRate, const QString& input,
+                                 const QString& output, bool mp3Input, const QString& scratchMp3,
+                                 const std::function<void()>& afterEncode);
+};
+
+// The lame program.
+class Lame : public Encoder {
   public:
     // program: the lame to run, as findLame gives it; empty when there is none.
     explicit Lame(QString program) : program_(std::move(program)) {}
+    std::unique_ptr<Encoder> clone() const override { return std::make_unique<Lame>(program_); }
 
     const QString& program() const { return program_; }
     bool available() const { return !program_.isEmpty(); }
@@ -44,9 +70,9 @@ class Lame {
     // coming out. The output is deleted first, so a failed run never leaves
     // an older file behind that could pass for its result.
     LameResult encode(const QString& bitRate, const QString& input, const QString& output,
-                      bool mp3Input = false);
+                      bool mp3Input = false) override;
     // runlame plus a check that a PCM WAV with sample data came out.
-    LameResult decode(const QString& input, const QString& output);
+    LameResult decode(const QString& input, const QString& output) override;
 
   private:
     QString program_;

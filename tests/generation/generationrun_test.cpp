@@ -62,7 +62,7 @@ class RunTest : public AudioTest {
     }
 
     GenerationSummary run(int listLines = -1) {
-        GenerationRequest request{rows(), nullptr, s, [this] { return output; },
+        GenerationRequest request{rows(), nullptr, s, output,
                                   listLines < 0 ? db.count() : listLines};
         dbBefore = dbHash();
         GenerationSummary summary = generator.run(request, observer);
@@ -114,7 +114,7 @@ TEST_F(RunTest, OneWordPerFileWhenMergeNumIsOne) {
     EXPECT_EQ(observer.overall, QList<int>({0, 50, 100, 100}));
     EXPECT_TRUE(prompts.records().isEmpty());
     // Only the repetition copy stays for the next run.
-    EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+    EXPECT_EQ(tempFiles(), QStringList());
     expectLengthsMatchLyrics();
     EXPECT_TRUE(fileBytes(output + "/a.lrc").startsWith("[00:00.00]a\r\n"));
 }
@@ -150,7 +150,7 @@ TEST_F(RunTest, GroupsAreNamedByTheirFirstAndLastWord) {
         EXPECT_EQ(outputFiles(), expected);
         EXPECT_EQ(summary.words, c.words);
         EXPECT_TRUE(prompts.records().isEmpty());
-        EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+        EXPECT_EQ(tempFiles(), QStringList());
         expectLengthsMatchLyrics();
     }
 }
@@ -175,7 +175,7 @@ TEST_F(RunTest, GroupNamedLikeOneOfItsWordsKeepsEveryWord) {
         EXPECT_TRUE(summary.completed);
         EXPECT_TRUE(prompts.records().isEmpty());
         EXPECT_EQ(outputFiles(), QStringList({QString(c.name) + ".lrc", QString(c.name) + ".mp3"}));
-        EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+        EXPECT_EQ(tempFiles(), QStringList());
         expectLengthsMatchLyrics();
     }
 }
@@ -279,7 +279,7 @@ TEST_F(RunTest, OutputFolderLostDuringTheRunIsReported) {
         }
     } blocking;
     blocking.folder = output;
-    GenerationRequest request{rows(), nullptr, s, [this] { return output; }, 2};
+    GenerationRequest request{rows(), nullptr, s, output, 2};
     dbBefore = dbHash();
     const GenerationSummary summary = generator.run(request, blocking);
     EXPECT_EQ(dbHash(), dbBefore);
@@ -296,7 +296,7 @@ TEST_F(RunTest, EncoderGoneAfterStartFailsEachWordWithoutCrashing) {
     Generator g{prompts, vanishing, voice, folders};
     QFile::remove(copy);
     addWords({"a", "b"});
-    GenerationRequest request{rows(), nullptr, s, [this] { return output; }, 2};
+    GenerationRequest request{rows(), nullptr, s, output, 2};
     dbBefore = dbHash();
     const GenerationSummary summary = g.run(request, observer);
     EXPECT_EQ(dbHash(), dbBefore);
@@ -363,7 +363,7 @@ TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
         EXPECT_EQ(summary.files.size(), 4);
         EXPECT_EQ(summary.replaced.size(), c.replaced);
         EXPECT_LE((c.stem + ".mp3").toUtf8().size(), 255);
-        EXPECT_EQ(tempFiles(), QStringList({"~word2.~tmp"}));
+        EXPECT_EQ(tempFiles(), QStringList());
         // Neither the name nor the lyrics hold a control character.
         const QString lyrics = textcodec::fromGbk(fileBytes(output + "/" + c.stem + ".lrc"));
         EXPECT_FALSE(lyrics.contains('\t') || lyrics.contains('\x1b')) << lyrics.toStdString();

@@ -8,7 +8,10 @@
 #include "lexiphon/wordstore/listcommands.h"
 #include "platform/prompts/prompts.h"
 
+#include "lexiphon/generation/backgroundrun.h"
+
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QTimer>
 
 // The form is 10095 x 7080 twips (15 twips per pixel) with a fixed border.
@@ -50,6 +53,8 @@ void Form1::connectPanels() {
     connect(wordList_, &WordListPanel::saveClicked, this, &Form1::exportList);
     connect(wordList_, &WordListPanel::delAllClicked, this, &Form1::delAll);
     connect(generation_, &GenerationPanel::doClicked, this, &Form1::doClicked);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &Form1::cancelGeneration);
     connect(generation_, &GenerationPanel::exitClicked, this, &QWidget::close);
 }
 
@@ -171,19 +176,40 @@ void Form1::delrecord() {
 }
 
 void Form1::doClicked() {
+    if (generating()) {
+        cancelGeneration();
+        return;
+    }
     if (wordList_->count() == 0 || core_.generator().running()) {
         return;
     }
     details_->askSaveQuestion();
     details_->suspendTracking();
     setBusy(controls::Busy::Run, true);
-    const auto observer = generation_->observer();
-    core_.generator().run(core_.runRequest(
-                              wordList_->listOrder(),
-                              [this] { return generation_->outputFolder(); }, wordList_->count()),
-                          *observer);
+    runObserver_ = generation_->observer();
+    run_ = std::make_unique<BackgroundRun>(core_.generator(), *runObserver_);
+    connect(run_.get(), &BackgroundRun::finished, this, &Form1::runEnded);
+    if (!run_->start(core_.runRequest(wordList_->listOrder(), generation_->outputFolder(),
+                                      wordList_->count()))) {
+        runEnded();
+    }
+}
+
+bool Form1::generating() const {
+    return run_ && run_->running();
+}
+
+void Form1::cancelGeneration() {
+    if (generating()) {
+        run_->cancel();
+        generation_->setCancelling();
+    }
+}
+
+void Form1::runEnded() {
     setBusy(controls::Busy::Run, false);
     details_->resumeTracking();
+    emit generationFinished();
 }
 
 void Form1::shutdown() {
@@ -201,7 +227,21 @@ void Form1::shutdown() {
     }
 }
 
+// Closing during a run asks first: Yes stops the run (the group in progress
+// is dropped) and then exits; No keeps the run and the window.
 void Form1::closeEvent(QCloseEvent* event) {
+    if (generating()) {
+        if (!core_.prompts().askYesNo(
+                QStringLiteral("MP3 正在生成。要停止生成并退出吗？\n"
+                               "已完成的文件会保留，正在生成的这一组不会保存。"),
+                QStringLiteral("退出"))) {
+            event->ignore();
+            return;
+        }
+        run_->cancel();
+        generation_->setCancelling();
+        run_->waitForEnd();
+    }
     shutdown();
     event->accept();
     emit exitRequested();

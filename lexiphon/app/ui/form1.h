@@ -4,8 +4,11 @@
 #include "lexiphon/app/ui/controls.h"
 
 #include <QWidget>
+#include <memory>
 
+class BackgroundRun;
 class DetailsPanel;
+class GenerationObserver;
 class GenerationPanel;
 class QTimer;
 class WordImportPanel;
@@ -42,13 +45,20 @@ class Form1 : public QWidget {
     void delAll();
     // Deletes the word of the current line.
     void delrecord();
-    // "Do!": builds the MP3 and LRC files of the selected words.
+    // "Do!": builds the MP3 and LRC files of the selected words on a worker
+    // thread; the window stays usable. During a run the button (and Esc)
+    // cancels it.
     void doClicked();
+    bool generating() const;
+    // Stops a run after the word it is on; generationFinished() follows.
+    void cancelGeneration();
     // Stores the marks of the list (not while the run takes all words).
     void savecheck();
 
   signals:
     void exitRequested();
+    // A run started by "Do!" has ended and the controls are back.
+    void generationFinished();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,6 +68,7 @@ class Form1 : public QWidget {
     void connectPanels();
     void fadeTick();
     void setBusy(controls::Busy task, bool busy);
+    void runEnded();
 
     AppCore& core_;
     controls::FileDialogs dialogs_;
@@ -68,4 +79,6 @@ class Form1 : public QWidget {
     QTimer* fadeIn_ = nullptr;
     int alphalevel_ = 255;
     bool shutDown_ = false;
+    std::unique_ptr<GenerationObserver> runObserver_;
+    std::unique_ptr<BackgroundRun> run_;
 };

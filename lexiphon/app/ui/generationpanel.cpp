@@ -4,7 +4,6 @@
 #include "lexiphon/app/ui/settingboxes.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,7 +30,6 @@ class WindowObserver : public GenerationObserver {
     }
     void setWordProgress(int value) override { word_->setValue(value); }
     void setOverallProgress(int value) override { overall_->setValue(value); }
-    void processEvents() override { QCoreApplication::processEvents(); }
 
   private:
     QLabel* counter_;
@@ -130,9 +128,17 @@ std::unique_ptr<GenerationObserver> GenerationPanel::observer() {
 void GenerationPanel::setBusy(Busy task, bool busy) {
     enableAll({do_, setup_}, !busy);
     if (task == Busy::Run) {
+        // During a run the button stops it.
         mergeNum_->setEnabled(!busy);
-        do_->setText(busy ? "Working" : "Do!");
+        do_->setEnabled(true);
+        do_->setText(busy ? QStringLiteral("停止") : QStringLiteral("Do!"));
+        do_->setToolTip(busy ? QStringLiteral("停止生成 (Esc)") : QString());
     }
+}
+
+void GenerationPanel::setCancelling() {
+    do_->setEnabled(false);
+    status_->setText(QStringLiteral("(Stopping)"));
 }
 
 void GenerationPanel::chooseOutputFolder() {

@@ -29,6 +29,8 @@ class GenerationPanel : public QWidget {
     // Shows a run's progress in the frame "MP3 LRC 生成".
     std::unique_ptr<GenerationObserver> observer();
     void setBusy(controls::Busy task, bool busy);
+    // A cancelled run finishing the word it is on.
+    void setCancelling();
 
   signals:
     void doClicked();

@@ -1,0 +1,71 @@
+#include "lexiphon/generation/backgroundrun.h"
+
+#include <QEventLoop>
+
+namespace {
+
+// Passes what the run shows to the observer on the thread of the context.
+class QueuedObserver : public GenerationObserver {
+  public:
+    QueuedObserver(QObject* context, GenerationObserver& target)
+        : context_(context), target_(target) {}
+    void setCounter(const QString& text) override {
+        post([this, text] { target_.setCounter(text); });
+    }
+    void setStatus(const QString& text) override {
+        post([this, text] { target_.setStatus(text); });
+    }
+    void setWordProgress(int value) override {
+        post([this, value] { target_.setWordProgress(value); });
+    }
+    void setOverallProgress(int value) override {
+        post([this, value] { target_.setOverallProgress(value); });
+    }
+
+  private:
+    template <typename F> void post(F&& call) {
+        QMetaObject::invokeMethod(context_, std::forward<F>(call), Qt::QueuedConnection);
+    }
+
+    QObject* context_;
+    GenerationObserver& target_;
+};
+
+} // namespace
+
+BackgroundRun::BackgroundRun(Generator& generator, GenerationObserver& observer, QObject* parent)
+    : QObject(parent), generator_(generator),
+      relay_(std::make_unique<QueuedObserver>(this, observer)) {}
+
+BackgroundRun::~BackgroundRun() {
+    if (thread_) {
+        generator_.cancel();
+        thread_->wait();
+    }
+}
+
+bool BackgroundRun::start(const GenerationRequest& request) {
+    std::optional<RunPlan> plan = generator_.begin(request);
+    if (!plan) {
+        return false;
+    }
+    thread_.reset(QThread::create([this, plan = std::move(*plan)]() mutable {
+        summary_ = generator_.execute(std::move(plan), *relay_);
+    }));
+    // Queued behind the progress reports the worker posted before it ended.
+    connect(thread_.get(), &QThread::finished, this, [this] {
+        ended_ = true;
+        emit finished();
+    });
+    thread_->start();
+    return true;
+}
+
+void BackgroundRun::waitForEnd() {
+    if (!running()) {
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &BackgroundRun::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}

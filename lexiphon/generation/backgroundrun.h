@@ -1,0 +1,40 @@
+#pragma once
+
+#include "lexiphon/generation/generationrun.h"
+
+#include <QObject>
+#include <QThread>
+#include <memory>
+
+// A "Do!" run on a worker thread, for a window that stays responsive while
+// it works. The observer is used on the thread that made this object only;
+// the generator's prompts must take calls from the worker (CrossThreadPrompts).
+class BackgroundRun : public QObject {
+    Q_OBJECT
+
+  public:
+    BackgroundRun(Generator& generator, GenerationObserver& observer, QObject* parent = nullptr);
+    // Must not be destroyed while running: cancel(), then wait for finished().
+    ~BackgroundRun() override;
+
+    // Starts the run (the words and settings are copied here). False when it
+    // did not start; the reason has been shown.
+    bool start(const GenerationRequest& request);
+    bool running() const { return thread_ && !ended_; }
+    // The run stops after the word it is on; finished() follows.
+    void cancel() { generator_.cancel(); }
+    // Runs this thread's events until the run has ended.
+    void waitForEnd();
+    const GenerationSummary& summary() const { return summary_; }
+
+  signals:
+    // After the run's last progress report.
+    void finished();
+
+  private:
+    Generator& generator_;
+    std::unique_ptr<GenerationObserver> relay_;
+    std::unique_ptr<QThread> thread_;
+    GenerationSummary summary_;
+    bool ended_ = false;
+};
