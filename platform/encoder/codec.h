@@ -17,8 +17,7 @@ namespace encoder {
 Result<QByteArray> encodeMp3(const QString& bitRate, const QString& input, bool mp3Input = false);
 // The same for a WAV (RIFF/WAVE) file already in memory; name is how failures
 // call it.
-Result<QByteArray> encodeWavMp3(const QString& bitRate, const QByteArray& wav,
-                                const QString& name);
+Result<QByteArray> encodeWavMp3(const QString& bitRate, const QByteArray& wav, const QString& name);
 
 // The WAV file (16-bit PCM) that `lame --decode input.mp3 out` writes, from
 // the MP3's bytes; name is how failures call it. It fails where the program

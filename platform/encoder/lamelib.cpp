@@ -33,8 +33,9 @@ Lame newLame() {
         const std::scoped_lock guard(libraryLock());
         lame.reset(lame_init());
     }
-    if (lame && (lame_set_errorf(lame.get(), quiet) != 0 ||
-                 lame_set_debugf(lame.get(), quiet) != 0 || lame_set_msgf(lame.get(), quiet) != 0)) {
+    if (lame &&
+        (lame_set_errorf(lame.get(), quiet) != 0 || lame_set_debugf(lame.get(), quiet) != 0 ||
+         lame_set_msgf(lame.get(), quiet) != 0)) {
         lame.reset();
     }
     return lame;

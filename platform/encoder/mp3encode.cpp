@@ -75,11 +75,10 @@ bool allZero(std::initializer_list<int> results) {
 // analysis on as the program has it by default, and the input's format.
 Status configure(lame_t lame, const QString& bitRate, const Source& source, const QString& name) {
     const int kbps = std::atoi(bitRate.toLocal8Bit().constData());
-    const bool set = allZero({lame_set_mode(lame, MONO), lame_set_VBR(lame, vbr_off),
-                              lame_set_brate(lame, kbps),
-                              lame_set_VBR_min_bitrate_kbps(lame, lame_get_brate(lame)),
-                              lame_set_out_samplerate(lame, 16000),
-                              lame_set_findReplayGain(lame, 1)});
+    const bool set =
+        allZero({lame_set_mode(lame, MONO), lame_set_VBR(lame, vbr_off), lame_set_brate(lame, kbps),
+                 lame_set_VBR_min_bitrate_kbps(lame, lame_get_brate(lame)),
+                 lame_set_out_samplerate(lame, 16000), lame_set_findReplayGain(lame, 1)});
     if (!set || lame_set_num_channels(lame, source.channels) != 0) {
         return Failure{QStringLiteral("The encoder does not take the format of ") + name};
     }
@@ -149,9 +148,9 @@ Result<QByteArray> encodeSource(const QString& bitRate, const Result<Source>& so
 
 Result<QByteArray> encodeMp3(const QString& bitRate, const QString& input, bool mp3Input) {
     if (mp3Input ? !isMp3(input) : !hasRiffWaveHeader(input)) {
-        return Failure{(mp3Input ? QStringLiteral("Not an MP3 file: ")
-                                 : QStringLiteral("Not a WAV file: ")) +
-                       input};
+        return Failure{
+            (mp3Input ? QStringLiteral("Not an MP3 file: ") : QStringLiteral("Not a WAV file: ")) +
+            input};
     }
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -142,8 +142,7 @@ bool Mp3Reader::isSyncword(const unsigned char* head) {
     layer_ = layer;
     const bool badLayer2 = (head[1] & 0x18) == 0x18 && layer == Layer::Layer2 &&
                            (kLayer2Modes[head[2] >> 4] & (1 << (head[3] >> 6))) != 0;
-    return (head[2] & 0xF0) != 0xF0 && (head[2] & 0x0C) != 0x0C && !badLayer2 &&
-           (head[3] & 3) != 2;
+    return (head[2] & 0xF0) != 0xF0 && (head[2] & 0x0C) != 0x0C && !badLayer2 && (head[3] & 3) != 2;
 }
 
 // The format, the length and the samples to cut, as the program takes them

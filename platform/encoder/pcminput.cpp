@@ -48,7 +48,9 @@ SF_VIRTUAL_IO PcmInput::virtualIo() {
     io.get_filelen = [](void* data) -> sf_count_t { return memoryOf(data).bytes.size(); };
     io.seek = [](sf_count_t offset, int whence, void* data) -> sf_count_t {
         Memory& m = memoryOf(data);
-        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m.pos : m.bytes.size();
+        const sf_count_t base = whence == SEEK_SET   ? 0
+                                : whence == SEEK_CUR ? m.pos
+                                                     : m.bytes.size();
         m.pos = std::clamp<sf_count_t>(base + offset, 0, m.bytes.size());
         return m.pos;
     };
@@ -67,9 +69,9 @@ SF_VIRTUAL_IO PcmInput::virtualIo() {
 int PcmInput::read(int left[], int right[], int count) {
     const int channels = info_.channels;
     std::vector<int> samples(static_cast<size_t>(channels) * static_cast<size_t>(count));
-    const auto got = static_cast<int>(sf_read_int(file_.get(), samples.data(),
-                                                  static_cast<sf_count_t>(samples.size())) /
-                                      channels);
+    const auto got = static_cast<int>(
+        sf_read_int(file_.get(), samples.data(), static_cast<sf_count_t>(samples.size())) /
+        channels);
     for (int i = 0; i < got; ++i) {
         left[i] = samples[static_cast<size_t>(i * channels)];
         right[i] = channels > 1 ? samples[static_cast<size_t>(i * channels + 1)] : 0;

@@ -69,7 +69,8 @@ struct Program {
     encoder::Lame lame{QStandardPaths::findExecutable(QStringLiteral("lame"))};
 
     QByteArray encode(const QString& rate, const QString& in, const QString& out, bool mp3) {
-        EXPECT_TRUE(lame.runlame(encoder::encodeArguments(rate, in, out, mp3)).ok()) << rate.toStdString();
+        EXPECT_TRUE(lame.runlame(encoder::encodeArguments(rate, in, out, mp3)).ok())
+            << rate.toStdString();
         return bytesOf(out);
     }
     QByteArray decode(const QString& in, const QString& out) {
@@ -82,6 +83,9 @@ struct Input {
     const char* name; // file name in the fixture folder
     bool mp3;
 };
+void PrintTo(const Input& input, std::ostream* os) {
+    *os << input.name;
+}
 
 // The inputs, made once for all cases.
 class Fixtures {
@@ -133,11 +137,11 @@ class Fixtures {
 };
 
 const Input kInputs[] = {
-    {"speech.wav", false},  {"mono16k.wav", false}, {"stereo44k.wav", false},
-    {"u8_11k.wav", false},  {"s24_48k.wav", false}, {"s32_8k.wav", false},
-    {"float22k.wav", false}, {"short.wav", false},  {"silence.wav", false},
-    {"cut.wav", false},     {"garbled.wav", false}, {"tagged22k.mp3", true},
-    {"plain.mp3", true},    {"id3.mp3", true},
+    {"speech.wav", false},   {"mono16k.wav", false}, {"stereo44k.wav", false},
+    {"u8_11k.wav", false},   {"s24_48k.wav", false}, {"s32_8k.wav", false},
+    {"float22k.wav", false}, {"short.wav", false},   {"silence.wav", false},
+    {"cut.wav", false},      {"garbled.wav", false}, {"tagged22k.mp3", true},
+    {"plain.mp3", true},     {"id3.mp3", true},
 };
 
 class CodecTest : public ::testing::TestWithParam<std::tuple<Input, const char*>> {
@@ -169,5 +173,73 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CodecTest,
                              name.replace('.', '_');
                              return name.toStdString() + "_" + std::get<1>(p.param);
                          });
+
+TEST(CodecInput, Mp3FilesDecodeAsByTheProgram) {
+    TestHome home;
+    Program program;
+    for (const char* name : {"tagged22k.mp3", "plain.mp3", "id3.mp3"}) {
+        const QString in = Fixtures::get().path(name);
+        const Result<QByteArray> decoded = encoder::decodeMp3File(in);
+        ASSERT_TRUE(succeeded(decoded)) << name;
+        EXPECT_TRUE(*decoded == program.decode(in, home.file("back.wav"))) << name;
+    }
+}
+
+TEST(CodecInput, WavInMemoryEncodesAsTheFile) {
+    const QString in = Fixtures::get().path("speech.wav");
+    const Result<QByteArray> fromFile = encoder::encodeMp3("32", in);
+    const Result<QByteArray> fromMemory = encoder::encodeWavMp3("32", bytesOf(in), "speech");
+    ASSERT_TRUE(succeeded(fromFile));
+    ASSERT_TRUE(succeeded(fromMemory));
+    EXPECT_TRUE(*fromFile == *fromMemory);
+}
+
+TEST(CodecInput, InputOfTheWrongKindFailsNamingIt) {
+    TestHome home;
+    const QString text = home.file("words.txt");
+    writeBytes(text, QByteArray(4096, 'x'));
+    const QString wav = Fixtures::get().path("mono16k.wav");
+    const struct {
+        Result<QByteArray> result;
+        QString name;
+    } cases[] = {
+        {encoder::encodeMp3("32", text), text},
+        {encoder::encodeMp3("32", wav, true), wav},
+        {encoder::encodeMp3("32", home.file("missing.wav")), home.file("missing.wav")},
+        {encoder::encodeWavMp3("32", bytesOf(text), "words"), "words"},
+        {encoder::decodeMp3File(text), text},
+        {encoder::decodeMp3File(home.file("missing.mp3")), home.file("missing.mp3")},
+        {encoder::decodeMp3(bytesOf(wav).left(100), "head"), "head"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.result.ok()) << c.name.toStdString();
+        EXPECT_TRUE(c.result.error().contains(c.name)) << c.result.error().toStdString();
+    }
+}
+
+// Encoders and decoders on several threads at once give what one alone gives.
+TEST(CodecThreads, ConcurrentWorkGivesTheSameBytes) {
+    const QString wav = Fixtures::get().path("stereo44k.wav");
+    const QString mp3 = Fixtures::get().path("id3.mp3");
+    const QByteArray encoded = *encoder::encodeMp3("64", wav);
+    const QByteArray reencoded = *encoder::encodeMp3("32", mp3, true);
+    const QByteArray decoded = *encoder::decodeMp3File(mp3);
+    std::vector<std::future<bool>> runs;
+    for (int i = 0; i < 6; ++i) {
+        runs.push_back(std::async(std::launch::async, [&, i] {
+            switch (i % 3) {
+            case 0:
+                return encoder::encodeMp3("64", wav).valueOr({}) == encoded;
+            case 1:
+                return encoder::encodeMp3("32", mp3, true).valueOr({}) == reencoded;
+            default:
+                return encoder::decodeMp3File(mp3).valueOr({}) == decoded;
+            }
+        }));
+    }
+    for (auto& run : runs) {
+        EXPECT_TRUE(run.get());
+    }
+}
 
 } // namespace
