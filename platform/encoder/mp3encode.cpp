@@ -102,6 +102,9 @@ Result<QByteArray> encode(lame_t lame, const Source& source, const QString& name
     const Failure failed{QStringLiteral("The encoder failed on ") + name};
     QByteArray out = source.leadingTag;
     const int frameSize = lame_get_framesize(lame);
+    if (frameSize < 1 || frameSize > kMaxFrameSamples) {
+        return failed;
+    }
     std::array<std::array<int, kMaxFrameSamples>, 2> pcm{};
     int count = 0;
     do {
