@@ -39,7 +39,7 @@ double signal(int frame, int channel, int rate) {
 }
 
 // A WAV of the signal: bits 8 (unsigned), 16, 24 or 32 as integers; 32 with
-// isFloat as IEEE floats. dataSize overrides the size the header gives.
+// isFloat as IEEE floats; volume scales the signal.
 QByteArray makeWav(int rate, int channels, int bits, double seconds, bool isFloat = false,
                    double volume = 1.0) {
     const int frames = static_cast<int>(std::lround(seconds * rate));
@@ -120,8 +120,7 @@ class Fixtures {
         writeBytes(file("garbled.wav"), QByteArray("RIFF\x10\x00\x00\x00WAVEjunk", 16) +
                                             makeWav(16000, 1, 16, 0.3).mid(WavHead::kSize));
         Program program;
-        const QString speech22k = file("speech.wav");
-        lame(program, {"-b", "48", speech22k, file("tagged22k.mp3")});
+        lame(program, {"-b", "48", file("speech.wav"), file("tagged22k.mp3")});
         lame(program, {"-t", "-b", "40", file("stereo44k.wav"), file("plain.mp3")});
         // An ID3v2 tag of 64 bytes, then 300 zero bytes, then the frames.
         QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x40", 10);
@@ -144,14 +143,15 @@ const Input kInputs[] = {
     {"plain.mp3", true},     {"id3.mp3", true},
 };
 
-class CodecTest : public ::testing::TestWithParam<std::tuple<Input, const char*>> {
+class CodecTest : public ::testing::TestWithParam<std::tuple<Input, int>> {
   protected:
     TestHome home;
     Program program;
 };
 
 TEST_P(CodecTest, EncodesAndDecodesAsTheProgram) {
-    const auto& [input, rate] = GetParam();
+    const auto& [input, kbps] = GetParam();
+    const QString rate = QString::number(kbps);
     const QString in = Fixtures::get().path(input.name);
     const QByteArray expected = program.encode(rate, in, home.file("out.mp3"), input.mp3);
     ASSERT_FALSE(expected.isEmpty());
@@ -167,11 +167,11 @@ TEST_P(CodecTest, EncodesAndDecodesAsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CodecTest,
                          ::testing::Combine(::testing::ValuesIn(kInputs),
-                                            ::testing::Values("16", "32", "64", "128")),
+                                            ::testing::Values(16, 32, 64, 128)),
                          [](const auto& p) {
                              QString name = QString::fromLatin1(std::get<0>(p.param).name);
                              name.replace('.', '_');
-                             return name.toStdString() + "_" + std::get<1>(p.param);
+                             return name.toStdString() + "_" + std::to_string(std::get<1>(p.param));
                          });
 
 TEST(CodecInput, Mp3FilesDecodeAsByTheProgram) {
