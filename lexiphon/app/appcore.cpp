@@ -30,10 +30,10 @@ QString AppCore::defaultOutputFolder() const {
 }
 
 bool AppCore::startup() {
-    if (!checkPrerequisites(programFolder_, prompts_)) {
+    settings_ = store_->load();
+    if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
         return false;
     }
-    settings_ = store_->load();
     // The example database is optional; without it the example features stay off.
     samples_.open(programFolder_, settings_);
     const QString wordPath = folders::joinPath(programFolder_, QStringLiteral("word.db"));
@@ -69,7 +69,7 @@ speech::Voice& AppCore::voice() {
 Generator& AppCore::generator() {
     if (!generator_) {
         settings_ = withInstalledVoices(settings_);
-        encoder_ = std::make_unique<encoder::Lame>(encoder::findLame(programFolder_));
+        encoder_ = encoder::makeEncoder(settings_.Encoder, programFolder_);
         runPrompts_ = std::make_unique<CrossThreadPrompts>(prompts_);
         generator_ = std::make_unique<Generator>(*runPrompts_, *encoder_, voice(),
                                                  RunFolders(programFolder_));

@@ -55,7 +55,8 @@ class AppCore {
     bool sampleDbReady() const { return samples_.SampleDBReady(); }
     bool memAidReady() const { return memAids_.memaidready(); }
 
-    // The startup sequence: lame and letter/ present, the settings read,
+    // The startup sequence: the settings read, letter/ present (and lame when the
+    // Encoder setting chooses the program),
     // sample.db (optional), word.db (created when missing; a file that cannot
     // be opened stops the program and is left untouched), MemAid.db
     // (optional), then tmp/ and output/. False when the program must end;

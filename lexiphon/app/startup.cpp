@@ -6,9 +6,11 @@
 
 #include <QDir>
 
-bool checkPrerequisites(const QString& programFolder, Prompts& prompts) {
-    if (!encoder::findLame(programFolder).isEmpty() &&
-        folders::folderexists(folders::joinPath(programFolder, "letter"))) {
+bool checkPrerequisites(const QString& programFolder, const QString& encoderSetting,
+                        Prompts& prompts) {
+    const bool encoderThere = !encoder::choosesLameProgram(encoderSetting) ||
+                              !encoder::lameProgramFor(encoderSetting, programFolder).isEmpty();
+    if (encoderThere && folders::folderexists(folders::joinPath(programFolder, "letter"))) {
         return true;
     }
     prompts.message("Can't find lame or subdir /letter in " + programFolder, "Error",

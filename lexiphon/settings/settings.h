@@ -83,6 +83,9 @@ struct Settings {
     QString SLCtext;
     QString WLCtext;
     bool UseSampleDB = false;
+    // The MP3 encoder: "internal" (or empty) in the program, "lame" or the
+    // absolute path of a lame program.
+    QString Encoder;
 
     // Not in the key: the example-audio root folder (kept in the example database).
     QString maindir;

@@ -121,6 +121,7 @@ const std::array kValues = {
     text("SLCtext", &S::SLCtext, ValueKind::SubstitutionList, kDefaultSLCtext),
     text("WLCtext", &S::WLCtext, ValueKind::SubstitutionList, kDefaultWLCtext),
     flag("UseSampleDB", &S::UseSampleDB, Off),
+    text("Encoder", &S::Encoder, ValueKind::Text),
 };
 
 bool readFlag(FlagRule rule, const QString& stored) {

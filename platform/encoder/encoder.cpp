@@ -4,6 +4,7 @@
 #include "platform/folders/folders.h"
 #include "platform/textcodec/textcodec.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,35 @@ QString findLame(const QString& programFolder) {
         return local.absoluteFilePath();
     }
     return QStandardPaths::findExecutable(QStringLiteral("lame"));
+}
+
+bool choosesLameProgram(const QString& setting) {
+    const QString value = setting.trimmed();
+    return !value.isEmpty() && value.compare(QLatin1String("internal"), Qt::CaseInsensitive) != 0;
+}
+
+QString lameProgramFor(const QString& setting, const QString& programFolder) {
+    const QString value = setting.trimmed();
+    if (!choosesLameProgram(value)) {
+        return {};
+    }
+    if (value.compare(QLatin1String("lame"), Qt::CaseInsensitive) == 0) {
+        const QFileInfo beside(
+            folders::joinPath(QCoreApplication::applicationDirPath(), QStringLiteral("lame")));
+        if (beside.isFile() && beside.isExecutable()) {
+            return beside.absoluteFilePath();
+        }
+        return findLame(programFolder);
+    }
+    const QFileInfo named(value);
+    return named.isAbsolute() && named.isFile() && named.isExecutable() ? value : QString();
+}
+
+std::unique_ptr<Encoder> makeEncoder(const QString& setting, const QString& programFolder) {
+    if (!choosesLameProgram(setting)) {
+        return std::make_unique<InProcessEncoder>();
+    }
+    return std::make_unique<Lame>(lameProgramFor(setting, programFolder));
 }
 
 QStringList encodeArguments(const QString& bitRate, const QString& input, const QString& output,

@@ -14,6 +14,14 @@ namespace encoder {
 // neither exists.
 QString findLame(const QString& programFolder);
 
+// The Encoder setting: "internal" or empty for libmp3lame in the program,
+// "lame" for the lame program, or the absolute path of a lame program.
+bool choosesLameProgram(const QString& setting);
+// The lame program the setting names: for "lame" the one beside the running
+// executable, then in the program folder, then on PATH. Empty when there is
+// none (or the setting does not name the program).
+QString lameProgramFor(const QString& setting, const QString& programFolder);
+
 struct LameResult {
     enum class Status { Ok, NotFound, FailedToStart, Crashed, ExitCode, BadInput, BadOutput };
     Status status = Status::Ok;
@@ -78,5 +86,23 @@ class Lame : public Encoder {
     QString program_;
     qint64 lastProcessId_ = 0;
 };
+
+// libmp3lame in the program: the same bytes as the lame program, with no
+// process started and no temporary file for a round trip. Files are written
+// without being synced: they are work files or are renamed into place.
+class InProcessEncoder : public Encoder {
+  public:
+    std::unique_ptr<Encoder> clone() const override { return std::make_unique<InProcessEncoder>(); }
+    LameResult encode(const QString& bitRate, const QString& input, const QString& output,
+                      bool mp3Input = false) override;
+    LameResult decode(const QString& input, const QString& output) override;
+    LameResult roundtrip(const QString& bitRate, const QString& input, const QString& output,
+                         bool mp3Input, const QString& scratchMp3,
+                         const std::function<void()>& afterEncode) override;
+};
+
+// The encoder the setting chooses; a lame program that is not there gives an
+// encoder that fails every call with NotFound.
+std::unique_ptr<Encoder> makeEncoder(const QString& setting, const QString& programFolder);
 
 } // namespace encoder

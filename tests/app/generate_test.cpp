@@ -1,15 +1,64 @@
 #include "tests/app/form1_fixture.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
-using DoRun = Form1Fixture;
-}
+
+class DoRun : public Form1Fixture {
+  protected:
+    // Runs the window's events until the run has ended (or a minute passed).
+    void waitForRun() {
+        if (!form->generating()) {
+            return;
+        }
+        QEventLoop loop;
+        QObject::connect(form.get(), &Form1::generationFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_FALSE(form->generating());
+    }
+    // Runs the window's events until the first group's files are there.
+    void waitForFirstGroup() {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!outputFiles().filter(".lrc").isEmpty() || !form->generating()) {
+                loop.quit();
+            }
+        });
+        poll.start(5);
+        loop.exec();
+    }
+    QStringList outputFiles() const {
+        return QDir(home.file("output")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // Every MP3 has its lyrics and nothing else is there.
+    void expectWholeGroups(const QStringList& files) {
+        for (const QString& name : files) {
+            EXPECT_TRUE(name.endsWith(".mp3") || name.endsWith(".lrc")) << name.toStdString();
+            EXPECT_FALSE(name.startsWith(".")) << name.toStdString();
+            const QString other = name.chopped(4) + (name.endsWith(".mp3") ? ".lrc" : ".mp3");
+            EXPECT_TRUE(files.contains(other)) << name.toStdString();
+        }
+    }
+    static QList<QPair<QString, QString>> manyWords() {
+        QList<QPair<QString, QString>> words;
+        for (const char* w : {"ant", "bee", "cow", "doe", "eel", "fox", "gnu", "hen", "jay", "kid",
+                              "owl", "pig", "ram", "yak"}) {
+            words.append({QString::fromLatin1(w), QString::fromUtf8("n. 动物")});
+        }
+        return words;
+    }
+};
+
+} // namespace
 
 TEST_F(DoRun, EmptyListChangesNothing) {
     start({}, {{"Sequence", "5"}});
@@ -26,7 +75,19 @@ TEST_F(DoRun, WritesGroupsAndRestoresTheControls) {
     named<QLineEdit>(form.get(), "Text8")->setText("2");
     named<QTextEdit>(form.get(), "Text2")->setPlainText(QString::fromUtf8("n. 小猫"));
     prompts.queueAnswer(true); // store the pending edit first
+    // The window stays responsive while the run works on its own thread.
+    int ticks = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&ticks] { ++ticks; });
+    heartbeat.start(50);
     form->doClicked();
+    EXPECT_TRUE(form->generating());
+    EXPECT_EQ(named<QPushButton>(form.get(), "Command1")->text(), QString::fromUtf8("停止"));
+    EXPECT_TRUE(named<QPushButton>(form.get(), "Command1")->isEnabled());
+    EXPECT_FALSE(named<QWidget>(form.get(), "Text8")->isEnabled());
+    waitForRun();
+    heartbeat.stop();
+    EXPECT_GT(ticks, 0);
     EXPECT_EQ(core->words().record(1)->mean, QString::fromUtf8("n. 小猫"));
     EXPECT_EQ(QDir(home.file("output")).entryList(QDir::Files, QDir::Name),
               (QStringList{"cat_dog.lrc", "cat_dog.mp3", "sun.lrc", "sun.mp3"}));
@@ -47,4 +108,49 @@ TEST_F(DoRun, WritesGroupsAndRestoresTheControls) {
     for (const auto& r : prompts.records()) {
         EXPECT_FALSE(r.title.startsWith("Error")) << r.text.toStdString();
     }
+}
+
+TEST_F(DoRun, TheButtonCancelsAfterTheGroupsWrittenSoFar) {
+    start(manyWords(), {{"Sample", "0"}, {"Mean", "0"}, {"MergeNum", "2"}});
+    form->doClicked();
+    waitForFirstGroup();
+    named<QPushButton>(form.get(), "Command1")->click();
+    waitForRun();
+    const QStringList files = outputFiles();
+    EXPECT_FALSE(files.isEmpty());
+    EXPECT_LT(files.size(), 14); // the run did not go on to the end
+    expectWholeGroups(files);
+    EXPECT_EQ(named<QLabel>(form.get(), "Label8")->text(), QString("(Cancelled)"));
+    EXPECT_EQ(named<QPushButton>(form.get(), "Command1")->text(), QString("Do!"));
+    EXPECT_TRUE(named<QWidget>(form.get(), "Text8")->isEnabled());
+    EXPECT_TRUE(QDir(home.file("tmp"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+    for (const auto& r : prompts.records()) {
+        EXPECT_FALSE(r.title.startsWith("Error")) << r.text.toStdString();
+    }
+}
+
+TEST_F(DoRun, ClosingDuringARunAsksAndYesStopsItBeforeTheExit) {
+    start(manyWords(), {{"Sample", "0"}, {"Mean", "0"}, {"MergeNum", "2"}});
+    bool exited = false;
+    QObject::connect(form.get(), &Form1::exitRequested, [&exited] { exited = true; });
+    form->show();
+    form->doClicked();
+    prompts.queueAnswer(false); // No: the run and the window go on
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->generating());
+    EXPECT_FALSE(exited);
+    waitForFirstGroup();
+    prompts.queueAnswer(true); // Yes: stop, then the normal exit
+    form->close();
+    EXPECT_TRUE(exited);
+    EXPECT_FALSE(form->generating());
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(prompts.records().size(), 2);
+    EXPECT_EQ(prompts.records()[0].kind, ScriptedPrompts::Kind::YesNo);
+    const QStringList files = outputFiles();
+    EXPECT_LT(files.size(), 14);
+    expectWholeGroups(files);
 }
