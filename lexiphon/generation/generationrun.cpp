@@ -194,7 +194,9 @@ BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& 
         &built.waits,
         &g_.speechLock_,
         &g_.cancel_,
-        [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); }};
+        [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); },
+        [&channel, index] { channel.awaitSpeech(index); },
+        [&channel, index] { channel.speechDone(index); }};
     if (makewav(built.job, plan_.settings, context)) {
         built.wav = wordWavPath(builder.folders, built.job);
     }

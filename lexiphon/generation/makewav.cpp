@@ -110,6 +110,12 @@ class Assembly {
             c_.setWordProgress(value);
         }
     }
+    void finishSpeech() {
+        if (!spoken_ && c_.speechDone) {
+            c_.speechDone();
+        }
+        spoken_ = true;
+    }
     void checkCancelled() const {
         if (c_.cancelled && c_.cancelled->load()) {
             throw StepCancelled{};
@@ -134,6 +140,7 @@ class Assembly {
     QString wordAudio_, meanAudio_, exampleAudio_, translationAudio_;
     QString meanWav_, exampleWav_;
     bool translationDone_ = false;
+    bool spoken_ = false; // the word has said everything it speaks
 };
 
 bool Assembly::run() {
@@ -144,7 +151,7 @@ bool Assembly::run() {
             [this] { wordSource(), bar(5); },
             [this] { meaningSource(), bar(10); },
             [this] { exampleSource(), bar(15); },
-            [this] { translationSource(); },
+            [this] { translationSource(), finishSpeech(); },
             [this] { wordToWav(); },
             [this] { meaningToWav(); },
             [this] { exampleToWav(); },
@@ -156,10 +163,12 @@ bool Assembly::run() {
             step();
         }
     } catch (const StepFailure& failure) {
+        finishSpeech();
         report(failure.description);
         QFile::remove(w_);
         return false;
     } catch (const StepCancelled&) {
+        finishSpeech();
         QFile::remove(w_);
         return false;
     }
@@ -168,6 +177,9 @@ bool Assembly::run() {
 
 bool Assembly::speak(const QString& name, const QString& markup, int language,
                      QString* error) const {
+    if (c_.awaitSpeech) {
+        c_.awaitSpeech();
+    }
     return timed(c_.waits ? &c_.waits->tts : nullptr, [&] {
         std::unique_lock<std::mutex> engine;
         if (c_.speechLock) {

@@ -71,6 +71,10 @@ struct MakeWavContext {
     // Runs work when it is this word's turn to ask the user (after every
     // earlier word of the run); empty: at once.
     std::function<void(const std::function<void()>&)> atTurn;
+    // Called before each text is spoken and once when the word will speak no
+    // more: words of a run speak in list order. May be empty.
+    std::function<void()> awaitSpeech;
+    std::function<void()> speechDone;
 };
 
 // The text of a failure message: the description + " - " + where it arose.

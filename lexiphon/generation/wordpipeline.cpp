@@ -1,5 +1,7 @@
 #include "lexiphon/generation/wordpipeline.h"
 
+#include <algorithm>
+
 void TurnPrompts::message(const QString& text, const QString& title, Icon icon) {
     channel_.atTurn(index_, [&] { target_.message(text, title, icon); });
 }
@@ -87,5 +89,23 @@ void PipelineCore::release() {
         }
     }
     requests_.clear();
+    changed_.notify_all();
+}
+
+void PipelineCore::awaitSpeech(int index) {
+    if (inline_) {
+        return;
+    }
+    // A stopped run lets everyone through: the words are dropped anyway.
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || speaker_ >= index; });
+}
+
+void PipelineCore::speechDone(int index) {
+    if (inline_) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    speaker_ = std::max(speaker_, index + 1);
     changed_.notify_all();
 }

@@ -29,6 +29,11 @@ class WordChannel {
     virtual bool atTurn(int index, const std::function<void()>& work) = 0;
     // The word's own progress, 0..100.
     virtual void progress(int index, int value) = 0;
+    // The speech engine carries a little state from one text to the next, so
+    // words speak in list order: awaitSpeech() waits until every earlier word
+    // has called speechDone(), which each word calls once (also when it fails).
+    virtual void awaitSpeech(int index) = 0;
+    virtual void speechDone(int index) = 0;
 };
 
 // The prompts of one builder: each call waits for the word's turn.
@@ -53,6 +58,8 @@ class PipelineCore : public WordChannel {
   public:
     bool atTurn(int index, const std::function<void()>& work) override;
     void progress(int index, int value) override;
+    void awaitSpeech(int index) override;
+    void speechDone(int index) override;
 
   protected:
     explicit PipelineCore(bool inlineBuild) : inline_(inlineBuild) {}
@@ -69,6 +76,7 @@ class PipelineCore : public WordChannel {
     std::condition_variable changed_;
     bool stopped_ = false;
     int taking_ = -1; // the word being taken
+    int speaker_ = 0; // the word that may speak
     std::thread::id takingThread_;
 
   private:

@@ -7,8 +7,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -404,6 +407,100 @@ TEST_F(RunTest, EmptyListDoesNothing) {
     EXPECT_FALSE(summary.completed);
     EXPECT_TRUE(observer.statuses.isEmpty());
     EXPECT_FALSE(QDir(output).exists());
+}
+
+// Runs work in a child process: the speech engine carries state from one text
+// to the next, so runs that are compared must start from the same state.
+bool inChildProcess(const std::function<void()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        std::_Exit(0);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Two builders on their own threads and the in-process codec write exactly
+// what one builder with the lame program writes: every file, byte for byte,
+// and every message in the same order.
+TEST_F(RunTest, TwoBuildersInProcessWriteWhatOneBuilderWithTheLameProgramWrites) {
+    writeToneWav(home.file("rec/word.wav"), {{0.3, 440}});
+    writeToneWav(home.file("rec/mean.wav"), {{0.4, 700}});
+    writeToneWav(home.file("rec/lesson.wav"), {{1.0, 300}, {1.0, 600}, {1.0, 900}});
+    ASSERT_TRUE(lame.encode("64", home.file("rec/lesson.wav"), home.file("rec/lesson.mp3")).ok());
+    ASSERT_TRUE(lame.encode("32", home.file("rec/word.wav"), home.file("rec/word.mp3")).ok());
+    writeText(home.file("rec/bad.wav"), "not audio at all"); // a question, then a failure
+    struct Row {
+        const char* word;
+        const char* mean;
+        const char* sample;
+        const char* wordsound;
+        const char* meansound;
+        const char* samplesound;
+        double start, end;
+    };
+    const Row table[] = {
+        {"alpha", "n. 第一", "Alpha comes first. 阿尔法在前。", "", "", "", 0, 0},
+        {"beta", "n. 第二", "Beta is second.", "rec/word.wav", "rec/mean.wav", "", 0, 0},
+        {"gamma", "n. 第三", "From the lesson.", "", "", "rec/lesson.mp3", 0.5, 1.5},
+        {"delta", "n. 第四", "Also from it.", "", "", "rec/lesson.wav", 1.0, 2.5},
+        {"eps", "n. 第五", "", "rec/bad.wav", "", "", 0, 0},
+        {"zeta", "n. 第六", "Zeta is late. 很晚。", "rec/word.mp3", "", "", 0, 0},
+        {"eta", "n. 第七", "Again the lesson.", "", "", "rec/lesson.mp3", 2.0, 2.8},
+    };
+    for (const Row& row : table) {
+        WordRecord r;
+        r.word = QString::fromUtf8(row.word);
+        r.mean = QString::fromUtf8(row.mean);
+        r.sample = QString::fromUtf8(row.sample);
+        auto path = [this](const char* p) { return *p ? home.file(p) : QString(); };
+        r.wordsound = path(row.wordsound);
+        r.meansound = path(row.meansound);
+        r.samplesound = path(row.samplesound);
+        r.starttime = row.start;
+        r.endtime = row.end;
+        EXPECT_TRUE(succeeded(db.append(r, false)));
+    }
+    s.Spell = s.Sample = s.Mean = true;
+    s.ECTTS = s.ReadSampleCN = true;
+    s.Sequence = 4;
+    s.MergeNum = 3;
+    s.Mp3Rate = 3;
+    struct Result {
+        QMap<QString, QByteArray> files;
+        QStringList messages;
+    };
+    auto runWith = [&](encoder::Encoder& encoder, int builders, const QString& folder) {
+        EXPECT_TRUE(inChildProcess([&] {
+            ScriptedPrompts own;
+            Generator g{own, encoder, voice, folders};
+            GenerationRequest request{rows(), nullptr, s, home.file(folder), db.count(), builders};
+            const GenerationSummary summary = g.run(request, observer);
+            writeText(home.file(folder + ".txt"), own.messages().join("\n").toUtf8());
+            if (!summary.completed) {
+                std::_Exit(1);
+            }
+        }));
+        Result result;
+        result.messages = QString::fromUtf8(fileBytes(home.file(folder + ".txt"))).split("\n");
+        for (const QString& name : QDir(home.file(folder)).entryList(QDir::Files | QDir::Hidden)) {
+            result.files.insert(name, fileBytes(home.file(folder + "/" + name)));
+        }
+        return result;
+    };
+    const Result one = runWith(lame, 1, "one");
+    encoder::InProcessEncoder inProcess;
+    const Result two = runWith(inProcess, 2, "two");
+    EXPECT_EQ(one.files.keys(), QStringList({"alpha_gamma.lrc", "alpha_gamma.mp3", "delta_eta.lrc",
+                                             "delta_eta.mp3"}));
+    EXPECT_EQ(two.files.keys(), one.files.keys());
+    for (const QString& name : one.files.keys()) {
+        EXPECT_TRUE(two.files.value(name) == one.files.value(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(one.messages.isEmpty()); // the unusable recording is reported
+    EXPECT_EQ(two.messages, one.messages);
 }
 
 } // namespace

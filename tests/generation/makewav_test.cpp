@@ -43,8 +43,8 @@ class MakeWavTest : public AudioTest {
     }
 
     bool build(WordJob& job, const Settings& settings) {
-        MakeWavContext context{folders,  prompts, merger,  lame,    voice,   cache,
-                               forceMp3, {},      nullptr, nullptr, nullptr, {}};
+        MakeWavContext context{folders, prompts, merger,  lame,    voice, cache, forceMp3,
+                               {},      nullptr, nullptr, nullptr, {},    {},    {}};
         return makewav(job, settings, context);
     }
 
