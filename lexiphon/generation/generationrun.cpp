@@ -347,10 +347,17 @@ Generator::Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::
 Generator::~Generator() = default;
 
 std::optional<RunPlan> Generator::begin(const GenerationRequest& request) {
+    std::optional<RunPlan> plan = makePlan(request);
+    if (!plan) {
+        cancel_.store(false); // a cancel meant for a run that did not start
+    }
+    return plan;
+}
+
+std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
     if (request.listLines <= 0 || running_) {
         return std::nullopt;
     }
-    cancel_.store(false);
     // One run per program folder: another one (a second window or the command
     // line) would share this run's work files. A lock left by a killed
     // process is taken over.
@@ -393,6 +400,9 @@ std::optional<RunPlan> Generator::begin(const GenerationRequest& request) {
 
 GenerationSummary Generator::execute(RunPlan plan, GenerationObserver& observer) {
     GenerationSummary summary = GenerationRunner(*this, plan, observer).go();
+    // A cancel asked for before the run began counts for it; one asked for
+    // later does not carry over to the next run.
+    cancel_.store(false);
     running_ = false;
     return summary;
 }

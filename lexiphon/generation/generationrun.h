@@ -125,6 +125,7 @@ class Generator {
 
   private:
     friend class GenerationRunner;
+    std::optional<RunPlan> makePlan(const GenerationRequest& request);
 
     Prompts& prompts_;
     encoder::Encoder& encoder_;

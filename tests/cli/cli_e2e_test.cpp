@@ -287,3 +287,43 @@ TEST_F(CliJob, SummaryCountsFailedWordsAndSaysWhyNothingWasBuilt) {
     EXPECT_TRUE(r.out.contains(", 3 words, ")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(", 1 words failed")) << r.out.toStdString();
 }
+
+// SIGINT and SIGTERM stop a run after the groups written so far: no half
+// group, no work file, and the exit status says which signal it was.
+TEST_F(CliJob, SignalCancelsAfterWholeGroups) {
+    QString list;
+    for (int i = 0; i < 40; ++i) {
+        list += QStringLiteral("word%1=n. 词\n").arg(i);
+    }
+    ASSERT_TRUE(textcodec::writeTextFile(home_.file("more.txt"), list));
+    expectOk({"import", home_.file("more.txt")});
+    expectOk({"set", "MergeNum", "2"});
+    for (const auto& [signal, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        SCOPED_TRACE(code);
+        const QString out = home_.file(QStringLiteral("out%1").arg(signal));
+        QProcess run;
+        run.start(QStringLiteral(LEXIPHON_CLI), {"generate", "--output", out});
+        auto lyrics = [&out] { return QDir(out).entryList({"*.lrc"}, QDir::Files); };
+        while (lyrics().isEmpty() && !run.waitForFinished(10)) {
+        }
+        ASSERT_EQ(run.state(), QProcess::Running) << "the run ended before the signal";
+        ::kill(static_cast<pid_t>(run.processId()), signal);
+        ASSERT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), code);
+        const QString printed = QString::fromUtf8(run.readAllStandardOutput());
+        const QStringList files = QDir(out).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_LT(files.size(), 2 * 22); // it stopped early
+        for (const QString& name : files) {
+            EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+            const QString other = name.chopped(4) + (name.endsWith(".mp3") ? ".lrc" : ".mp3");
+            EXPECT_TRUE(files.contains(other)) << name.toStdString();
+        }
+        EXPECT_TRUE(
+            printed.contains(QStringLiteral("cancelled: %1 groups written").arg(files.size() / 2)))
+            << printed.toStdString();
+        EXPECT_TRUE(QDir(home_.file("tmp"))
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .isEmpty());
+    }
+}
