@@ -1,5 +1,6 @@
 // A "Do!" run over 50 spoken words with every part on (order 4, 25 words per
-// file), and the CPU the process uses while it waits for the encoder.
+// file) three ways, with the encoder runs and the CPU of this process and of
+// the encoder processes; and the CPU the process uses while it waits for lame.
 #include "lexiphon/generation/generationrun.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
@@ -15,8 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -65,7 +70,54 @@ Settings allPartsOn() {
     return s;
 }
 
-void BM_Run50SpokenWords(benchmark::State& state) {
+// Counts the encoder's runs (a round trip is two) on every clone.
+class CountingEncoder : public encoder::Encoder {
+  public:
+    CountingEncoder(std::shared_ptr<encoder::Encoder> inner, std::shared_ptr<std::atomic<int>> runs)
+        : inner_(std::move(inner)), runs_(std::move(runs)) {}
+    std::unique_ptr<Encoder> clone() const override {
+        return std::make_unique<CountingEncoder>(inner_->clone(), runs_);
+    }
+    encoder::LameResult encode(const QString& rate, const QString& in, const QString& out,
+                               bool mp3Input) override {
+        ++*runs_;
+        return inner_->encode(rate, in, out, mp3Input);
+    }
+    encoder::LameResult decode(const QString& in, const QString& out) override {
+        ++*runs_;
+        return inner_->decode(in, out);
+    }
+    encoder::LameResult roundtrip(const QString& rate, const QString& in, const QString& out,
+                                  bool mp3Input, const QString& scratch,
+                                  const std::function<void()>& afterEncode) override {
+        *runs_ += 2;
+        return inner_->roundtrip(rate, in, out, mp3Input, scratch, afterEncode);
+    }
+
+  private:
+    std::shared_ptr<encoder::Encoder> inner_;
+    std::shared_ptr<std::atomic<int>> runs_;
+};
+
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Words per second of each way to run, for the comparison printed at the end.
+std::map<int, double>& wordsPerSecond() {
+    static std::map<int, double> figures;
+    return figures;
+}
+
+enum Way { LameProgram = 0, InProcessOneBuilder = 1, InProcessTwoBuilders = 2 };
+
+// The same 50-word run three ways: (a) the lame program, one builder;
+// (b) in process, one builder; (c) in process, two builders.
+void BM_Run50Words(benchmark::State& state) {
+    const Way way = static_cast<Way>(state.range(0));
     BenchHome home;
     WordDb db(QStringLiteral("bench"));
     if (!db.open(home.file("word.db"))) {
@@ -84,20 +136,33 @@ void BM_Run50SpokenWords(benchmark::State& state) {
     }
     const Settings settings = allPartsOn();
     ScriptedPrompts prompts;
-    encoder::Lame lame(encoder::findLame(home.path()));
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<encoder::Encoder> inner;
+    if (way == LameProgram) {
+        inner = std::make_shared<encoder::Lame>(encoder::findLame(home.path()));
+    } else {
+        inner = std::make_shared<encoder::InProcessEncoder>();
+    }
+    CountingEncoder counting(inner, runs);
     const speech::Voice voice(speech::UserDefaults{speech::installedVoices().value(0), 0});
-    Generator generator(prompts, lame, voice, RunFolders(home.path()));
+    Generator generator(prompts, counting, voice, RunFolders(home.path()));
     GenerationObserver observer;
-    const QString output = home.file("output");
     const GenerationRequest request{
-        [&db] { return db.runRows(WordFilter::All, ListOrder::Stored); }, nullptr, settings,
-        output, static_cast<int>(std::size(kWords))};
+        [&db] { return db.runRows(WordFilter::All, ListOrder::Stored); },
+        nullptr,
+        settings,
+        home.file("output"),
+        static_cast<int>(std::size(kWords)),
+        way == InProcessTwoBuilders ? 2 : 1};
     GenerationSummary total;
     double cpu = 0;
+    double childCpu = 0;
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();
+        const double childBefore = childCpuSeconds();
         const GenerationSummary summary = generator.run(request, observer);
         cpu += cpuSeconds() - cpuBefore;
+        childCpu += childCpuSeconds() - childBefore;
         if (!summary.completed || summary.words != std::ssize(kWords) ||
             !prompts.records().isEmpty()) {
             state.SkipWithError("the run did not build every word");
@@ -109,13 +174,16 @@ void BM_Run50SpokenWords(benchmark::State& state) {
         total.waits.tts += summary.waits.tts;
     }
     const double wall = total.wallSeconds;
+    const double iterations = static_cast<double>(state.iterations());
     state.counters["words_per_second"] = total.words / wall;
-    state.counters["lame_wait_share"] = total.waits.lame / wall;
-    state.counters["tts_share"] = total.waits.tts / wall;
-    state.counters["own_share"] = (wall - total.waits.lame - total.waits.tts) / wall;
-    // CPU of this process (speech included) against the wall time: a process
-    // that spun while waiting for the encoder would come close to 1.
+    state.counters["encoder_runs_per_word"] = *runs / static_cast<double>(total.words);
+    state.counters["encoder_runs_per_run"] = *runs / iterations;
+    // CPU of this process (its threads and the speech engine) and of the
+    // encoder processes it started, against the wall time.
     state.counters["process_cpu_share"] = cpu / wall;
+    state.counters["child_cpu_share"] = childCpu / wall;
+    state.counters["tts_share"] = total.waits.tts / wall;
+    wordsPerSecond()[way] = total.words / wall;
 }
 
 // One long encode: the process should sleep while lame works.
@@ -155,7 +223,13 @@ void BM_CpuWhileWaitingForLame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Run50SpokenWords)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Run50Words)
+    ->ArgName("way")
+    ->Arg(LameProgram)
+    ->Arg(InProcessOneBuilder)
+    ->Arg(InProcessTwoBuilders)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_CpuWhileWaitingForLame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
@@ -163,5 +237,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const auto& figures = wordsPerSecond();
+    if (figures.contains(LameProgram)) {
+        const double a = figures.at(LameProgram);
+        std::printf("words/s: (a) lame program, one builder %.2f", a);
+        if (figures.contains(InProcessOneBuilder)) {
+            const double b = figures.at(InProcessOneBuilder);
+            std::printf("; (b) in process, one builder %.2f (%.2fx)", b, b / a);
+        }
+        if (figures.contains(InProcessTwoBuilders)) {
+            const double c = figures.at(InProcessTwoBuilders);
+            std::printf("; (c) in process, two builders %.2f (%.2fx)", c, c / a);
+        }
+        std::printf("\n");
+    }
     return 0;
 }

@@ -139,7 +139,11 @@ void GenerationRunner::buildWords(const QString& builderRoot) {
         builders_.push_back(Builder{g_.folders_.withTemp(folder), nullptr, nullptr,
                                     threads > 1 ? g_.encoder_.clone() : nullptr});
     }
-    WordPipeline<BuiltWord> pipeline(count, threads, threads + 1, [&](int index, int b) {
+    // Builders may run a group ahead, so that they go on while a group is
+    // merged and encoded; their WAVs wait in the work folder.
+    const int mergeNum = std::clamp(plan_.settings.MergeNum, 1, WordJobTable::kSlots);
+    const int ahead = std::clamp(mergeNum, threads + 1, 100);
+    WordPipeline<BuiltWord> pipeline(count, threads, ahead, [&](int index, int b) {
         return buildWord(index, builders_[static_cast<std::size_t>(b)], pipeline);
     });
     for (Builder& builder : builders_) {
@@ -148,7 +152,6 @@ void GenerationRunner::buildWords(const QString& builderRoot) {
         builder.merger->shareTimeBase(g_.merger_);
     }
     pipeline.start();
-    const int mergeNum = std::clamp(plan_.settings.MergeNum, 1, WordJobTable::kSlots);
     observer_.setOverallProgress(0);
     int k = 0;
     for (int done = 0; done < count && !cancelled(); ++done) {

@@ -5,6 +5,7 @@
 #include "tests/support/testenv.h"
 
 #include <QFile>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,4 +150,23 @@ TEST_F(CliBadInput, ControlCharactersArePrintedEscapedOnOneLine) {
     const QStringList lines = textcodec::splitLines(runCli({"list", "--mode", "3"}).out);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines.last(), QString("3  three=a\\tb\\nc\\rd\\x1b[31m"));
+}
+
+// lame is asked for only when the Encoder setting chooses the program.
+TEST(CliStartup, LameIsNeededOnlyWhenTheEncoderSettingChoosesIt) {
+    const struct {
+        const char* encoder;
+        int code;
+    } cases[] = {{"", 0}, {"internal", 0}, {"lame", 1}, {"/nonexistent/lame", 1}};
+    const auto withoutLame = [] { ::setenv("PATH", "/nonexistent", 1); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoder);
+        TestHome home;
+        home.addLetters();
+        EXPECT_EQ(runCli({"set", "Encoder", c.encoder}).code, 0);
+        const CliRun r = runCli({"add", "solo"}, withoutLame);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_EQ(r.err.startsWith("Error: Can't find lame or subdir /letter"), c.code == 1)
+            << r.err.toStdString();
+    }
 }
