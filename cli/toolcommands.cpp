@@ -153,6 +153,11 @@ int generateCommand(Context& ctx, const QStringList& args) {
                       .arg(summary.seconds, 0, 'f', 1)
                       .arg(summary.failedWords)
                << Qt::endl;
+    if (summary.warnedWords > 0) {
+        ctx.io.out << QStringLiteral("%1 words built with a warning (see the messages above)")
+                          .arg(summary.warnedWords)
+                   << Qt::endl;
+    }
     for (const QString& path : summary.replaced) {
         ctx.io.out << QStringLiteral("replaced %1 by a later group of the same name")
                           .arg(QFileInfo(path).fileName())

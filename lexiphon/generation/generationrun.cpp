@@ -48,6 +48,7 @@ struct BuiltWord {
     WordJob job;
     QString wav; // empty when the word could not be built
     WaitTimes waits;
+    bool warned = false; // built, but with a message
 };
 
 // What one builder thread works with: its own work folder, merger and
@@ -202,6 +203,7 @@ BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& 
         [&channel, index] { channel.speechDone(index); }};
     if (makewav(built.job, plan_.settings, context)) {
         built.wav = wordWavPath(builder.folders, built.job);
+        built.warned = builder.prompts->messages() > 0;
     }
     return built;
 }
@@ -214,6 +216,7 @@ void GenerationRunner::takeWord(BuiltWord built, int& k) {
         ++summary_.failedWords;
         return;
     }
+    summary_.warnedWords += built.warned ? 1 : 0;
     g_.jobs_[k] = std::move(built.job);
     wavs_[static_cast<std::size_t>(k)] = built.wav;
     ++k;

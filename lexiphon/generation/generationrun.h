@@ -63,8 +63,11 @@ struct GenerationSummary {
     bool cancelled = false;
     int words = 0;       // words whose audio was built into a file that was written
     int failedWords = 0; // words whose audio could not be built (each reported)
-    int groups = 0;      // MP3 and LRC pairs written
-    QStringList files;   // MP3 and LRC files written and still there, in order
+    // Words built with a fallback or a part left out (each reported): speech
+    // for an unusable recording, a part that could not be made, a wrong clip.
+    int warnedWords = 0;
+    int groups = 0;    // MP3 and LRC pairs written
+    QStringList files; // MP3 and LRC files written and still there, in order
     // Files of an earlier group that a later group of the same name replaced.
     QStringList replaced;
     double seconds = 0; // audio length of the MP3 files, from their lyric end tags

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 void TurnPrompts::message(const QString& text, const QString& title, Icon icon) {
+    ++messages_;
     channel_.atTurn(index_, [&] { target_.message(text, title, icon); });
 }
 

@@ -40,7 +40,10 @@ class WordChannel {
 class TurnPrompts : public Prompts {
   public:
     TurnPrompts(WordChannel& channel, Prompts& target) : channel_(channel), target_(target) {}
-    void setIndex(int index) { index_ = index; }
+    // The word the builder works on next; its message count starts at 0.
+    void setIndex(int index) { index_ = index, messages_ = 0; }
+    // Messages shown for the word so far.
+    int messages() const { return messages_; }
 
     void message(const QString& text, const QString& title, Icon icon) override;
     // A question the run stopped before asking is answered No (Cancel).
@@ -51,6 +54,7 @@ class TurnPrompts : public Prompts {
     WordChannel& channel_;
     Prompts& target_;
     int index_ = 0;
+    int messages_ = 0;
 };
 
 // The part of the pipeline that does not depend on what a word yields.

@@ -8,6 +8,7 @@
 #include "tests/support/testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -286,6 +287,25 @@ TEST_F(CliJob, SummaryCountsFailedWordsAndSaysWhyNothingWasBuilt) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(", 3 words, ")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(", 1 words failed")) << r.out.toStdString();
+
+    // A recording whose header promises samples the file does not hold: the
+    // word is spoken instead, which is a warning, not a failure.
+    const WavHead promise = WavHead::pcm(16000, 1, 16, 32000);
+    QFile header(home_.file("empty.wav"));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    ASSERT_EQ(header.write(promise.toBytes()), WavHead::kSize);
+    header.close();
+    {
+        sqlite::Connection db("edit");
+        ASSERT_TRUE(succeeded(db.open(home_.file("word.db"))));
+        ASSERT_TRUE(succeeded(sqlite::exec(db.database(), "UPDATE word SET wordsound=? WHERE id=2",
+                                           {home_.file("empty.wav")})));
+    }
+    r = runCli({"generate", "--output", out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(", 4 words, ")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("1 words built with a warning")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("empty.wav")) << r.err.toStdString();
 }
 
 // SIGINT and SIGTERM stop a run after the groups written so far: no half
