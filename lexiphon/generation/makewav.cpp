@@ -56,6 +56,26 @@ qsizetype firstDoubleByte(const QString& text) {
     return 0;
 }
 
+// A copy of a work file, not synced to the disk (QFile::copy syncs).
+bool copyScratch(const QString& from, const QString& to) {
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) ||
+        !out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.close();
+            QFile::remove(to);
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename F> auto timed(double* total, F&& work) {
     QElapsedTimer clock;
     clock.start();
@@ -420,7 +440,7 @@ void Assembly::assemble() {
     link(QString());
     const QString word2 = tempFile(QStringLiteral("~word2.~tmp"));
     QFile::remove(word2);
-    if (!QFile::copy(w_, word2)) {
+    if (!copyScratch(w_, word2)) {
         throw StepFailure{QStringLiteral("Cannot copy ") + w_ + QStringLiteral(" to ") + word2};
     }
     for (int i = 2; i <= s_.WordTimes; ++i) {
@@ -551,7 +571,7 @@ QString Assembly::clipSource(QString* error) {
             *error = r.message;
             return {};
         }
-    } else if (!QFile::copy(job_.samplesound, copy)) {
+    } else if (!copyScratch(job_.samplesound, copy)) {
         *error = QStringLiteral("Cannot copy ") + job_.samplesound;
         return {};
     }

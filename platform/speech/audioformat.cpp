@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <soxr.h>
 
 namespace speech {
@@ -129,10 +130,10 @@ Status writeWav(const QString& path, const WaveFormat& format, const QByteArray&
 }
 
 WavFileWriter::WavFileWriter(const QString& path, const WaveFormat& format)
-    : file_(path), format_(format) {}
+    : path_(path), file_(path + QStringLiteral(".XXXXXX")), format_(format) {}
 
 Status WavFileWriter::open() {
-    if (!file_.open(QIODevice::WriteOnly) || file_.write(wavHeader(format_, 0)) != WavHead::kSize) {
+    if (!file_.open() || file_.write(wavHeader(format_, 0)) != WavHead::kSize) {
         return Failure{file_.errorString()};
     }
     return Status::success();
@@ -151,9 +152,23 @@ Status WavFileWriter::write(const QByteArray& data) {
 
 Status WavFileWriter::commit() {
     if (!file_.seek(0) || file_.write(wavHeader(format_, quint32(dataSize_))) != WavHead::kSize ||
-        !file_.commit()) {
+        !file_.flush()) {
         return Failure{file_.errorString()};
     }
+    // A temporary file is private to its owner; the audio is not.
+    file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther);
+    file_.close();
+    if (file_.error() != QFileDevice::NoError) {
+        return Failure{file_.errorString()};
+    }
+    std::error_code error;
+    std::filesystem::rename(file_.fileName().toStdString(), path_.toStdString(), error);
+    if (error) {
+        return Failure{QStringLiteral("Cannot rename to ") + path_ + QStringLiteral(": ") +
+                       QString::fromStdString(error.message())};
+    }
+    file_.setAutoRemove(false);
     return Status::success();
 }
 

@@ -3,8 +3,8 @@
 #include "platform/result/result.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -63,8 +63,9 @@ class PcmConverter {
 };
 
 // A WAV file written in pieces: the samples go to a new file as they come,
-// and commit() completes the header and puts the file in place of an older
-// one. Without commit() nothing is changed.
+// and commit() completes the header and renames the file over an older one.
+// Without commit() nothing is changed. The file is not synced to the disk:
+// most are work files of a run, read back at once.
 class WavFileWriter {
   public:
     WavFileWriter(const QString& path, const WaveFormat& format);
@@ -76,7 +77,8 @@ class WavFileWriter {
     Status commit();
 
   private:
-    QSaveFile file_;
+    QString path_;
+    QTemporaryFile file_;
     WaveFormat format_;
     qint64 dataSize_ = 0;
 };
