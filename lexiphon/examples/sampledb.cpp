@@ -219,5 +219,9 @@ bool SampleDb::setNoSearch(int id, bool noSearch) {
     Result<QSqlQuery> q = sqlite::query(connection_.database(),
                                         QStringLiteral("UPDATE book SET NoSearch=? WHERE id=?"),
                                         {noSearch ? 1 : 0, id});
-    return q && q->numRowsAffected() > 0;
+    if (!q) {
+        lastError_ = q.error();
+        return false;
+    }
+    return q->numRowsAffected() > 0;
 }

@@ -79,7 +79,7 @@ class SampleDb {
     QList<NceSentence> nce();
     QList<Lesson> books();
     std::optional<Lesson> book(int id);
-    // False when no lesson has that number.
+    // False when no lesson has that number, or when the write fails (lastError says why).
     bool setNoSearch(int id, bool noSearch);
 
   private:
