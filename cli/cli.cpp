@@ -17,7 +17,7 @@ const QString kTool = QStringLiteral("lexiphon-cli");
 
 QList<const Command*> allCommands() {
     QList<const Command*> list;
-    for (auto group : {wordCommands(), settingCommands(), toolCommands()}) {
+    for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }

@@ -33,6 +33,7 @@ struct Command {
 std::span<const Command> wordCommands();
 std::span<const Command> settingCommands();
 std::span<const Command> toolCommands();
+std::span<const Command> lessonCommands();
 
 // Prints "lexiphon-cli: <command>: <text>" on stderr and returns Failure.
 int fail(Context& ctx, const QString& command, const QString& text);

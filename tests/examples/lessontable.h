@@ -40,7 +40,7 @@ inline void changeLessonTable(const QString& path, const QStringList& statements
 inline QList<QPair<int, int>> storedSwitches(const QString& path) {
     QList<QPair<int, int>> out;
     sqlite::Connection reader(QStringLiteral("lessonreader"));
-    if (!reader.open(path)) {
+    if (!reader.open(path, {.readOnly = true})) {
         return out;
     }
     Result<QSqlQuery> q = sqlite::query(
