@@ -11,13 +11,16 @@
 
 namespace cli {
 
+std::span<const Command> exampleCommands();
+
 namespace {
 
 const QString kTool = QStringLiteral("lexiphon-cli");
 
 QList<const Command*> allCommands() {
     QList<const Command*> list;
-    for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands()}) {
+    for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands(),
+                       exampleCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }

@@ -11,6 +11,7 @@
 #include "lexiphon/generation/backgroundrun.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
@@ -52,6 +53,10 @@ void Form1::connectPanels() {
     connect(wordList_, &WordListPanel::loadClicked, this, &Form1::loadClicked);
     connect(wordList_, &WordListPanel::saveClicked, this, &Form1::exportList);
     connect(wordList_, &WordListPanel::delAllClicked, this, &Form1::delAll);
+    connect(wordList_, &WordListPanel::searchClicked, this, &Form1::findExamples);
+    if (auto* manage = details_->findChild<QPushButton*>(QStringLiteral("Command19"))) {
+        connect(manage, &QPushButton::clicked, this, &Form1::manageExamples);
+    }
     connect(generation_, &GenerationPanel::doClicked, this, &Form1::doClicked);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Form1::cancelGeneration);
@@ -135,8 +140,14 @@ void Form1::importFile(const QString& path) {
         panelFinished();
         setBusy(controls::Busy::Import, false);
     };
+    ExampleSearch search;
+    if (core_.sampleDbReady()) {
+        search = [this](int rowsBefore) {
+            fillExamples(rowsBefore, core_.settings().LoadAccurate);
+        };
+    }
     const ImportResult result =
-        importlist(path, core_.words(), core_.settings(), core_.prompts(), observer);
+        importlist(path, core_.words(), core_.settings(), core_.prompts(), observer, search);
     if (result.relist) {
         wordList_->relist(result.relistQuery, result.listOrder,
                           core_.words().rows(result.relistQuery));

@@ -54,6 +54,11 @@ class Form1 : public QWidget {
     void cancelGeneration();
     // Stores the marks of the list (not while the run takes all words).
     void savecheck();
+    // "S": finds examples for the words without one, then lists the words by
+    // match degree with the first line current.
+    void findExamples();
+    // "M": starts the example manager.
+    void manageExamples();
 
   signals:
     void exitRequested();
@@ -69,6 +74,8 @@ class Form1 : public QWidget {
     void fadeTick();
     void setBusy(controls::Busy task, bool busy);
     void runEnded();
+    // The example search over the rows after the first `skip`, its progress on the import panel.
+    void fillExamples(int skip, bool importExact);
 
     AppCore& core_;
     controls::FileDialogs dialogs_;

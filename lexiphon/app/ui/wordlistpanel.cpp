@@ -123,6 +123,7 @@ void WordListPanel::connectControls() {
     connect(load_, &QPushButton::clicked, this, &WordListPanel::loadClicked);
     connect(save_, &QPushButton::clicked, this, &WordListPanel::saveClicked);
     connect(delAll_, &QPushButton::clicked, this, &WordListPanel::delAllClicked);
+    connect(search_, &QPushButton::clicked, this, &WordListPanel::searchClicked);
     connect(tipsTimer_, &QTimer::timeout, this, [this] {
         tips_->hide();
         tipsTimer_->stop();

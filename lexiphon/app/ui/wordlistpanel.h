@@ -103,6 +103,8 @@ class WordListPanel : public QWidget {
     void loadClicked();
     void saveClicked();
     void delAllClicked();
+    // "S": find examples for the words without one.
+    void searchClicked();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,61 @@
+// The main window's example buttons: "S" (examples for the words without
+// one) and "M" (the example manager).
+#include "lexiphon/app/ui/detailspanel.h"
+#include "lexiphon/app/ui/form1.h"
+#include "lexiphon/app/ui/importpanel.h"
+#include "lexiphon/app/ui/wordlistpanel.h"
+#include "lexiphon/examples/examplemanager.h"
+#include "lexiphon/examples/examplesearch.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+void Form1::fillExamples(int skip, bool importExact) {
+    QProgressBar* bar = importPanel_->ProgressBar3;
+    bar->setValue(0);
+    bar->show();
+    const examples::FillSummary summary = examples::searchsamplea(
+        core_.words(), core_.samples(), examples::fillOptions(core_.settings(), importExact), skip,
+        [bar](int percent) {
+            bar->setValue(percent);
+            QCoreApplication::processEvents();
+        });
+    bar->hide();
+    if (!summary.status) {
+        core_.reportFailure(QStringLiteral("无法保存找到的例句："), summary.status);
+    }
+}
+
+void Form1::findExamples() {
+    if (!core_.sampleDbReady()) {
+        return;
+    }
+    // The list is filled again from the database: an edit and the marks are settled first.
+    details_->askSaveQuestion();
+    savecheck();
+    details_->suspendTracking();
+    wordList_->setLoadOpen(true);
+    wordList_->hidePopup();
+    setBusy(controls::Busy::Import, true);
+    const ImportObserver panel = importPanel_->observer();
+    panel.started();
+    panel.status(QStringLiteral("为无例句单词查找例句，请稍候......"));
+    fillExamples(0, false);
+    panel.finished();
+    wordList_->relist(ListQuery::MatchAsc, ListOrder::WordAscending,
+                      core_.words().rows(ListQuery::MatchAsc));
+    if (wordList_->count() > 0) {
+        wordList_->setCurrentRow(0);
+        details_->listClick();
+    }
+    setBusy(controls::Busy::Import, false);
+    wordList_->setLoadOpen(false);
+    details_->resumeTracking();
+}
+
+void Form1::manageExamples() {
+    examples::startExampleManager({examples::kManageByExample},
+                                  QCoreApplication::applicationDirPath(), core_.programFolder(),
+                                  core_.prompts());
+}

@@ -1,0 +1,91 @@
+// The example commands against a sample.db made by the test: find-examples
+// fills the words without an example, examples lists what the chooser would.
+#include "platform/textcodec/textcodec.h"
+#include "tests/cli/clirunner.h"
+#include "tests/examples/samplefixture.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kQuoted[] = "say \"50%\" o_k 'n'";
+
+class CliExamples : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home_.addLetters();
+        SampleRows rows;
+        rows.maindir = home_.file("voice");
+        rows.longman = {{"apple", "An apple a day.", "l\\apple.mp3"},
+                        {"say \"50x\" oxk 'n'", "Decoy.", "l\\decoy.mp3"},
+                        {kQuoted, "Quoted headword.", "l\\q.mp3"}};
+        rows.nce = {{"He looked up.", "/n/1.mp3", 1.5, 2.5, 1},
+                    {"Look at this.", "/n/2.mp3", 3.0, 4.0, 1}};
+        ASSERT_TRUE(succeeded(writeSampleDb(home_.file("sample.db"), rows)));
+    }
+
+    static QStringList lines(const QString& text) { return textcodec::splitLines(text); }
+
+    TestHome home_;
+};
+
+} // namespace
+
+TEST_F(CliExamples, FindExamplesFillsTheWordsWithoutOneAndListsThemByDegree) {
+    for (const char* word : {"look", "zebra", "apple"}) {
+        ASSERT_EQ(runCli({"add", word}).code, 0);
+    }
+    CliRun r = runCli({"find-examples"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(lines(r.out), (QStringList{"found examples for 2 of 3 words: 1 exact (1000), 1 fuzzy",
+                                         "2  zebra", "1  look", "3  apple"}));
+    const QStringList shown = lines(runCli({"show", "1"}).out);
+    EXPECT_TRUE(shown.contains("sample=He looked up.")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("matchclass=1"));
+
+    r = runCli({"find-examples"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(lines(r.out).first(), "found examples for 0 of 1 words: 0 exact (1000), 0 fuzzy");
+}
+
+TEST_F(CliExamples, ExamplesListsWhatTheChooserWould) {
+    struct Case {
+        QStringList args;
+        QStringList out;
+    };
+    const QString root = home_.file("voice");
+    const QList<Case> cases = {
+        {{"look"}, {"He looked up.\t1\t/n/1.mp3\t1.5\t2.5", "Look at this.\t1000\t/n/2.mp3\t3\t4"}},
+        {{"--exact", "look"}, {"Look at this.\t1000\t/n/2.mp3\t3\t4"}},
+        {{"look", "at"}, {"Look at this.\t1000\t/n/2.mp3\t3\t4"}},
+        {{"zebra"}, {}},
+        {{"--longman", kQuoted}, {"Quoted headword.\t1000\t" + root + "/l/q.mp3\t\t"}},
+        {{"--longman", "say \"50_"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = runCli(QStringList{"examples"} + c.args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(lines(r.out), c.out);
+    }
+}
+
+TEST_F(CliExamples, UsageErrorsAndAMissingDatabase) {
+    struct Case {
+        QStringList args;
+        int code;
+    };
+    for (const Case& c : {Case{{"examples"}, 2}, Case{{"examples", "--longman", "--exact", "x"}, 2},
+                          Case{{"find-examples", "extra"}, 2}}) {
+        EXPECT_EQ(runCli(c.args).code, c.code) << c.args.join(' ').toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(home_.file("sample.db")));
+    for (const QStringList& args : {QStringList{"find-examples"}, QStringList{"examples", "x"}}) {
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        ASSERT_EQ(lines(r.err).size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("no example database")) << r.err.toStdString();
+    }
+}
