@@ -2,6 +2,7 @@
 // detail view and "Load"/"Save"/"Del All" buttons.
 #include "cli/clicontext.h"
 #include "cli/progress.h"
+#include "lexiphon/app/addword.h"
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
@@ -187,23 +188,19 @@ int addCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[1], args, 1, 1)) {
         return *code;
     }
-    WordRecord r;
-    r.word = cleanword(p.positionalArguments().first().trimmed());
-    if (r.word.isEmpty()) {
+    const TypedWord typed{p.positionalArguments().first(), p.value(mean), p.value(sample), {}};
+    if (typed.word.trimmed().isEmpty()) {
         return fail(ctx, "add", QStringLiteral("the word is empty; nothing added"));
     }
     if (!openWords(ctx)) {
         return Failure;
     }
-    WordDb& db = ctx.core.words();
-    r.mean = p.value(mean);
-    r.sample = p.value(sample);
-    r.matchclass = r.sample.isEmpty() ? 0 : 1000;
-    const Result<int> id = db.append(r, true);
-    if (!id) {
-        return fail(ctx, "add", QStringLiteral("nothing added: ") + id.error());
+    // The same completion as "Add New": voice indexes, then the example database.
+    const auto added = addWord(ctx.core.words(), ctx.core.samples(), ctx.core.settings(), typed);
+    if (!added) {
+        return fail(ctx, "add", QStringLiteral("nothing added: ") + added.error());
     }
-    r.id = *id;
+    const WordRecord& r = (*added)->record;
     ctx.io.out << listline(r, DisplayMode::WordAndMeaning) << Qt::endl;
     return Success;
 }

@@ -178,3 +178,31 @@ TEST_F(Details, StartAndEndTimesSurviveTheBoxesUnchanged) {
         EXPECT_EQ(core->words().record(1)->endtime, time * 2);
     }
 }
+
+TEST_F(Details, AddNewStoresTheWordAsTheMarkedCurrentLastLine) {
+    start(fruits());
+    const int before = static_cast<int>(lines().size());
+    named<QLineEdit>(form.get(), "Text1")->setText("  kiwi/fruit ");
+    named<QTextEdit>(form.get(), "Text2")->setPlainText(QString::fromUtf8("猕猴桃"));
+    named<QTextEdit>(form.get(), "Text3")->setPlainText("A kiwi is green.");
+    named<QPushButton>(form.get(), "Command7")->click();
+    ASSERT_EQ(lines().size(), before + 1);
+    EXPECT_EQ(named<QListWidget>(form.get(), "List1")->currentRow(), before);
+    EXPECT_EQ(selectedRows(), QList<int>{before});
+    EXPECT_EQ(named<QLineEdit>(form.get(), "Text1")->text(), QString("kiwi,fruit"));
+    const auto stored = core->words().record(before + 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->word, QString("kiwi,fruit"));
+    EXPECT_EQ(stored->matchclass, 1000);
+    EXPECT_EQ(stored->selected, 1);
+    EXPECT_TRUE(form->details().tracking());
+    EXPECT_FALSE(form->details().modified());
+
+    // Only blanks: nothing is added and the time boxes are emptied.
+    named<QLineEdit>(form.get(), "Text1")->setText("   ");
+    named<QLineEdit>(form.get(), "Text9")->setText("1.5");
+    named<QPushButton>(form.get(), "Command7")->click();
+    EXPECT_EQ(lines().size(), before + 1);
+    EXPECT_TRUE(named<QLineEdit>(form.get(), "Text9")->text().isEmpty());
+    EXPECT_TRUE(named<QLineEdit>(form.get(), "Text1")->text().isEmpty());
+}

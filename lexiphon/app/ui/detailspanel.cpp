@@ -1,5 +1,6 @@
 #include "lexiphon/app/ui/detailspanel.h"
 
+#include "lexiphon/app/addword.h"
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/settingboxes.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
@@ -108,6 +109,7 @@ void DetailsPanel::connectControls() {
         connect(box, &QTextEdit::textChanged, this, [this] { modified_ = modified_ || tracking_; });
     }
     connect(modify_, &QPushButton::clicked, this, &DetailsPanel::modify);
+    connect(addNew_, &QPushButton::clicked, this, &DetailsPanel::addNew);
     auto* ctrlS = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     ctrlS->setContext(Qt::WindowShortcut);
     connect(ctrlS, &QShortcut::activated, this, &DetailsPanel::modify);
@@ -273,6 +275,47 @@ void DetailsPanel::saverecord(int number, int newPosition) {
         }
     }
     resumeTracking();
+}
+
+void DetailsPanel::addNew() {
+    suspendTracking();
+    modified_ = false;
+    startTime_->clear();
+    endTime_->clear();
+    word_->setText(word_->text().trimmed());
+    const TypedWord typed{word_->text(), mean_->toPlainText(), sample_->toPlainText(),
+                          sampleSoundCn_->text()};
+    const auto added = addWord(core_.words(), core_.samples(), core_.settings(), typed);
+    if (!added) {
+        core_.reportFailure("无法添加单词 " + typed.word + "：", Status(Failure{added.error()}));
+    } else if (*added) {
+        showAdded(**added);
+    }
+    resumeTracking();
+    modified_ = false;
+}
+
+// The boxes show what was stored; the new word is the current, marked last line.
+void DetailsPanel::showAdded(const AddedWord& added) {
+    const WordRecord& r = added.record;
+    word_->setText(r.word);
+    sample_->setPlainText(r.sample);
+    wordSound_->setText(r.wordsound);
+    meanSound_->setText(r.meansound);
+    sampleSound_->setText(r.samplesound);
+    sampleSoundCn_->setText(r.samplesoundcn);
+    startTime_->setText(added.startText);
+    endTime_->setText(added.endText);
+    matchDegree_->setText(QString::number(r.matchclass));
+    WordListPanel::Guard guard(list_);
+    if (list_.count() > 0 && runsAllWords()) {
+        list_.setLineSelected(list_.currentRow(), false);
+    }
+    list_.appendLine(r);
+    const int last = list_.count() - 1;
+    list_.setCurrentRow(last);
+    shownIndex_ = last;
+    list_.setLineSelected(last, true);
 }
 
 void DetailsPanel::modify() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AppCore;
+struct AddedWord;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,9 @@ class DetailsPanel : public QWidget {
     // shows it and moves to newPosition.
     void saverecord(int number, int newPosition);
     void modify();
+    // "Add New": stores the boxes as a new word at the end of the list,
+    // completed from the voice indexes and the example database.
+    void addNew();
     void pickVoiceFile(QLineEdit* box);
     void showMemAid();
     // The shown word was deleted: an edit in the boxes belongs to no row now.
@@ -55,6 +59,7 @@ class DetailsPanel : public QWidget {
     void buildControls();
     void connectControls();
     void showRecord(const WordRecord& r);
+    void showAdded(const AddedWord& added);
     WordRecord recordFromBoxes() const;
     void selectOnly(int row);
     bool runsAllWords() const;

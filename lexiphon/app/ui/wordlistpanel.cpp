@@ -229,6 +229,11 @@ QString WordListPanel::lineText(int row) const {
     return row >= 0 && row < list_->count() ? list_->item(row)->text() : QString();
 }
 
+void WordListPanel::appendLine(const WordRecord& r) {
+    auto* item = new QListWidgetItem(listline(r, dispMode()), list_);
+    item->setData(kIdRole, r.id);
+}
+
 void WordListPanel::updateLine(int row, const WordRecord& r) {
     const auto id = idAt(row);
     if (!id) {

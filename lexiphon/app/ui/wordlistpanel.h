@@ -43,6 +43,8 @@ class WordListPanel : public QWidget {
     QString lineText(int row) const;
     // Shows a stored record on its line again; the line keeps its number.
     void updateLine(int row, const WordRecord& r);
+    // A new last line for the row.
+    void appendLine(const WordRecord& r);
     void setLineSelected(int row, bool selected);
     void removeLine(int row);
     void clear();
