@@ -3,6 +3,7 @@
 #include "cli/clicontext.h"
 #include "cli/progress.h"
 #include "lexiphon/app/addword.h"
+#include "lexiphon/examples/examplesearch.h"
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
@@ -164,7 +165,17 @@ int importCommand(Context& ctx, const QStringList& args) {
     ProgressBar bar(ctx.io, importTotal(path));
     ImportObserver observer;
     observer.storing = [&bar](const QString& word) { bar.step(word); };
-    const ImportResult result = importlist(path, db, s, ctx.prompts, observer);
+    // With the example database open the new words get examples, as in the window.
+    Status searched = Status::success();
+    ExampleSearch search;
+    if (ctx.core.sampleDbReady()) {
+        search = [&](int rowsBefore) {
+            searched = examples::searchsamplea(db, ctx.core.samples(),
+                                               examples::fillOptions(s, s.LoadAccurate), rowsBefore)
+                           .status;
+        };
+    }
+    const ImportResult result = importlist(path, db, s, ctx.prompts, observer, search);
     bar.finish();
     if (result.outcome == ImportResult::Outcome::ReadFailed) {
         return Failure;
@@ -177,6 +188,9 @@ int importCommand(Context& ctx, const QStringList& args) {
     ctx.io.out
         << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(db.count())
         << Qt::endl;
+    if (!searched) {
+        return fail(ctx, "import", QStringLiteral("examples not stored: ") + searched.error());
+    }
     return result.outcome == ImportResult::Outcome::Done ? Success : Failure;
 }
 

@@ -33,8 +33,15 @@ class CliExamples : public ::testing::Test {
 } // namespace
 
 TEST_F(CliExamples, FindExamplesFillsTheWordsWithoutOneAndListsThemByDegree) {
+    // Added while both searches are off, so that "add" finds no example itself.
+    for (const char* name : {"UseExtSample", "UseLongmanSample"}) {
+        ASSERT_EQ(runCli({"set", name, "0"}).code, 0);
+    }
     for (const char* word : {"look", "zebra", "apple"}) {
         ASSERT_EQ(runCli({"add", word}).code, 0);
+    }
+    for (const char* name : {"UseExtSample", "UseLongmanSample"}) {
+        ASSERT_EQ(runCli({"set", name, "1"}).code, 0);
     }
     CliRun r = runCli({"find-examples"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -88,4 +95,14 @@ TEST_F(CliExamples, UsageErrorsAndAMissingDatabase) {
         ASSERT_EQ(lines(r.err).size(), 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("no example database")) << r.err.toStdString();
     }
+}
+
+TEST_F(CliExamples, ImportFindsExamplesForTheNewWords) {
+    ASSERT_TRUE(textcodec::writeTextFile(home_.file("words.txt"), "look=看\nzebra=斑马\n"));
+    const CliRun r = runCli({"import", home_.file("words.txt")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList shown = lines(runCli({"show", "1"}).out);
+    EXPECT_TRUE(shown.contains("sample=He looked up.")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("matchclass=1"));
+    EXPECT_TRUE(lines(runCli({"show", "2"}).out).contains("matchclass=0"));
 }
