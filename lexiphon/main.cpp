@@ -1,6 +1,7 @@
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/form1.h"
 #include "platform/folders/folders.h"
+#include "platform/media/deviceclipplayer.h"
 #include "platform/media/deviceoutput.h"
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/registry/registry.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window,
                  std::make_unique<media::DeviceSoundOutput>());
     Form1 form(core);
+    form.setClipPlayer(std::make_unique<media::DeviceClipPlayer>());
     prompts.setParent(&form);
     if (!form.startup()) {
         return 1;

@@ -4,6 +4,7 @@
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/settingboxes.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
+#include "lexiphon/examples/chooser.h"
 #include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
@@ -118,6 +119,8 @@ void DetailsPanel::connectControls() {
     for (QLineEdit* box : {wordSound_, meanSound_, sampleSoundCn_, sampleSound_}) {
         box->installEventFilter(this);
     }
+    sample_->viewport()->installEventFilter(this);
+    connect(chooseExample_, &QPushButton::clicked, this, &DetailsPanel::extendedRequested);
     mirrorSetting(showAid_, core_, &Settings::MemAid);
     mirrorSetting(showRoot_, core_, &Settings::MemRoot);
     mirrorSetting(fuzzySearch_, core_, &Settings::FuzzySearch, "FuzzySearch");
@@ -345,8 +348,27 @@ void DetailsPanel::pickVoiceFile(QLineEdit* box) {
     }
 }
 
+QString DetailsPanel::shownWord() const {
+    return word_->text().trimmed();
+}
+
+void DetailsPanel::takeExample(const examples::ChosenExample& example) {
+    sample_->setPlainText(example.sentence);
+    sampleSound_->setText(example.audio);
+    startTime_->setText(example.start);
+    endTime_->setText(example.end);
+}
+
+void DetailsPanel::setFuzzySearch(bool on) {
+    fuzzySearch_->setChecked(on);
+}
+
 bool DetailsPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == sample_->viewport()) {
+            emit longmanRequested();
+            return true;
+        }
         for (QLineEdit* box : {wordSound_, meanSound_, sampleSoundCn_, sampleSound_}) {
             if (watched == box) {
                 pickVoiceFile(box);

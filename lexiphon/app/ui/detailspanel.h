@@ -13,6 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class WordListPanel;
+namespace examples {
+struct ChosenExample;
+}
 
 // The detail boxes of the word on the current line: showing it, tracking
 // edits, storing them (Modify, Ctrl+S, or the question asked before the line
@@ -51,6 +54,19 @@ class DetailsPanel : public QWidget {
     bool tracking() const { return tracking_; }
 
     void setBusy(controls::Busy task, bool busy);
+
+    // The word the boxes show, for the example chooser.
+    QString shownWord() const;
+    // The chooser's choice into the example boxes, as the user's edit.
+    void takeExample(const examples::ChosenExample& example);
+    // "模糊查找例句" set from the chooser (stored as a click on it).
+    void setFuzzySearch(bool on);
+
+  signals:
+    // A double-click on the example box: the Longman examples of the word.
+    void longmanRequested();
+    // "...": the extended examples of the word.
+    void extendedRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,11 +1,13 @@
 #include "lexiphon/app/ui/form1.h"
 
 #include "lexiphon/app/ui/detailspanel.h"
+#include "lexiphon/app/ui/form3.h"
 #include "lexiphon/app/ui/generationpanel.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
+#include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
 
 #include "lexiphon/generation/backgroundrun.h"
@@ -37,7 +39,11 @@ Form1::Form1(AppCore& core, QWidget* parent)
     connectPanels();
 }
 
-Form1::~Form1() = default;
+// The chooser is a window of its own (it stays usable while this one is
+// disabled), so it is closed with this one.
+Form1::~Form1() {
+    delete chooser_;
+}
 
 void Form1::connectPanels() {
     connect(fadeIn_, &QTimer::timeout, this, &Form1::fadeTick);
@@ -54,6 +60,12 @@ void Form1::connectPanels() {
     connect(wordList_, &WordListPanel::saveClicked, this, &Form1::exportList);
     connect(wordList_, &WordListPanel::delAllClicked, this, &Form1::delAll);
     connect(wordList_, &WordListPanel::searchClicked, this, &Form1::findExamples);
+    connect(wordList_, &WordListPanel::exampleRequested, this,
+            [this] { chooseExample(examples::ChooserMode::Extended); });
+    connect(details_, &DetailsPanel::extendedRequested, this,
+            [this] { chooseExample(examples::ChooserMode::Extended); });
+    connect(details_, &DetailsPanel::longmanRequested, this,
+            [this] { chooseExample(examples::ChooserMode::Longman); });
     if (auto* manage = details_->findChild<QPushButton*>(QStringLiteral("Command19"))) {
         connect(manage, &QPushButton::clicked, this, &Form1::manageExamples);
     }

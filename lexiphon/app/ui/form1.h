@@ -2,17 +2,23 @@
 
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/controls.h"
+#include "lexiphon/examples/chooser.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class BackgroundRun;
 class DetailsPanel;
+class Form3;
 class GenerationObserver;
 class GenerationPanel;
 class QTimer;
 class WordImportPanel;
 class WordListPanel;
+namespace media {
+class ClipPlayer;
+}
 
 // The main window: the shell over the application core that holds the panels
 // (word list, details, generation, import) and the work that spans them:
@@ -59,6 +65,12 @@ class Form1 : public QWidget {
     void findExamples();
     // "M": starts the example manager.
     void manageExamples();
+    // The example chooser for the shown word (only with the example database).
+    void chooseExample(examples::ChooserMode mode);
+    // The open example chooser, null while none is open.
+    Form3* chooser() const;
+    // What the chooser's "T" plays on; without one it is silent.
+    void setClipPlayer(std::unique_ptr<media::ClipPlayer> player);
 
   signals:
     void exitRequested();
@@ -88,4 +100,6 @@ class Form1 : public QWidget {
     bool shutDown_ = false;
     std::unique_ptr<GenerationObserver> runObserver_;
     std::unique_ptr<BackgroundRun> run_;
+    std::unique_ptr<media::ClipPlayer> clipPlayer_;
+    QPointer<Form3> chooser_;
 };

@@ -1,11 +1,13 @@
 // The main window's example buttons: "S" (examples for the words without
-// one) and "M" (the example manager).
+// one), "M" (the example manager) and the example chooser.
 #include "lexiphon/app/ui/detailspanel.h"
 #include "lexiphon/app/ui/form1.h"
+#include "lexiphon/app/ui/form3.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/examples/examplemanager.h"
 #include "lexiphon/examples/examplesearch.h"
+#include "platform/media/clipplayer.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -58,4 +60,29 @@ void Form1::manageExamples() {
     examples::startExampleManager({examples::kManageByExample},
                                   QCoreApplication::applicationDirPath(), core_.programFolder(),
                                   core_.prompts());
+}
+
+void Form1::setClipPlayer(std::unique_ptr<media::ClipPlayer> player) {
+    clipPlayer_ = std::move(player);
+}
+
+Form3* Form1::chooser() const {
+    return chooser_;
+}
+
+void Form1::chooseExample(examples::ChooserMode mode) {
+    if (!core_.sampleDbReady() || chooser_) {
+        return;
+    }
+    auto* chooser = new Form3(core_, this, clipPlayer_.get());
+    connect(chooser, &Form3::chosen, details_, &DetailsPanel::takeExample);
+    connect(chooser, &Form3::fuzzySearchToggled, details_, &DetailsPanel::setFuzzySearch);
+    const QString word = details_->shownWord();
+    const bool shown = mode == examples::ChooserMode::Longman ? chooser->showlongman(word)
+                                                              : chooser->showextended(word);
+    if (!shown) {
+        delete chooser;
+        return;
+    }
+    chooser_ = chooser;
 }

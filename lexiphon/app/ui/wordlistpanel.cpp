@@ -124,6 +124,7 @@ void WordListPanel::connectControls() {
     connect(save_, &QPushButton::clicked, this, &WordListPanel::saveClicked);
     connect(delAll_, &QPushButton::clicked, this, &WordListPanel::delAllClicked);
     connect(search_, &QPushButton::clicked, this, &WordListPanel::searchClicked);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &WordListPanel::exampleRequested);
     connect(tipsTimer_, &QTimer::timeout, this, [this] {
         tips_->hide();
         tipsTimer_->stop();
@@ -361,6 +362,9 @@ void WordListPanel::listKeyReleased(int key) {
     }
     hidePopup();
     popupIndex_ = -1;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->currentRow() >= 0) {
+        emit exampleRequested();
+    }
     if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
         keyboardPopup(key);
     }

@@ -107,6 +107,8 @@ class WordListPanel : public QWidget {
     void delAllClicked();
     // "S": find examples for the words without one.
     void searchClicked();
+    // Double-click or Enter on a line: choose an example for its word.
+    void exampleRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
