@@ -2,6 +2,7 @@
 // (examples for the words without one) and the example chooser's list.
 #include "cli/clicontext.h"
 #include "cli/progress.h"
+#include "lexiphon/examples/chooser.h"
 #include "lexiphon/examples/examplesearch.h"
 
 namespace cli {
@@ -87,27 +88,24 @@ int findExamplesCommand(Context& ctx, const QStringList& args) {
 }
 
 void printLongman(Context& ctx, const QString& word) {
-    SampleDb& samples = ctx.core.samples();
-    const QList<LongmanSentence> rows = samples.longman(word);
-    if (rows.isEmpty()) {
+    const examples::ChooserLines found = examples::longmanLines(ctx.core.samples(), word);
+    if (!found.hadRows) {
         ctx.prompts.message(QStringLiteral("无longman例句"), QStringLiteral("没有"));
     }
-    for (const LongmanSentence& r : rows) {
-        printRow(ctx, {r.sentence, QString::number(examples::kExactDegree),
-                       samples.soundPath(r.soundfile), QString(), QString()});
+    for (const examples::FoundExample& l : found.lines) {
+        printRow(ctx, {l.sentence, QString::number(examples::kExactDegree), l.file, QString(),
+                       QString()});
     }
 }
 
 void printExtended(Context& ctx, const QString& text, const examples::MatchOptions& options) {
-    const QList<NceSentence> rows = ctx.core.samples().nce();
-    if (rows.isEmpty()) {
+    const examples::ChooserLines found = examples::extendedLines(ctx.core.samples(), text, options);
+    if (!found.hadRows) {
         ctx.prompts.message(QStringLiteral("无扩展例句"), QStringLiteral("没有"));
     }
-    for (const NceSentence& r : rows) {
-        if (const examples::Match m = examples::search(r.sentence, text, options); m.accepted) {
-            printRow(ctx, {r.sentence, QString::number(m.degree), r.file,
-                           QString::number(r.starttime), QString::number(r.endtime)});
-        }
+    for (const examples::FoundExample& l : found.lines) {
+        printRow(ctx, {l.sentence, QString::number(l.degree), l.file, QString::number(l.starttime),
+                       QString::number(l.endtime)});
     }
 }
 

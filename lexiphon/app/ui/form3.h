@@ -44,7 +44,7 @@ class Form3 : public QWidget {
 
   public slots:
     // "NewSearch" and Enter in the search box: lists again for the trimmed
-    // search text, with "KeyWord Match" taking part.
+    // search text, with "KeyWord Match" applied.
     void newSearch();
     // "Set": the lesson filter, without blocking.
     void setLessons();
