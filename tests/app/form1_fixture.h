@@ -45,7 +45,8 @@ class Form1Fixture : public ::testing::Test {
 
     // The window over the program folder as the test left it, not started.
     Form1& window() {
-        core = std::make_unique<AppCore>(registry, prompts, home.path(), AppCore::Front::Window);
+        core = std::make_unique<AppCore>(registry, prompts, home.path(), AppCore::Front::Window,
+                                         std::move(previews));
         form = std::make_unique<Form1>(*core);
         return *form;
     }
@@ -71,6 +72,8 @@ class Form1Fixture : public ::testing::Test {
     TestHome home;
     Registry registry{home.registryPath()};
     ScriptedPrompts prompts;
+    // Where the window's spoken previews go; none: rendered silently.
+    std::unique_ptr<speech::SoundOutput> previews;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<Form1> form;
 };

@@ -1,9 +1,9 @@
 // The example chooser over a sample.db and audio files made by the test; the
 // sound device is replaced by a player that notes what it was asked to play.
 #include "lexiphon/app/ui/form3.h"
-#include "platform/media/clipplayer.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/examples/samplefixture.h"
+#include "tests/support/notingplayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,25 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-// Notes every request; position() is what the test sets.
-class NotingClipPlayer : public media::ClipPlayer {
-  public:
-    struct Played {
-        QString path;
-        double start = 0;
-        bool operator==(const Played&) const = default;
-    };
-    QList<Played> played;
-    int stops = 0;
-    double at = 0;
-
-    void play(const QString& path, double startSeconds) override {
-        played.append({path, startSeconds});
-    }
-    void stop() override { ++stops; }
-    double position() const override { return at; }
-};
 
 void touch(const QString& path) {
     QDir().mkpath(path.section('/', 0, -2));

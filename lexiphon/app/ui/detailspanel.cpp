@@ -5,6 +5,8 @@
 #include "lexiphon/app/ui/settingboxes.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/examples/chooser.h"
+#include "lexiphon/generation/speechrender.h"
+#include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace controls;
 
@@ -99,6 +102,9 @@ void DetailsPanel::buildControls() {
     readSampleCn_ = check(this, QStringLiteral("朗读中文句意"), "Check8", 336, 252, 94);
     fuzzySearch_ = check(this, QStringLiteral("模糊查找例句"), "Check5", 336, 270, 94);
     fuzzySearch_->setChecked(true);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
 }
 
 void DetailsPanel::connectControls() {
@@ -121,6 +127,16 @@ void DetailsPanel::connectControls() {
     }
     sample_->viewport()->installEventFilter(this);
     connect(chooseExample_, &QPushButton::clicked, this, &DetailsPanel::extendedRequested);
+    const std::pair<const char*, PreviewPart> previewButtons[] = {
+        {"Command3", PreviewPart::Word},
+        {"Command4", PreviewPart::Meaning},
+        {"Command5", PreviewPart::Example},
+        {"Command18", PreviewPart::Translation}};
+    for (const auto& [name, part] : previewButtons) {
+        connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
+                [this, part] { preview(part); });
+    }
+    connect(Timer1, &QTimer::timeout, this, &DetailsPanel::watchStopTime);
     mirrorSetting(showAid_, core_, &Settings::MemAid);
     mirrorSetting(showRoot_, core_, &Settings::MemRoot);
     mirrorSetting(fuzzySearch_, core_, &Settings::FuzzySearch, "FuzzySearch");
@@ -377,4 +393,52 @@ bool DetailsPanel::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+PreviewBoxes DetailsPanel::previewBoxes() const {
+    return {word_->text(),      mean_->toPlainText(), sample_->toPlainText(),
+            wordSound_->text(), meanSound_->text(),   sampleSound_->text(),
+            startTime_->text(), endTime_->text(),     sampleSoundCn_->text()};
+}
+
+void DetailsPanel::preview(PreviewPart part) {
+    const Preview p = previewOf(part, previewBoxes(), core_.settings(), core_.memAids());
+    if (p.formatLanguage != 0) {
+        // Only the preview output changes; a run names its formats itself.
+        setaudioformat1(core_.voice(), core_.settings(), p.formatLanguage);
+    }
+    if (p.action == Preview::Action::Play) {
+        playRecording(p);
+    } else if (p.action == Preview::Action::Speak && !core_.generator().running()) {
+        // A run renders with the same engine: speech would wait for its part.
+        speak(p.markup);
+    }
+}
+
+void DetailsPanel::speak(const QString& markup) {
+    speech::Voice& voice = core_.voice();
+    emit previewSpoken(markup);
+    if (markup.isEmpty()) {
+        return voice.stop();
+    }
+    // A text the voice cannot speak is not heard; there is nothing to report.
+    static_cast<void>(voice.speak(markup));
+}
+
+void DetailsPanel::playRecording(const Preview& recording) {
+    if (!player_) {
+        return;
+    }
+    player_->play(recording.recording, recording.start);
+    if (recording.stopTime) {
+        stopTime_ = *recording.stopTime;
+        Timer1->start();
+    }
+}
+
+void DetailsPanel::watchStopTime() {
+    if (player_ && stopTime_ <= player_->position()) {
+        player_->stop();
+        Timer1->stop();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lexiphon/app/preview.h"
 #include "lexiphon/app/ui/controls.h"
 #include "lexiphon/wordstore/wordrecord.h"
 
@@ -12,9 +13,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+class QTimer;
 class WordListPanel;
 namespace examples {
 struct ChosenExample;
+}
+namespace media {
+class ClipPlayer;
 }
 
 // The detail boxes of the word on the current line: showing it, tracking
@@ -62,11 +67,22 @@ class DetailsPanel : public QWidget {
     // "模糊查找例句" set from the chooser (stored as a click on it).
     void setFuzzySearch(bool on);
 
+    // What the "T" buttons play recordings on; without one they are silent.
+    void setClipPlayer(media::ClipPlayer* player) { player_ = player; }
+    // A "T" button: the recording of the part, or its speech through the
+    // voice, cutting off the speech in progress. Speech waits for no run:
+    // while a run renders, only recordings play.
+    void preview(PreviewPart part);
+    // Timer1: stops the example recording once the player reaches the stop time.
+    void watchStopTime();
+
   signals:
     // A double-click on the example box: the Longman examples of the word.
     void longmanRequested();
     // "...": the extended examples of the word.
     void extendedRequested();
+    // A preview's markup went to the voice (empty: the speech was only cut off).
+    void previewSpoken(const QString& markup);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +95,9 @@ class DetailsPanel : public QWidget {
     WordRecord recordFromBoxes() const;
     void selectOnly(int row);
     bool runsAllWords() const;
+    PreviewBoxes previewBoxes() const;
+    void playRecording(const Preview& recording);
+    void speak(const QString& markup);
 
     AppCore& core_;
     WordListPanel& list_;
@@ -104,6 +123,10 @@ class DetailsPanel : public QWidget {
     QCheckBox* loadAccurate_ = nullptr;
     QCheckBox* readSampleCn_ = nullptr;
     QCheckBox* fuzzySearch_ = nullptr;
+
+    media::ClipPlayer* player_ = nullptr;
+    QTimer* Timer1 = nullptr;
+    int stopTime_ = 0;
 
     bool tracking_ = false;
     bool modified_ = false;

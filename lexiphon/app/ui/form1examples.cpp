@@ -64,6 +64,7 @@ void Form1::manageExamples() {
 
 void Form1::setClipPlayer(std::unique_ptr<media::ClipPlayer> player) {
     clipPlayer_ = std::move(player);
+    details_->setClipPlayer(clipPlayer_.get());
 }
 
 Form3* Form1::chooser() const {
