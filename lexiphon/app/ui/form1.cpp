@@ -2,6 +2,7 @@
 
 #include "lexiphon/app/ui/detailspanel.h"
 #include "lexiphon/app/ui/form3.h"
+#include "lexiphon/app/ui/form6.h"
 #include "lexiphon/app/ui/generationpanel.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
@@ -70,6 +71,9 @@ void Form1::connectPanels() {
         connect(manage, &QPushButton::clicked, this, &Form1::manageExamples);
     }
     connect(generation_, &GenerationPanel::doClicked, this, &Form1::doClicked);
+    if (auto* setup = generation_->findChild<QPushButton*>(QStringLiteral("Command2"))) {
+        connect(setup, &QPushButton::clicked, this, &Form1::showSettings);
+    }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Form1::cancelGeneration);
     connect(generation_, &GenerationPanel::exitClicked, this, &QWidget::close);
@@ -99,12 +103,27 @@ bool Form1::startup() {
         // The run driver and its voice are made at startup, as the voices are resolved then.
         core_.generator();
     }
+    settingsDialog();
     if (wordList_->count() > 0) {
         wordList_->setCurrentRow(0);
         details_->listClick();
     }
     details_->resumeTracking();
     return true;
+}
+
+Form6& Form1::settingsDialog() {
+    if (!settingsDialog_) {
+        settingsDialog_ = new Form6(core_, this);
+    }
+    return *settingsDialog_;
+}
+
+void Form1::showSettings() {
+    Form6& dialog = settingsDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 void Form1::savecheck() {
