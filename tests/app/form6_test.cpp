@@ -1,5 +1,6 @@
 #include "lexiphon/app/ui/form6.h"
 #include "lexiphon/settings/settingsstore.h"
+#include "platform/speech/voice.h"
 #include "tests/app/form1_fixture.h"
 
 #include <QCheckBox>
@@ -113,8 +114,7 @@ TEST_F(VoiceSettings, IsMadeHiddenAtStartupAndLoadedFromTheStore) {
     EXPECT_EQ(text("Text1"), QString::fromUtf8(kPromptIDX));
     EXPECT_EQ(text("Text2"), "/voices/cn.idx");
     EXPECT_EQ(text("Text3"), QString::fromUtf8(kPromptIDXSample));
-    EXPECT_EQ(named<QTextEdit>(d, "Text5")->toPlainText(),
-              QString::fromUtf8(kDefaultWLCtext) + "\n");
+    EXPECT_EQ(named<QTextEdit>(d, "Text5")->toPlainText(), QString::fromUtf8(kDefaultWLCtext));
     EXPECT_EQ(named<QComboBox>(d, "Combo3")->itemText(named<QComboBox>(d, "Combo3")->count() - 1),
               QString::fromUtf8(kNoChineseVoice));
     EXPECT_FALSE(named<QCheckBox>(d, "Check8")->isVisible());
@@ -206,4 +206,45 @@ TEST_F(VoiceSettings, IndexButtonsFillTheirBoxesAndRecordingNeedsTheFile) {
               QStringList{QString::fromUtf8("你指定的中文索引文件不存在，请重新选择！")});
     EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("文件错误"));
     EXPECT_EQ(named<QLineEdit>(d, "Text2")->selectedText(), home.file("cn.idx"));
+}
+
+class WordFilterQuestion : public VoiceSettings, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WordFilterQuestion, AllWordsClearsOrKeepsTheMarksAsAnswered) {
+    const bool clear = GetParam();
+    start(fruits(), {{"WordSelect", "2"}});
+    Form6* d = dialog();
+    form->wordList().setCurrentRow(0);
+    for (int row = 0; row < 4; ++row) {
+        form->wordList().setLineSelected(row, row == 0 || row == 2);
+    }
+    prompts.queueAnswer(clear);
+    named<QRadioButton>(d, "Option6")->click();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records().first().text, QString::fromUtf8("是否清除所有选择标记？"));
+    EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("确认"));
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+
+    named<QRadioButton>(d, "Option7")->click();
+    EXPECT_EQ(selectedRows(), clear ? QList<int>{} : (QList<int>{0, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WordFilterQuestion, ::testing::Bool());
+
+TEST_F(VoiceSettings, TestButtonsSetTheFormatOfTheirList) {
+    start(fruits(), {{"VOICEC", QString::fromUtf8(kNoChineseVoice)}});
+    Form6* d = dialog();
+    enter(d, "Combo4", "20");
+    named<QPushButton>(d, "Command11")->click();
+    EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(20));
+
+    ASSERT_EQ(named<QComboBox>(d, "Combo3")->currentText(), QString::fromUtf8(kNoChineseVoice));
+    enter(d, "Combo5", "3");
+    named<QPushButton>(d, "Command12")->click();
+    EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(3));
+
+    named<QComboBox>(d, "Combo5")->setEditText("11kHz");
+    named<QPushButton>(d, "Command12")->click(); // typed text leaves the format
+    EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(3));
+    EXPECT_TRUE(prompts.records().isEmpty());
 }

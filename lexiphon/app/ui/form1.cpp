@@ -115,6 +115,7 @@ bool Form1::startup() {
 Form6& Form1::settingsDialog() {
     if (!settingsDialog_) {
         settingsDialog_ = new Form6(core_, this);
+        connect(settingsDialog_, &Form6::wordFilterChosen, this, &Form1::wordFilterClicked);
     }
     return *settingsDialog_;
 }
@@ -124,6 +125,28 @@ void Form1::showSettings() {
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+}
+
+void Form1::wordFilterClicked(int WordSelect) {
+    if (wordList_->guarded()) {
+        return;
+    }
+    if (WordSelect != static_cast<int>(WordFilter::All)) {
+        wordList_->listword();
+        return;
+    }
+    const bool clear =
+        core_.prompts().askYesNo(QStringLiteral("是否清除所有选择标记？"), QStringLiteral("确认"));
+    const Status marks =
+        clear ? core_.words().clearMarks() : core_.words().savecheck(wordList_->lineMarks());
+    if (!marks) {
+        core_.reportFailure(QStringLiteral("无法保存单词标记："), marks);
+    }
+    WordListPanel::Guard guard(*wordList_);
+    const int current = wordList_->currentRow();
+    for (int row = 0; row < wordList_->count(); ++row) {
+        wordList_->setLineSelected(row, row == current);
+    }
 }
 
 void Form1::savecheck() {

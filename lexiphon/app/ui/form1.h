@@ -74,6 +74,11 @@ class Form1 : public QWidget {
     Form6& settingsDialog();
     // "设置": shows the voice settings dialog without blocking this window.
     void showSettings();
+    // A word-filter option of the settings dialog: the marked or unmarked
+    // words relist the words with their stored marks; all words asks whether
+    // to clear the marks (else they are stored) and keeps only the current
+    // line selected.
+    void wordFilterClicked(int WordSelect);
     // What the chooser's "T" plays on; without one it is silent.
     void setClipPlayer(std::unique_ptr<media::ClipPlayer> player);
 

@@ -86,7 +86,7 @@ void Form6::load6() {
     chinese_->addItems(voices.chinese);
     chinese_->setCurrentIndex(voices.chineseIndex);
     words_->setPlainText(s.SLCtext);
-    wordClasses_->setPlainText(s.WLCtext + QLatin1Char('\n'));
+    wordClasses_->setPlainText(s.WLCtext);
     rootFolder_->setText(core_.settings().maindir);
     const bool examples = core_.sampleDbReady();
     rootFolder_->setEnabled(examples);
