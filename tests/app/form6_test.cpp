@@ -248,3 +248,14 @@ TEST_F(VoiceSettings, TestButtonsSetTheFormatOfTheirList) {
     EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(3));
     EXPECT_TRUE(prompts.records().isEmpty());
 }
+
+TEST_F(VoiceSettings, WithoutTheExampleDatabaseTheRootFolderIsOffAndNoLessonsOpen) {
+    start(fruits());
+    Form6* d = dialog();
+    EXPECT_FALSE(named<QLineEdit>(d, "Text4")->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(d, "Command8")->isEnabled());
+    named<QPushButton>(d, "Command10")->click();
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QString::fromUtf8("当前目录下未发现例句库:sample.db")});
+    EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("无例句库"));
+}

@@ -85,6 +85,9 @@ void Form6::load6() {
     chinese_->clear();
     chinese_->addItems(voices.chinese);
     chinese_->setCurrentIndex(voices.chineseIndex);
+    for (QComboBox* formats : {englishFormat_, chineseFormat_}) {
+        formats->lineEdit()->home(false);
+    }
     words_->setPlainText(s.SLCtext);
     wordClasses_->setPlainText(s.WLCtext);
     rootFolder_->setText(core_.settings().maindir);
