@@ -43,6 +43,16 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w) {
     return place(new QLabel(text, parent), x, y, w, 20);
 }
 
+void closingWindow(QWidget* w, const char* name, const QString& title, int widthTwips,
+                   int heightTwips) {
+    w->setObjectName(name);
+    w->setWindowTitle(title);
+    w->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                      Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setFixedSize(widthTwips / 15, heightTwips / 15 - 30);
+}
+
 void enableAll(std::initializer_list<QWidget*> widgets, bool on) {
     for (QWidget* w : widgets) {
         w->setEnabled(on);

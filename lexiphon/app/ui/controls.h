@@ -26,6 +26,11 @@ QTextEdit* box(QWidget* parent, const char* name, int x, int y, int w, int h,
                const QString& tip = QString());
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int w);
 
+// A window of its own that closing destroys: fixed border, no minimize or
+// maximize button, its size given in twips (15 per pixel, title bar included).
+void closingWindow(QWidget* w, const char* name, const QString& title, int widthTwips,
+                   int heightTwips);
+
 // Sets a list of controls enabled or disabled.
 void enableAll(std::initializer_list<QWidget*> widgets, bool on);
 

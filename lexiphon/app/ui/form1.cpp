@@ -2,6 +2,7 @@
 
 #include "lexiphon/app/ui/detailspanel.h"
 #include "lexiphon/app/ui/form3.h"
+#include "lexiphon/app/ui/form6.h"
 #include "lexiphon/app/ui/generationpanel.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
@@ -70,6 +71,9 @@ void Form1::connectPanels() {
         connect(manage, &QPushButton::clicked, this, &Form1::manageExamples);
     }
     connect(generation_, &GenerationPanel::doClicked, this, &Form1::doClicked);
+    if (auto* setup = generation_->findChild<QPushButton*>(QStringLiteral("Command2"))) {
+        connect(setup, &QPushButton::clicked, this, &Form1::showSettings);
+    }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Form1::cancelGeneration);
     connect(generation_, &GenerationPanel::exitClicked, this, &QWidget::close);
@@ -99,12 +103,50 @@ bool Form1::startup() {
         // The run driver and its voice are made at startup, as the voices are resolved then.
         core_.generator();
     }
+    settingsDialog();
     if (wordList_->count() > 0) {
         wordList_->setCurrentRow(0);
         details_->listClick();
     }
     details_->resumeTracking();
     return true;
+}
+
+Form6& Form1::settingsDialog() {
+    if (!settingsDialog_) {
+        settingsDialog_ = new Form6(core_, this);
+        connect(settingsDialog_, &Form6::wordFilterChosen, this, &Form1::wordFilterClicked);
+    }
+    return *settingsDialog_;
+}
+
+void Form1::showSettings() {
+    Form6& dialog = settingsDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void Form1::wordFilterClicked(int WordSelect) {
+    if (wordList_->guarded()) {
+        return;
+    }
+    if (WordSelect != static_cast<int>(WordFilter::All)) {
+        wordList_->listword();
+        return;
+    }
+    const bool clear =
+        core_.prompts().askYesNo(QStringLiteral("是否清除所有选择标记？"), QStringLiteral("确认"));
+    const Status marks =
+        clear ? core_.words().clearMarks() : core_.words().savecheck(wordList_->lineMarks());
+    if (!marks) {
+        core_.reportFailure(QStringLiteral("无法保存单词标记："), marks);
+    }
+    WordListPanel::Guard guard(*wordList_);
+    const int current = wordList_->currentRow();
+    for (int row = 0; row < wordList_->count(); ++row) {
+        wordList_->setLineSelected(row, row == current);
+    }
 }
 
 void Form1::savecheck() {

@@ -11,6 +11,7 @@
 class BackgroundRun;
 class DetailsPanel;
 class Form3;
+class Form6;
 class GenerationObserver;
 class GenerationPanel;
 class QTimer;
@@ -69,6 +70,15 @@ class Form1 : public QWidget {
     void chooseExample(examples::ChooserMode mode);
     // The open example chooser, null while none is open.
     Form3* chooser() const;
+    // The voice settings dialog, made anew from the store when it was closed.
+    Form6& settingsDialog();
+    // "设置": shows the voice settings dialog without blocking this window.
+    void showSettings();
+    // A word-filter option of the settings dialog: the marked or unmarked
+    // words relist the words with their stored marks; all words asks whether
+    // to clear the marks (else they are stored) and keeps only the current
+    // line selected.
+    void wordFilterClicked(int WordSelect);
     // What the chooser's "T" plays on; without one it is silent.
     void setClipPlayer(std::unique_ptr<media::ClipPlayer> player);
 
@@ -102,4 +112,5 @@ class Form1 : public QWidget {
     std::unique_ptr<BackgroundRun> run_;
     std::unique_ptr<media::ClipPlayer> clipPlayer_;
     QPointer<Form3> chooser_;
+    QPointer<Form6> settingsDialog_;
 };

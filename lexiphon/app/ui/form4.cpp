@@ -32,12 +32,7 @@ void fillList(QListWidget* list, const QList<LessonLine>& lines, int select) {
 // neither minimize nor maximize button.
 Form4::Form4(SampleDb& db, Prompts& prompts, QWidget* parent)
     : QWidget(parent), split_(db, prompts) {
-    setObjectName("Form4");
-    setWindowTitle(QStringLiteral("例句搜索课文"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(7980 / 15, 4875 / 15 - 30);
+    controls::closingWindow(this, "Form4", QStringLiteral("例句搜索课文"), 7980, 4875);
 
     auto* frame =
         controls::place(new QGroupBox(QStringLiteral("例句搜索课文选择"), this), 8, 4, 516, 284);

@@ -1,0 +1,175 @@
+// What the voice settings dialog's controls do besides holding a value.
+#include "lexiphon/app/ui/form4.h"
+#include "lexiphon/app/ui/form6.h"
+
+#include "lexiphon/app/appcore.h"
+#include "lexiphon/examples/examplemanager.h"
+#include "lexiphon/settings/dialogvalues.h"
+#include "lexiphon/settings/settingvalues.h"
+#include "platform/prompts/prompts.h"
+#include "platform/speech/voice.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTextEdit>
+#include <mutex>
+
+namespace {
+
+const QString kIndexFilter = QStringLiteral("All Files (*.*);;Word Index Files(*.idx)");
+
+} // namespace
+
+void Form6::connectControls() {
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        const QByteArray value = it.key().toLatin1();
+        auto changed = [this, value] { follow(value.constData(), controlText(value)); };
+        auto stored = [this, value] { storeAtOnce(value.constData(), controlText(value)); };
+        if (auto* c = qobject_cast<QCheckBox*>(it.value())) {
+            connect(c, &QCheckBox::toggled, this, changed);
+            connect(c, &QCheckBox::toggled, this, stored);
+        } else if (auto* s = qobject_cast<QSlider*>(it.value())) {
+            connect(s, &QSlider::valueChanged, this, changed);
+            connect(s, &QSlider::valueChanged, this, stored);
+        } else if (auto* l = qobject_cast<QComboBox*>(it.value())) {
+            connect(l, &QComboBox::currentIndexChanged, this, changed);
+        } else if (auto* e = qobject_cast<QLineEdit*>(it.value())) {
+            connect(e, &QLineEdit::textChanged, this, changed);
+        }
+    }
+    for (const char* value : {"WordTimes", "LetterTimes", "SampleTimes", "MeanTimes"}) {
+        auto* e = static_cast<QLineEdit*>(controls_.value(value));
+        connect(e, &QLineEdit::textChanged, this, [e](const QString& text) {
+            if (correctedCount(text) != text) {
+                e->setText(correctedCount(text));
+            }
+        });
+    }
+    for (auto it = options_.cbegin(); it != options_.cend(); ++it) {
+        const QByteArray value = it.key().toLatin1();
+        connect(it.value(), &QButtonGroup::idToggled, this, [this, value](int id, bool on) {
+            if (on) {
+                follow(value.constData(), QString::number(id));
+            }
+        });
+    }
+    connect(options_.value("WordSelect"), &QButtonGroup::idClicked, this, &Form6::wordFilterChosen);
+    connect(words_, &QTextEdit::textChanged, this, [this] {
+        // While the box is edited an entry needs two characters after its "=".
+        core_.settings().SLCtext = words_->toPlainText();
+        core_.settings().SLCtable = parselist(words_->toPlainText(), ListKind::SLC, 2);
+    });
+    connect(wordClasses_, &QTextEdit::textChanged, this,
+            [this] { core_.settings().WLCtext = wordClasses_->toPlainText(); });
+}
+
+void Form6::connectActions() {
+    auto clicked = [this](const char* name, auto&& action) {
+        connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this, action);
+    };
+    auto box = [this](const char* value) { return static_cast<QLineEdit*>(controls_[value]); };
+    clicked("Command1", [this] { ok(); });
+    clicked("Command11", [this] { testEnglish(); });
+    clicked("Command12", [this] { testChinese(); });
+    clicked("Command2", [this, box] { chooseIndex(box("IDX")); });
+    clicked("Command3", [this, box] { chooseIndex(box("IDXCN")); });
+    clicked("Command6", [this, box] { chooseIndex(box("IDXSample")); });
+    clicked("Command8", [this] { chooseRootFolder(); });
+    clicked("Command5", [this, box] {
+        record(box("IDX"), QStringLiteral("你指定的英语索引文件不存在，请重新选择！"));
+    });
+    clicked("Command4", [this, box] {
+        record(box("IDXCN"), QStringLiteral("你指定的中文索引文件不存在，请重新选择！"));
+    });
+    clicked("Command7", [this, box] {
+        record(box("IDXSample"), QStringLiteral("你指定的例句索引文件不存在，请重新选择！"));
+    });
+    clicked("Command10", [this] { openLessonFilter(core_.samples(), core_.prompts(), this); });
+    clicked("Command9", [this] {
+        examples::startExampleManager({}, QCoreApplication::applicationDirPath(),
+                                      core_.programFolder(), core_.prompts());
+    });
+    connect(static_cast<QCheckBox*>(controls_.value("SplitSampleRapid")), &QCheckBox::toggled, this,
+            &Form6::fastClipping);
+    for (const char* hover : {"Check8", "Label21", "Frame5"}) {
+        findChild<QWidget*>(QLatin1String(hover))->installEventFilter(this);
+    }
+}
+
+bool Form6::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        // Over the fast-clipping box the note shows; over the frame it goes.
+        warning_->setVisible(watched->objectName() != QLatin1String("Frame5"));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form6::setaudioformat(int lang) {
+    const QComboBox* list = lang == 1 ? englishFormat_ : chineseFormat_;
+    if (list->currentIndex() < 0 || list->currentText() != list->itemText(list->currentIndex())) {
+        return;
+    }
+    core_.voice().setOutputFormatType(list->currentData().toInt());
+}
+
+void Form6::testEnglish() {
+    setaudioformat(1);
+    static_cast<void>(core_.voice().speak(formatTestMarkup(
+        english_->currentText(), QStringLiteral("This is a message for audio format test."))));
+}
+
+void Form6::testChinese() {
+    setaudioformat(2);
+    if (chinese_->currentText() == QLatin1String(kNoChineseVoice)) {
+        return;
+    }
+    static_cast<void>(core_.voice().speak(
+        formatTestMarkup(chinese_->currentText(), QStringLiteral("语音音频格式测试。"))));
+}
+
+void Form6::chooseIndex(QLineEdit* box) {
+    const QString path = dialogs_.open(kIndexFilter);
+    if (!path.isEmpty()) {
+        box->setText(path);
+    }
+}
+
+void Form6::chooseRootFolder() {
+    const QString folder = folderBrowser_();
+    if (!folder.isEmpty()) {
+        rootFolder_->setText(folder.left(260));
+    }
+}
+
+// The add-voice dialog opens once the index file is there.
+void Form6::record(QLineEdit* box, const QString& missing) {
+    if (QFileInfo(box->text()).isFile()) {
+        return;
+    }
+    core_.prompts().message(missing, QStringLiteral("文件错误"));
+    box->selectAll();
+    box->setFocus();
+}
+
+void Form6::fastClipping(bool on) {
+    if (loading_) {
+        return;
+    }
+    if (on) {
+        if (isVisible()) {
+            warning_->hide();
+        }
+        return;
+    }
+    SampleCache& cache = core_.generator().sampleCache();
+    const std::lock_guard<std::mutex> hold(cache.lock());
+    cache.clear();
+}

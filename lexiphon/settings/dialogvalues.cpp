@@ -1,0 +1,47 @@
+#include "lexiphon/settings/dialogvalues.h"
+
+#include "lexiphon/settings/settingvalues.h"
+
+#include <array>
+
+namespace {
+
+const std::array<const char*, 22> kOkOrder = {
+    "VOICE1",          "VOICEC",          "IDX",
+    "IDXCN",           "IDXSample",       "EnAudioFormat",
+    "CnAudioFormat",   "WordTimes",       "LetterTimes",
+    "SampleTimes",     "MeanTimes",       "WordSpaceTime",
+    "SampleSpaceTime", "MeanSpaceTime",   "LetterSpaceTime",
+    "Delaytime",       "MeancnSpacetime", "Mp3Rate",
+    "Sequence",        "WordSelect",      "WLCtext",
+    "SLCtext"};
+
+} // namespace
+
+std::span<const char* const> okStoredValues() {
+    return kOkOrder;
+}
+
+QString correctedCount(const QString& text) {
+    return leadingInteger(text) < 1 ? QStringLiteral("1") : text;
+}
+
+Status storeDialogValues(SettingsStore& store, Settings& s,
+                         const std::function<QString(const QString& name)>& textOf) {
+    Status first = Status::success();
+    for (const char* name : okStoredValues()) {
+        const QString value = QLatin1String(name);
+        const StoreResult r = storeAsControl(store, value, textOf(value));
+        if (r.ok) {
+            applyStoredText(*findSettingValue(value), r.stored, s);
+        } else if (first) {
+            first = Failure{r.error};
+        }
+    }
+    s.WLCtable = parselist(s.WLCtext, ListKind::WLC);
+    return first;
+}
+
+QString formatTestMarkup(const QString& voiceName, const QString& text) {
+    return QStringLiteral("<voice required=\"name=%1\">%2").arg(voiceName.trimmed(), text);
+}

@@ -1,0 +1,261 @@
+#include "lexiphon/app/ui/form6.h"
+#include "lexiphon/settings/settingsstore.h"
+#include "platform/speech/voice.h"
+#include "tests/app/form1_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTextEdit>
+
+namespace {
+
+// Puts the text into the control as a user would: typed, picked or clicked.
+void enter(QWidget* dialog, const char* control, const QString& text) {
+    QWidget* w = named<QWidget>(dialog, control);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->setPlainText(text);
+    } else if (auto* l = qobject_cast<QComboBox*>(w)) {
+        l->setCurrentIndex(text.toInt());
+    } else if (auto* s = qobject_cast<QSlider*>(w)) {
+        s->setValue(text.toInt());
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        c->setChecked(text == QLatin1String("1"));
+    } else if (auto* o = qobject_cast<QRadioButton*>(w)) {
+        o->click();
+    }
+}
+
+class VoiceSettings : public Form1Fixture {
+  protected:
+    Form6* dialog() { return &form->settingsDialog(); }
+    QString stored(const char* value) const {
+        return core->store().readreg(QLatin1String(value)).value_or(QStringLiteral("<missing>"));
+    }
+    QString text(const char* box) { return named<QLineEdit>(dialog(), box)->text(); }
+    void closeAndReopen() {
+        QPointer<Form6> old = dialog();
+        old->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(old);
+        named<QPushButton>(form.get(), "Command2")->click();
+    }
+};
+
+struct OkCase {
+    const char* control;
+    const char* value;
+    const char* typed;
+    const char* stored;
+};
+
+// "确 定" stores each control's value as shown, a few after correcting it.
+const OkCase kOkCases[] = {
+    {"Text1", "IDX", "/voices/en.idx", "/voices/en.idx"},
+    {"Text2", "IDXCN", "/voices/cn.idx", "/voices/cn.idx"},
+    {"Text3", "IDXSample", "/voices/ex.idx", "/voices/ex.idx"},
+    {"Combo4", "EnAudioFormat", "20", "20"},
+    {"Combo5", "CnAudioFormat", "3", "3"},
+    {"Text6", "WordTimes", "3", "3"},
+    {"Text7", "LetterTimes", "2", "2"},
+    {"Text8", "SampleTimes", "4", "4"},
+    {"Text9", "MeanTimes", "9", "9"},
+    {"Text10", "WordSpaceTime", "1.5", "1.5"},
+    {"Text11", "SampleSpaceTime", "3", "3"},
+    {"Text13", "MeanSpaceTime", "0.5", "0.5"},
+    {"Text12", "LetterSpaceTime", "2", "2"},
+    {"Text14", "Delaytime", "-1", "1"},
+    {"Text16", "MeancnSpacetime", "4", "4"},
+    {"Combo2", "Mp3Rate", "6", "6"},
+    {"Option5", "Sequence", "", "5"},
+    {"Option7", "WordSelect", "", "2"},
+    {"Text5", "WLCtext", "n.=名词", "n.=名词;"},
+    {"Text15", "SLCtext", "  ", "sb.=somebody;sth.=something;swh.=somewhere;"},
+};
+
+} // namespace
+
+TEST_F(VoiceSettings, IsMadeHiddenAtStartupAndLoadedFromTheStore) {
+    start(fruits(), {{"EnTTSRate", "-5"},
+                     {"EnAudioFormat", "40"},
+                     {"CnAudioFormat", "7"},
+                     {"WordTimes", "3"},
+                     {"SampleSpaceTime", "2.5"},
+                     {"NoSampleLRC", "1"},
+                     {"Sequence", "2"},
+                     {"Mp3Rate", "5"},
+                     {"IDXCN", "/voices/cn.idx"}});
+    Form6* d = dialog();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("语音设置"));
+    EXPECT_EQ(d->width(), 665);
+    EXPECT_EQ(named<QSlider>(d, "Slider1")->value(), -5);
+    EXPECT_EQ(named<QComboBox>(d, "Combo4")->currentIndex(), 14);
+    EXPECT_EQ(named<QComboBox>(d, "Combo4")->currentText(), "16kHz16BitMono");
+    EXPECT_EQ(named<QComboBox>(d, "Combo5")->currentIndex(), 7);
+    EXPECT_EQ(named<QComboBox>(d, "Combo2")->currentIndex(), 5);
+    EXPECT_EQ(text("Text6"), "3");
+    EXPECT_EQ(text("Text7"), "1");
+    EXPECT_EQ(text("Text11"), "2.5");
+    EXPECT_EQ(text("Text14"), "1");
+    EXPECT_TRUE(named<QCheckBox>(d, "Check1")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(d, "Check2")->isChecked());
+    EXPECT_TRUE(named<QRadioButton>(d, "Option2")->isChecked());
+    EXPECT_TRUE(named<QRadioButton>(d, "Option6")->isChecked());
+    EXPECT_EQ(text("Text1"), QString::fromUtf8(kPromptIDX));
+    EXPECT_EQ(text("Text2"), "/voices/cn.idx");
+    EXPECT_EQ(text("Text3"), QString::fromUtf8(kPromptIDXSample));
+    EXPECT_EQ(named<QTextEdit>(d, "Text5")->toPlainText(), QString::fromUtf8(kDefaultWLCtext));
+    EXPECT_EQ(named<QComboBox>(d, "Combo3")->itemText(named<QComboBox>(d, "Combo3")->count() - 1),
+              QString::fromUtf8(kNoChineseVoice));
+    EXPECT_FALSE(named<QCheckBox>(d, "Check8")->isVisible());
+    EXPECT_EQ(core->settings().EnAudioFormat, 14);
+    EXPECT_EQ(stored("CheckFile"), "<missing>"); // loading writes nothing
+
+    named<QPushButton>(form.get(), "Command2")->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(VoiceSettings, OkStoresEveryValueInItsStoredFormAndHides) {
+    start(fruits());
+    Form6* d = dialog();
+    d->show();
+    for (const OkCase& c : kOkCases) {
+        enter(d, c.control, QString::fromUtf8(c.typed));
+    }
+    EXPECT_EQ(stored("IDXCN"), "<missing>");  // boxes wait for OK
+    EXPECT_EQ(core->settings().WordTimes, 3); // while the live settings follow at once
+    named<QPushButton>(d, "Command1")->click();
+    for (const OkCase& c : kOkCases) {
+        EXPECT_EQ(stored(c.value), QString::fromUtf8(c.stored)) << c.value;
+    }
+    EXPECT_EQ(core->settings().Delaytime, 1);
+    EXPECT_EQ(core->settings().Sequence, 5);
+    EXPECT_EQ(stored("VOICE1"), named<QComboBox>(d, "Combo1")->currentText().trimmed());
+    EXPECT_EQ(stored("VOICEC"), named<QComboBox>(d, "Combo3")->currentText().trimmed());
+    EXPECT_EQ(text("Text14"), "1");
+    EXPECT_EQ(named<QTextEdit>(d, "Text5")->toPlainText(), QString::fromUtf8("n.=名词;"));
+    EXPECT_EQ(core->settings().WLCtable,
+              (SubstitutionTable{{"n.", QString::fromUtf8("。名词。")}}));
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(VoiceSettings, ChecksAndSlidersAreStoredAtOnceAndCloseDropsTheRest) {
+    start(fruits());
+    Form6* d = dialog();
+    named<QPushButton>(form.get(), "Command2")->click();
+    enter(d, "Check9", "1");
+    enter(d, "Slider2", "7");
+    enter(d, "Option1", "");
+    EXPECT_EQ(stored("ArrowKey"), "1");
+    EXPECT_EQ(stored("ChTTSRate"), "7");
+    EXPECT_EQ(core->settings().Sequence, 1);
+
+    closeAndReopen();
+    d = dialog();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(named<QRadioButton>(d, "Option4")->isChecked());
+    EXPECT_EQ(core->settings().Sequence, 4);
+    EXPECT_TRUE(named<QCheckBox>(d, "Check9")->isChecked());
+    EXPECT_EQ(named<QSlider>(d, "Slider2")->value(), 7);
+}
+
+TEST_F(VoiceSettings, BoxesCorrectTheirTextWhileTyped) {
+    start(fruits());
+    Form6* d = dialog();
+    enter(d, "Text8", "");
+    EXPECT_EQ(text("Text8"), "1");
+    enter(d, "Text8", "0");
+    EXPECT_EQ(text("Text8"), "1");
+    enter(d, "Text14", "0");
+    EXPECT_EQ(text("Text14"), "0"); // corrected by OK only
+
+    enter(d, "Text15", "x=ab;y=c;");
+    EXPECT_EQ(core->settings().SLCtable, (SubstitutionTable{{"x", "ab"}}));
+    enter(d, "Text15", "x=a;");
+    EXPECT_TRUE(core->settings().SLCtable.isEmpty());
+}
+
+TEST_F(VoiceSettings, IndexButtonsFillTheirBoxesAndRecordingNeedsTheFile) {
+    start(fruits());
+    Form6* d = dialog();
+    QString filter;
+    d->fileDialogs().open = [&filter, this](const QString& f) {
+        filter = f;
+        return home.file("cn.idx");
+    };
+    named<QPushButton>(d, "Command3")->click();
+    EXPECT_EQ(text("Text2"), home.file("cn.idx"));
+    EXPECT_EQ(filter.section(";;", 1, 1), "Word Index Files(*.idx)");
+    d->fileDialogs().open = [](const QString&) { return QString(); };
+    named<QPushButton>(d, "Command2")->click();
+    EXPECT_EQ(text("Text1"), QString::fromUtf8(kPromptIDX));
+
+    named<QPushButton>(d, "Command4")->click();
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QString::fromUtf8("你指定的中文索引文件不存在，请重新选择！")});
+    EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("文件错误"));
+    EXPECT_EQ(named<QLineEdit>(d, "Text2")->selectedText(), home.file("cn.idx"));
+}
+
+class WordFilterQuestion : public VoiceSettings, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WordFilterQuestion, AllWordsClearsOrKeepsTheMarksAsAnswered) {
+    const bool clear = GetParam();
+    start(fruits(), {{"WordSelect", "2"}});
+    Form6* d = dialog();
+    form->wordList().setCurrentRow(0);
+    for (int row = 0; row < 4; ++row) {
+        form->wordList().setLineSelected(row, row == 0 || row == 2);
+    }
+    prompts.queueAnswer(clear);
+    named<QRadioButton>(d, "Option6")->click();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records().first().text, QString::fromUtf8("是否清除所有选择标记？"));
+    EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("确认"));
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+
+    named<QRadioButton>(d, "Option7")->click();
+    EXPECT_EQ(selectedRows(), clear ? QList<int>{} : (QList<int>{0, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WordFilterQuestion, ::testing::Bool());
+
+TEST_F(VoiceSettings, TestButtonsSetTheFormatOfTheirList) {
+    start(fruits(), {{"VOICEC", QString::fromUtf8(kNoChineseVoice)}});
+    Form6* d = dialog();
+    enter(d, "Combo4", "20");
+    named<QPushButton>(d, "Command11")->click();
+    EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(20));
+
+    ASSERT_EQ(named<QComboBox>(d, "Combo3")->currentText(), QString::fromUtf8(kNoChineseVoice));
+    enter(d, "Combo5", "3");
+    named<QPushButton>(d, "Command12")->click();
+    EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(3));
+
+    named<QComboBox>(d, "Combo5")->setEditText("11kHz");
+    named<QPushButton>(d, "Command12")->click(); // typed text leaves the format
+    EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(3));
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(VoiceSettings, WithoutTheExampleDatabaseTheRootFolderIsOffAndNoLessonsOpen) {
+    start(fruits());
+    Form6* d = dialog();
+    EXPECT_FALSE(named<QLineEdit>(d, "Text4")->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(d, "Command8")->isEnabled());
+    named<QPushButton>(d, "Command10")->click();
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QString::fromUtf8("当前目录下未发现例句库:sample.db")});
+    EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("无例句库"));
+}
