@@ -24,12 +24,6 @@ LameResult failure(LameResult::Status status, const QString& message, int exitCo
     return LameResult{status, exitCode, message};
 }
 
-void removeOldOutput(const QString& input, const QString& output) {
-    if (QFileInfo(input).absoluteFilePath() != QFileInfo(output).absoluteFilePath()) {
-        QFile::remove(output);
-    }
-}
-
 QString lastLine(const QByteArray& text) {
     const QStringList lines = textcodec::splitLines(QString::fromLocal8Bit(text.trimmed()));
     return lines.isEmpty() ? QString() : lines.last().trimmed();
@@ -43,6 +37,12 @@ QString findLame(const QString& programFolder) {
         return local.absoluteFilePath();
     }
     return QStandardPaths::findExecutable(QStringLiteral("lame"));
+}
+
+void removeOldOutput(const QString& input, const QString& output) {
+    if (QFileInfo(input).absoluteFilePath() != QFileInfo(output).absoluteFilePath()) {
+        QFile::remove(output);
+    }
 }
 
 bool choosesLameProgram(const QString& setting) {

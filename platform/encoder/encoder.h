@@ -14,6 +14,11 @@ namespace encoder {
 // neither exists.
 QString findLame(const QString& programFolder);
 
+// Deletes an older output before an encoder writes it, so that a failed run
+// never leaves a file that could pass for its result; an output that is the
+// input itself stays.
+void removeOldOutput(const QString& input, const QString& output);
+
 // The Encoder setting: "internal" or empty for libmp3lame in the program,
 // "lame" for the lame program, or the absolute path of a lame program.
 bool choosesLameProgram(const QString& setting);

@@ -46,12 +46,6 @@ LameResult writeDecoded(const Result<QByteArray>& wav, const QString& output) {
     return writeFile(output, *wav);
 }
 
-void removeOldOutput(const QString& input, const QString& output) {
-    if (QFileInfo(input).absoluteFilePath() != QFileInfo(output).absoluteFilePath()) {
-        QFile::remove(output);
-    }
-}
-
 } // namespace
 
 LameResult InProcessEncoder::encode(const QString& bitRate, const QString& input,
