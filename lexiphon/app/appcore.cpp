@@ -9,6 +9,7 @@
 #include "platform/prompts/crossthreadprompts.h"
 #include "platform/prompts/prompts.h"
 #include "platform/speech/soundoutput.h"
+#include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
 
 #include <QFile>
@@ -64,6 +65,13 @@ speech::Voice& AppCore::voice() {
                                                  std::move(previews_));
     }
     return *voice_;
+}
+
+speech::Speaker& AppCore::speaker() {
+    if (!speaker_) {
+        speaker_ = std::make_unique<speech::Speaker>(voice());
+    }
+    return *speaker_;
 }
 
 Generator& AppCore::generator() {

@@ -20,8 +20,9 @@ namespace encoder {
 class Encoder;
 }
 namespace speech {
+class Speaker;
 class Voice;
-}
+} // namespace speech
 
 // The services of one program run, built once by each main() and passed down:
 // the program folder, the registry and settings, the word, memory-aid and
@@ -70,6 +71,9 @@ class AppCore {
     // settings' voices are resolved against the installed ones then.
     Generator& generator();
     speech::Voice& voice();
+    // Speaks the previews of the windows through voice() without holding up
+    // the window.
+    speech::Speaker& speaker();
     // The words of a run in the given run order, by WordSelect at run time.
     RowSource runRows(ListOrder order);
     // A run request over the core's databases and a copy of the settings.
@@ -98,5 +102,6 @@ class AppCore {
     // The run's prompts: a run on a worker thread asks on the core's thread.
     std::unique_ptr<CrossThreadPrompts> runPrompts_;
     std::unique_ptr<speech::Voice> voice_;
+    std::unique_ptr<speech::Speaker> speaker_;
     std::unique_ptr<Generator> generator_;
 };

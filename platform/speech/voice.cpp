@@ -181,15 +181,31 @@ Status Voice::speakToFile(const QString& markup, const QString& path, int format
 
 Status Voice::speak(const QString& markup) {
     stop();
+    const Result<QByteArray> sound = renderSound(markup, outputType_);
+    if (!sound) {
+        return Failure{sound.error()};
+    }
+    play(*sound, outputType_);
+    return Status::success();
+}
+
+Result<QByteArray> Voice::renderSound(const QString& markup, int formatType) const {
+    const auto format = formatOfType(formatType);
+    if (!format) {
+        return Failure{QStringLiteral("Unknown audio format type %1").arg(formatType)};
+    }
     const Result<Pcm> pcm = render(markup);
     if (!pcm) {
         return Failure{pcm.error()};
     }
-    if (output_) {
-        const WaveFormat format = *formatOfType(outputType_);
-        output_->play(convertPcm(*pcm, format), format);
+    return convertPcm(*pcm, *format);
+}
+
+void Voice::play(const QByteArray& sound, int formatType) {
+    const auto format = formatOfType(formatType);
+    if (output_ && format) {
+        output_->play(sound, *format);
     }
-    return Status::success();
 }
 
 void Voice::stop() {

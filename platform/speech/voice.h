@@ -44,6 +44,12 @@ class Voice {
     Status speak(const QString& markup);
     void stop();
 
+    // The two halves of speak(), for a caller that renders on another thread:
+    // the markup as samples in a format type (4..39), and those samples to the
+    // sound output, cutting the speech in progress.
+    Result<QByteArray> renderSound(const QString& markup, int formatType) const;
+    void play(const QByteArray& sound, int formatType);
+
     // The format type of the sound output; an unknown type is ignored.
     void setOutputFormatType(int formatType);
     int outputFormatType() const { return outputType_; }

@@ -1,5 +1,7 @@
 #include "lexiphon/app/ui/form6.h"
+#include "lexiphon/generation/makewav.h"
 #include "lexiphon/settings/settingsstore.h"
+#include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
 #include "tests/app/form1_fixture.h"
 
@@ -7,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -170,6 +173,35 @@ TEST_F(VoiceSettings, ChecksAndSlidersAreStoredAtOnceAndCloseDropsTheRest) {
     EXPECT_EQ(named<QSlider>(d, "Slider2")->value(), 7);
 }
 
+TEST_F(VoiceSettings, FastClippingIsStoredAtOnceAndOffForgetsTheClipCopies) {
+    start(fruits());
+    Form6* d = dialog();
+    named<QPushButton>(form.get(), "Command2")->click();
+    auto* warning = named<QWidget>(d, "Frame12");
+    const auto hover = [](QWidget* over) {
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(over, &enter);
+    };
+    hover(named<QWidget>(d, "Label21"));
+    EXPECT_TRUE(warning->isVisible());
+    hover(named<QWidget>(d, "Frame5"));
+    EXPECT_FALSE(warning->isVisible());
+
+    SampleCache& cache = core->generator().sampleCache();
+    const QString copy = home.file("tmp/clip-copy.wav");
+    writeTestWav(copy, 0.1);
+    cache.add("/lessons/1.mp3", copy);
+    hover(named<QWidget>(d, "Check8"));
+    enter(d, "Check8", "1");
+    EXPECT_EQ(stored("SplitSampleRapid"), "1");
+    EXPECT_FALSE(warning->isVisible());
+    EXPECT_EQ(cache.size(), 1);
+    enter(d, "Check8", "0");
+    EXPECT_EQ(stored("SplitSampleRapid"), "0");
+    EXPECT_EQ(cache.size(), 0);
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
 TEST_F(VoiceSettings, BoxesCorrectTheirTextWhileTyped) {
     start(fruits());
     Form6* d = dialog();
@@ -234,9 +266,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, WordFilterQuestion, ::testing::Bool());
 TEST_F(VoiceSettings, TestButtonsSetTheFormatOfTheirList) {
     start(fruits(), {{"VOICEC", QString::fromUtf8(kNoChineseVoice)}});
     Form6* d = dialog();
+    int spoken = 0;
+    QObject::connect(&core->speaker(), &speech::Speaker::spoken, [&spoken] { ++spoken; });
     enter(d, "Combo4", "20");
     named<QPushButton>(d, "Command11")->click();
     EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(20));
+    ASSERT_TRUE(waitFor(&core->speaker(), &speech::Speaker::spoken));
 
     ASSERT_EQ(named<QComboBox>(d, "Combo3")->currentText(), QString::fromUtf8(kNoChineseVoice));
     enter(d, "Combo5", "3");
@@ -247,6 +282,9 @@ TEST_F(VoiceSettings, TestButtonsSetTheFormatOfTheirList) {
     named<QPushButton>(d, "Command12")->click(); // typed text leaves the format
     EXPECT_EQ(core->voice().outputFormatType(), audioFormatType(3));
     EXPECT_TRUE(prompts.records().isEmpty());
+    // Without a Chinese voice its "T" sets the format and says nothing.
+    EXPECT_FALSE(waitFor(&core->speaker(), &speech::Speaker::spoken, 300));
+    EXPECT_EQ(spoken, 1);
 }
 
 TEST_F(VoiceSettings, WithoutTheExampleDatabaseTheRootFolderIsOffAndNoLessonsOpen) {

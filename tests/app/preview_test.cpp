@@ -1,6 +1,7 @@
 // The "T" buttons of the main window: recordings go to a player that notes
 // them, speech is rendered for real into an output that notes the sound.
 #include "lexiphon/generation/speechrender.h"
+#include "platform/speech/speaker.h"
 #include "platform/sqlite/sqlite.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/support/notingplayer.h"
@@ -164,6 +165,11 @@ TEST_P(PreviewButtons, PlayOrSpeakThePartAsARunWould) {
         break;
     }
     EXPECT_EQ(markups, spoken);
+    if (!sounds.isEmpty()) {
+        // Rendered off the window's thread: the window went on at once.
+        EXPECT_TRUE(device->sounds.isEmpty());
+        ASSERT_TRUE(waitFor(&core->speaker(), &speech::Speaker::spoken));
+    }
     EXPECT_EQ(device->sounds, sounds);
     EXPECT_EQ(device->stops > 0, !spoken.isEmpty());
     const QList<NotingClipPlayer::Played> recordings =

@@ -1,12 +1,15 @@
 // The main window's "S" and "M" buttons over a sample.db made by the test.
+#include "lexiphon/app/ui/form6.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/examples/samplefixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 
@@ -53,9 +56,22 @@ TEST_F(ExampleButtons, SearchFillsExamplesAndListsByDegreeFromTheFirstLine) {
     EXPECT_EQ(core->words().record(1)->matchclass, 1000);
 }
 
-TEST_F(ExampleButtons, ManagerStartsWithItsArgumentOrSaysWhereItLooked) {
+// The main window's "M" and the voice settings dialog's "例句管理".
+struct ManagerButton {
+    const char* name;
+    bool inDialog;
+    const char* button;
+    const char* argument;
+};
+
+class ManagerButtons : public ExampleButtons,
+                       public ::testing::WithParamInterface<ManagerButton> {};
+
+TEST_P(ManagerButtons, StartTheManagerWithTheirArgumentOrSayWhereTheyLooked) {
+    const ManagerButton& b = GetParam();
     startWithExamples({});
-    auto* manage = named<QPushButton>(form.get(), "Command19");
+    QWidget* window = b.inDialog ? static_cast<QWidget*>(&form->settingsDialog()) : form.get();
+    auto* manage = named<QPushButton>(window, b.button);
     ASSERT_TRUE(manage->isEnabled());
     {
         ScopedPath emptyPath(home.file("nowhere").toUtf8());
@@ -71,7 +87,8 @@ TEST_F(ExampleButtons, ManagerStartsWithItsArgumentOrSaysWhereItLooked) {
 
     QFile script(home.file("phrasebox"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+    script.write(
+        "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
     manage->click();
@@ -80,6 +97,39 @@ TEST_F(ExampleButtons, ManagerStartsWithItsArgumentOrSaysWhereItLooked) {
         QThread::msleep(20);
     }
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(args.readAll()), QString::fromUtf8("按例句管理"));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), QString::fromUtf8(b.argument));
     EXPECT_EQ(prompts.records().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MAndDialog, ManagerButtons,
+    ::testing::Values(ManagerButton{"MainWindow", false, "Command19", "1|按例句管理"},
+                      ManagerButton{"VoiceSettings", true, "Command9", "0|"}),
+    [](const ::testing::TestParamInfo<ManagerButton>& param) { return param.param.name; });
+
+TEST_F(ExampleButtons, TheVoiceSettingsStoreAnExistingRootFolderOnOk) {
+    startWithExamples({});
+    Form6& dialog = form->settingsDialog();
+    auto* root = named<QLineEdit>(&dialog, "Text4");
+    EXPECT_TRUE(root->isEnabled());
+    EXPECT_TRUE(named<QPushButton>(&dialog, "Command8")->isEnabled());
+    EXPECT_EQ(root->text(), core->samples().maindir());
+
+    const QString voices = home.file("voices");
+    ASSERT_TRUE(QDir().mkpath(voices));
+    struct Step {
+        QString typed;
+        QString stored;
+    };
+    // A trailing separator is dropped; a folder that does not exist changes nothing.
+    for (const Step& step : {Step{voices + "/", voices}, Step{home.file("missing"), voices}}) {
+        root->setText(step.typed);
+        named<QPushButton>(&dialog, "Command1")->click();
+        EXPECT_EQ(core->samples().maindir(), step.stored) << step.typed.toStdString();
+        EXPECT_EQ(core->settings().maindir, step.stored);
+    }
+    SampleDb reread("reread");
+    Settings read;
+    ASSERT_TRUE(reread.open(home.path(), read));
+    EXPECT_EQ(read.maindir, voices);
 }

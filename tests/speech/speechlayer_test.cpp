@@ -2,10 +2,12 @@
 #include "lexiphon/generation/speechrender.h"
 #include "platform/registry/registry.h"
 #include "platform/speech/markup.h"
+#include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
 #include "platform/wav/wavhead.h"
 #include "tests/support/testenv.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -189,6 +191,38 @@ TEST(Preview, EachSpeakCutsThePreviousOneAndUsesTheOutputFormat) {
     EXPECT_FALSE(spoken);
     EXPECT_TRUE(spoken.error().contains("Nobody"));
     EXPECT_EQ(log.calls.last(), "stop"); // the old preview is cut, nothing new plays
+}
+
+TEST(Preview, TheSpeakerRendersAwayAndOnlyTheNewestTextIsHeard) {
+    RecordingOutput::Log log;
+    speech::Voice voice(firstVoice(), std::make_unique<RecordingOutput>(&log));
+    voice.setOutputFormatType(4); // 8 kHz 8-bit mono
+    speech::Speaker speaker(voice);
+    QList<Status> results;
+    QObject::connect(&speaker, &speech::Speaker::spoken,
+                     [&results](const Status& result) { results << result; });
+
+    speaker.say(R"(<silence msec="300"/>)");
+    speaker.say(R"(<silence msec="500"/>)"); // the first is dropped
+    voice.setOutputFormatType(39);           // the format of the moment of asking counts
+    ASSERT_TRUE(waitFor(&speaker, &speech::Speaker::spoken));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0]);
+    EXPECT_EQ(log.calls, QStringList({"stop", "stop", "play"}));
+    EXPECT_EQ(log.format.sampleRate, 8000);
+    EXPECT_NEAR(log.bytes, 4000, 2);
+
+    speaker.say(R"(<voice required="name=Nobody">hi)");
+    ASSERT_TRUE(waitFor(&speaker, &speech::Speaker::spoken));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_TRUE(results[1].error().contains("Nobody"));
+    EXPECT_EQ(log.calls.last(), "stop"); // cut, and nothing new plays
+
+    speaker.say(R"(<silence msec="500"/>)");
+    speaker.say(QString()); // only cuts: what was asked is not heard
+    EXPECT_FALSE(waitFor(&speaker, &speech::Speaker::spoken, 500));
+    EXPECT_EQ(log.calls.last(), "stop");
 }
 
 TEST(Preview, WithoutASoundDeviceNothingIsReported) {

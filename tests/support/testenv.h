@@ -2,8 +2,10 @@
 
 #include "platform/result/result.h"
 
+#include <QEventLoop>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // A private program folder and registry file for one test. What a test builds
@@ -37,8 +39,23 @@ inline ::testing::AssertionResult succeeded(const Status& status) {
     }
     return ::testing::AssertionFailure() << status.error().toStdString();
 }
-template <class T> ::testing::AssertionResult succeeded(const Result<T>& result) {
+template <class T>::testing::AssertionResult succeeded(const Result<T>& result) {
     return succeeded(result ? Status::success() : Status(Failure{result.error()}));
+}
+
+// Runs the thread's events until the sender emits the signal; false when it
+// has not after the given time.
+template <class Sender, class Signal>
+bool waitFor(const Sender* sender, Signal signal, int milliseconds = 30000) {
+    QEventLoop loop;
+    bool seen = false;
+    QObject::connect(sender, signal, &loop, [&] {
+        seen = true;
+        loop.quit();
+    });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return seen;
 }
 
 // Readable QString values in test failure messages.

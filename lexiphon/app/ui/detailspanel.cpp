@@ -8,6 +8,7 @@
 #include "lexiphon/generation/speechrender.h"
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
+#include "platform/speech/speaker.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -416,13 +417,10 @@ void DetailsPanel::preview(PreviewPart part) {
 }
 
 void DetailsPanel::speak(const QString& markup) {
-    speech::Voice& voice = core_.voice();
     emit previewSpoken(markup);
-    if (markup.isEmpty()) {
-        return voice.stop();
-    }
-    // A text the voice cannot speak is not heard; there is nothing to report.
-    static_cast<void>(voice.speak(markup));
+    // Rendered off the window's thread; a text the voice cannot speak is not
+    // heard, and there is nothing to report.
+    core_.speaker().say(markup);
 }
 
 void DetailsPanel::playRecording(const Preview& recording) {

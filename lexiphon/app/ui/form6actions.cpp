@@ -7,6 +7,7 @@
 #include "lexiphon/settings/dialogvalues.h"
 #include "lexiphon/settings/settingvalues.h"
 #include "platform/prompts/prompts.h"
+#include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
 
 #include <QButtonGroup>
@@ -122,8 +123,8 @@ void Form6::setaudioformat(int lang) {
 
 void Form6::testEnglish() {
     setaudioformat(1);
-    static_cast<void>(core_.voice().speak(formatTestMarkup(
-        english_->currentText(), QStringLiteral("This is a message for audio format test."))));
+    core_.speaker().say(formatTestMarkup(
+        english_->currentText(), QStringLiteral("This is a message for audio format test.")));
 }
 
 void Form6::testChinese() {
@@ -131,8 +132,8 @@ void Form6::testChinese() {
     if (chinese_->currentText() == QLatin1String(kNoChineseVoice)) {
         return;
     }
-    static_cast<void>(core_.voice().speak(
-        formatTestMarkup(chinese_->currentText(), QStringLiteral("语音音频格式测试。"))));
+    core_.speaker().say(
+        formatTestMarkup(chinese_->currentText(), QStringLiteral("语音音频格式测试。")));
 }
 
 void Form6::chooseIndex(QLineEdit* box) {
