@@ -5,11 +5,15 @@
 #include "platform/media/deviceoutput.h"
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/registry/registry.h"
+#include "platform/version/version.h"
 
 #include <QApplication>
 #include <QScreen>
 
 int main(int argc, char** argv) {
+    if (const auto code = version::answerVersion(argc, argv, "lexiphon")) {
+        return *code;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("lexiphon");
     Registry registry;

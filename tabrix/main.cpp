@@ -1,10 +1,14 @@
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/registry/registry.h"
+#include "platform/version/version.h"
 #include "tabrix/ui/form1.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (const auto code = version::answerVersion(argc, argv, "tabrix")) {
+        return *code;
+    }
     QApplication app(argc, argv);
     Registry registry;
     MessageBoxPrompts prompts;

@@ -1,6 +1,7 @@
 // Bad input: a clear one-line error, exit status 1 (2 for usage errors) and
 // the word database left as it was.
 #include "platform/textcodec/textcodec.h"
+#include "platform/version/version.h"
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
@@ -126,6 +127,16 @@ TEST(CliStartup, MissingLettersEndTheCommand) {
     EXPECT_TRUE(r.err.startsWith("Error: Can't find lame or subdir /letter"))
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(home.file("word.db")));
+}
+
+TEST(CliStartup, VersionIsOneLineAndNeedsNoProgramFolder) {
+    TestHome home; // no letter/: a command would fail
+    const CliRun r = runCli({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("lexiphon-cli %1\n").arg(version::number()));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.file("word.db")));
+    EXPECT_TRUE(runCli({"--help"}).out.contains("--version"));
 }
 
 TEST(CliStartup, HomeOptionWinsOverTheEnvironment) {
