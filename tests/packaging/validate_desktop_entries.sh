@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Every menu entry passes desktop-file-validate, names its program in English
 # and Chinese, sits under Education;Languages; and has its icon drawn.
-#   validate_desktop_entries.sh ENTRY.desktop...   (DESKTOP_FILE_VALIDATE: the tool)
+#   validate_desktop_entries.sh PACKAGING_DIR   (DESKTOP_FILE_VALIDATE: the tool)
 set -euo pipefail
 validate=${DESKTOP_FILE_VALIDATE:-}
 if [ -z "$validate" ] || [ ! -x "$validate" ]; then
   echo "desktop-file-validate not found (Debian desktop-file-utils: scripts/install-deps)"
   exit 1
 fi
-[ $# -gt 0 ] || { echo "no desktop entries given"; exit 1; }
-icons="$(dirname "$0")/../../packaging/icons"
+entries=("$1"/desktop/*.desktop)
+[ -f "${entries[0]}" ] || { echo "no desktop entries in $1/desktop"; exit 1; }
+icons=$1/icons
 status=0
-for entry in "$@"; do
+for entry in "${entries[@]}"; do
   name=$(basename "$entry" .desktop)
   if ! report=$("$validate" "$entry" 2>&1); then
     echo "$entry: $report"
