@@ -19,8 +19,8 @@ const QString kTool = QStringLiteral("lexiphon-cli");
 
 QList<const Command*> allCommands() {
     QList<const Command*> list;
-    for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands(),
-                       exampleCommands()}) {
+    for (auto group :
+         {wordCommands(), settingCommands(), toolCommands(), lessonCommands(), exampleCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }
@@ -103,9 +103,9 @@ std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const 
     return std::nullopt;
 }
 
-bool openWords(Context& ctx) {
+bool openWords(Context& ctx, AppCore::Needs needs) {
     if (!ctx.core.words().isOpen()) {
-        if (!ctx.core.startup()) {
+        if (!ctx.core.startup(needs)) {
             return false;
         }
         ctx.core.continueNumbering();
