@@ -108,9 +108,9 @@ std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const 
     return std::nullopt;
 }
 
-bool openWords(Context& ctx) {
+bool openWords(Context& ctx, AppCore::Needs needs) {
     if (!ctx.core.words().isOpen()) {
-        if (!ctx.core.startup()) {
+        if (!ctx.core.startup(needs)) {
             return false;
         }
         ctx.core.continueNumbering();

@@ -4,6 +4,7 @@
 #include "platform/media/deviceclipplayer.h"
 #include "platform/media/deviceoutput.h"
 #include "platform/prompts/ui/messageboxprompts.h"
+#include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
 #include "platform/version/version.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("lexiphon");
+    installChineseQtTranslations(app);
     Registry registry;
     MessageBoxPrompts prompts;
     AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window,

@@ -1,4 +1,5 @@
 #include "platform/prompts/ui/messageboxprompts.h"
+#include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
 #include "platform/version/version.h"
 #include "tabrix/ui/form1.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
         return *code;
     }
     QApplication app(argc, argv);
+    installChineseQtTranslations(app);
     Registry registry;
     MessageBoxPrompts prompts;
     Form1 window(prompts, registry);
