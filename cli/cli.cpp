@@ -187,6 +187,11 @@ int run(const QStringList& arguments, Io io) {
     }
     const QString folder =
         parser.isSet(home) ? QDir(parser.value(home)).absolutePath() : folders::programFolder();
+    if (const QString old = folders::oldWordList(folder); !old.isEmpty()) {
+        io.err << kTool << ": a word list of an earlier version is at " << old
+               << "; to keep using it, move it into " << folder << " (mv \"" << old << "\" \""
+               << folder << "/\")" << Qt::endl;
+    }
     Registry registry;
     CliPrompts prompts(io.err, io.out, parser.isSet(yes));
     AppCore core(registry, prompts, folder, AppCore::Front::CommandLine);

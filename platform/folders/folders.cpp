@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -84,6 +85,25 @@ QString oldWordList(const QString& programFolder) {
         return {};
     }
     return old;
+}
+
+Status moveFile(const QString& from, const QString& to) {
+    if (QFileInfo::exists(to)) {
+        return Failure{to + QStringLiteral(" already exists")};
+    }
+    if (QFile::rename(from, to)) {
+        return Status::success();
+    }
+    QFile source(from);
+    if (!source.copy(to)) {
+        QFile::remove(to);
+        return Failure{
+            QStringLiteral("cannot copy %1 to %2: %3").arg(from, to, source.errorString())};
+    }
+    if (!QFile::remove(from)) {
+        return Failure{QStringLiteral("%1 was copied to %2 but cannot be removed").arg(from, to)};
+    }
+    return Status::success();
 }
 
 bool folderexists(const QString& path) {

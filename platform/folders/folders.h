@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,10 @@ QString letterFolder(const QString& programFolder);
 // A word list left beside the executable by an older version, when the data
 // folder is the program folder and holds none yet; empty otherwise.
 QString oldWordList(const QString& programFolder);
+
+// Moves a file to a path where none is (also to another file system): the
+// copy is complete before the original goes.
+[[nodiscard]] Status moveFile(const QString& from, const QString& to);
 
 // True when the path names an existing directory (false for a plain file).
 bool folderexists(const QString& path);

@@ -149,6 +149,25 @@ void WordListPanel::connectControls() {
     });
 }
 
+void WordListPanel::setEmptyText(const QString& text) {
+    if (!emptyText_) {
+        emptyText_ = new QLabel(list_->viewport());
+        emptyText_->setObjectName("EmptyListText");
+        emptyText_->setWordWrap(true);
+        emptyText_->setAlignment(Qt::AlignCenter);
+        emptyText_->setStyleSheet(QStringLiteral("color: gray;"));
+        emptyText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const auto follow = [this] { emptyText_->setVisible(list_->count() == 0); };
+        // The text is the context: the list's model outlives it when the list goes.
+        connect(list_->model(), &QAbstractItemModel::rowsInserted, emptyText_, follow);
+        connect(list_->model(), &QAbstractItemModel::rowsRemoved, emptyText_, follow);
+        connect(list_->model(), &QAbstractItemModel::modelReset, emptyText_, follow);
+    }
+    emptyText_->setText(text);
+    emptyText_->setGeometry(list_->viewport()->rect().adjusted(8, 8, -8, -8));
+    emptyText_->setVisible(list_->count() == 0);
+}
+
 void WordListPanel::startup() {
     const Settings& s = core_.settings();
     fadeMeaning_->setChecked(s.DispMouseDelay);
