@@ -52,7 +52,9 @@ Status writeWhole(const QString& path, const QByteArray& bytes) {
     if (!out.open(QIODevice::WriteOnly)) {
         return Failure{out.errorString()};
     }
-    if (out.write(bytes) != bytes.size()) {
+    // The last buffered bytes go out at flush; a short write there (a full
+    // disk) is not seen by commit().
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
         const QString why = out.errorString();
         out.cancelWriting();
         return Failure{why};
