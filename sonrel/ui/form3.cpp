@@ -29,9 +29,9 @@ VoiceRow voiceRow(QGroupBox* frame, const char* labelName, const char* tagName,
                   const char* listName) {
     VoiceRow row;
     row.label = ui::label(frame, kReplaceWith, labelName, 12, 26, 120);
-    row.tag = ui::line(frame, tagName, 28, 26, 46);
+    row.tag = ui::line(frame, tagName, 27, 26, 38);
     row.tag->setMaxLength(kMaxTag);
-    row.list = ui::place(new QComboBox(frame), 134, 26, 186, 24);
+    row.list = ui::place(new QComboBox(frame), 124, 26, 226, 24);
     row.list->setObjectName(QString::fromLatin1(listName));
     return row;
 }
@@ -49,29 +49,29 @@ Form3::Form3(Prompts& prompts, Registry& registry, const VoiceList& voices, QWid
     setObjectName(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("对话语音设置"));
-    setFixedSize(400, 446);
+    setFixedSize(440, 446);
     buildVoiceFrames();
     buildOptions();
-    Command1 = ui::button(this, QStringLiteral("确　定"), "Command1", 150, 404, 100, 32);
+    Command1 = ui::button(this, QStringLiteral("确　定"), "Command1", 170, 404, 100, 32);
     connectControls();
     load(voices);
 }
 
 void Form3::buildVoiceFrames() {
-    auto* frame1 = ui::frame(this, QStringLiteral("替代语音1（默认英语语音）"), 8, 8, 384, 64);
+    auto* frame1 = ui::frame(this, QStringLiteral("替代语音1（默认英语语音）"), 8, 8, 424, 64);
     const VoiceRow row1 = voiceRow(frame1, "Label1", "Text1", "Combo1");
     Label1 = row1.label, Text1 = row1.tag, Combo1 = row1.list;
     Text1->setText(QStringLiteral("<E>"));
-    Check3 = ui::check(frame1, QStringLiteral("静音"), "Check3", 326, 26, 54);
+    Check3 = ui::check(frame1, QStringLiteral("静音"), "Check3", 360, 26, 54);
 
-    auto* frame2 = ui::frame(this, QStringLiteral("替代语音2"), 8, 78, 384, 64);
+    auto* frame2 = ui::frame(this, QStringLiteral("替代语音2"), 8, 78, 424, 64);
     const VoiceRow row2 = voiceRow(frame2, "Label2", "Text2", "Combo2");
     Label2 = row2.label, Text2 = row2.tag, Combo2 = row2.list;
     Text2->setText(QStringLiteral("<K>"));
-    Check4 = ui::check(frame2, QStringLiteral("静音"), "Check4", 326, 26, 54);
+    Check4 = ui::check(frame2, QStringLiteral("静音"), "Check4", 360, 26, 54);
 
     auto* frame3 =
-        ui::frame(this, QStringLiteral("中文语音(用于智能识别时朗读中文语音)"), 8, 148, 384, 64);
+        ui::frame(this, QStringLiteral("中文语音(用于智能识别时朗读中文语音)"), 8, 148, 424, 64);
     const VoiceRow row3 = voiceRow(frame3, "Label6", "Text4", "Combo3");
     Label6 = row3.label, Text4 = row3.tag, Combo3 = row3.list;
     Text4->setText(QStringLiteral("<C>"));
@@ -79,7 +79,7 @@ void Form3::buildVoiceFrames() {
 }
 
 void Form3::buildOptions() {
-    auto* frame = ui::frame(this, QStringLiteral("语音替换方式"), 8, 218, 384, 84);
+    auto* frame = ui::frame(this, QStringLiteral("语音替换方式"), 8, 218, 424, 84);
     const auto option = [frame](const QString& text, const char* name, int x, int y, int w) {
         auto* button = ui::place(new QRadioButton(text, frame), x, y, w, 24);
         button->setObjectName(QString::fromLatin1(name));
@@ -93,10 +93,10 @@ void Form3::buildOptions() {
 
     Check5 = ui::check(this, QStringLiteral("不朗读[]中的内容"), "Check5", 16, 306, 180);
     Check5->setChecked(true);
-    Check1 = ui::check(this, QStringLiteral("切换语音前停顿"), "Check1", 210, 306, 180);
+    Check1 = ui::check(this, QStringLiteral("切换语音前停顿"), "Check1", 230, 306, 180);
     Check1->setChecked(true);
 
-    auto* first = ui::frame(this, QStringLiteral("句子首词真人发音"), 8, 336, 384, 60);
+    auto* first = ui::frame(this, QStringLiteral("句子首词真人发音"), 8, 336, 424, 60);
     Check2 = ui::check(first, QStringLiteral("句子首词真人发音"), "Check2", 12, 26, 160);
     Label3 = ui::label(first, QStringLiteral("单词分割符："), "Label3", 190, 26, 96);
     Text3 = ui::line(first, "Text3", 288, 26, 30);
