@@ -49,6 +49,14 @@ QString flagText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+bool reportStored(const Status& status, Prompts& prompts) {
+    if (!status) {
+        prompts.message(QStringLiteral("设置未能保存：") + status.error(), QStringLiteral("有错误"),
+                        Prompts::Icon::Critical);
+    }
+    return status.ok();
+}
+
 int speakTimesValue(const QString& text) {
     const QString t = text.trimmed();
     qsizetype digits = 0;

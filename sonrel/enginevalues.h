@@ -45,6 +45,10 @@ MainValues readMainValues(const Registry& registry);
 
 QString flagText(bool on); // "1" / "0"
 
+// A window's report of a value it could not store: says why (title
+// "有错误"). True when the value was stored.
+bool reportStored(const Status& status, Prompts& prompts);
+
 // The reading-times box: its numeric value (the leading digits, 0 for none).
 int speakTimesValue(const QString& text);
 // True when the box's text is stored as SpeakTimes: a value above 0 and below 6.

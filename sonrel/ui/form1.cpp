@@ -142,11 +142,7 @@ void Form1::connectControls() {
 }
 
 bool Form1::stored(const Status& status) {
-    if (!status) {
-        prompts_.message(QStringLiteral("设置未能保存：") + status.error(),
-                         QStringLiteral("有错误"), Prompts::Icon::Critical);
-    }
-    return status.ok();
+    return reportStored(status, prompts_);
 }
 
 bool Form1::warnIfBothOff() {

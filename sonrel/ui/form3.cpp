@@ -233,9 +233,7 @@ void Form3::Command1_Click() {
     if (d.FirstRealStr.isEmpty()) {
         Text3->setText(QStringLiteral(" "));
     }
-    if (const Status st = storeDialogVoice(registry_, d); !st) {
-        prompts_.message(QStringLiteral("设置未能保存：") + st.error(), QStringLiteral("有错误"),
-                         Prompts::Icon::Critical);
+    if (!reportStored(storeDialogVoice(registry_, d), prompts_)) {
         return;
     }
     close();

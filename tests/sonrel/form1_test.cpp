@@ -187,3 +187,24 @@ TEST_F(Form1Test, ClosingWarnsWhenBothAreOffAndStoresNoIndexFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Form1Unstored, AValueThatCannotBeStoredIsReported) {
+    TestHome home;
+    QFile plain(home.file("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    // The registry's folder is a plain file: no write can succeed.
+    Registry registry(home.file("plain/registry.ini"));
+    ScriptedPrompts prompts;
+    sonrel::Form1 f(prompts, registry, someVoices());
+    EXPECT_TRUE(f.Check1->isChecked());     // the defaults show
+    ASSERT_EQ(prompts.records().size(), 1); // the start's voice was not stored
+    EXPECT_TRUE(prompts.records().first().text.startsWith(QString::fromUtf8("设置未能保存：")));
+    EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("有错误"));
+    f.Check2->click();
+    EXPECT_EQ(prompts.records().size(), 2);
+}
+
+} // namespace

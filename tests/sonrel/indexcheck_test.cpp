@@ -147,6 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              "[word]\r\na=1\r\nb=2\r\nc=3\r\n",
              "a=1\nb=2\rc=3"},
+        Case{"a UTF-8 mark stays in front",
+             "\xEF\xBB\xBF"
+             "a=1\r\n",
+             {},
+             true,
+             IndexCheck::Repaired,
+             {kSuccess},
+             true,
+             "\xEF\xBB\xBF[word]\r\na=1\r\n",
+             "\xEF\xBB\xBF"
+             "a=1\r\n"},
         Case{"declined repair writes nothing",
              kBare,
              {},
