@@ -1,6 +1,8 @@
 #include "platform/prompts/ui/messageboxprompts.h"
+#include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
 #include "platform/speech/voices.h"
+#include "platform/version/version.h"
 #include "sonrel/ui/form1.h"
 #include "sonrel/ui/singleinstance.h"
 
@@ -8,8 +10,12 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    if (const auto code = version::answerVersion(argc, argv, "sonrel")) {
+        return *code;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sonrel"));
+    installChineseQtTranslations(app);
 
     // One copy at a time: a second start brings the first one's window forward.
     sonrel::SingleInstance instance;

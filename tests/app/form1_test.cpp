@@ -4,8 +4,8 @@
 #include "tests/support/testenv.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,7 +48,8 @@ TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QString("Error"));
     EXPECT_EQ(prompts.records()[0].text,
-              "Can't find lame or subdir /letter in " + QDir(home.path()).absolutePath());
+              "Can't find lame or subdir /letter in " + QDir(home.path()).absolutePath() +
+                  "\nMissing: the letter recordings (looked in " + home.file("letter") + ")");
     EXPECT_FALSE(QFileInfo(home.file("word.db")).exists());
 }
 
@@ -124,18 +125,17 @@ TEST_F(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
     Form1& mainWindow = window();
     ASSERT_TRUE(mainWindow.startup());
     EXPECT_EQ(mainWindow.alphalevel(), 150);
-    // Read after every tick of the fade timer, behind the window's own handler.
-    QList<int> levels{mainWindow.alphalevel()};
-    QEventLoop loop;
     auto* fade = mainWindow.findChild<QTimer*>("Timer1");
     ASSERT_NE(fade, nullptr);
-    QObject::connect(fade, &QTimer::timeout, &loop, [&] {
+    EXPECT_EQ(fade->interval(), 100);
+    // The timer's ticks are delivered here one by one, as its own timer event,
+    // so the steps do not depend on how fast the machine runs them.
+    QList<int> levels{mainWindow.alphalevel()};
+    while (fade->isActive() && levels.size() < 20) {
+        QTimerEvent tick(fade->timerId());
+        QCoreApplication::sendEvent(fade, &tick);
         levels << mainWindow.alphalevel();
-        if (mainWindow.alphalevel() == 255) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    }
+    EXPECT_FALSE(fade->isActive());
     EXPECT_EQ(levels, (QList<int>{150, 170, 190, 210, 230, 250, 255}));
 }

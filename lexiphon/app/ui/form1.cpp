@@ -249,6 +249,9 @@ void Form1::doClicked() {
         return;
     }
     details_->askSaveQuestion();
+    if (const Status kept = core_.keepOutputFolder(generation_->outputFolder()); !kept) {
+        core_.reportFailure(QStringLiteral("无法保存输出路径："), kept);
+    }
     details_->suspendTracking();
     setBusy(controls::Busy::Run, true);
     runObserver_ = generation_->observer();
@@ -273,6 +276,9 @@ void Form1::cancelGeneration() {
 
 void Form1::runEnded() {
     setBusy(controls::Busy::Run, false);
+    if (run_) {
+        generation_->showRunEnd(run_->summary(), generation_->outputFolder());
+    }
     details_->resumeTracking();
     emit generationFinished();
 }

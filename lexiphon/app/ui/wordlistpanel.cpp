@@ -141,6 +141,8 @@ void WordListPanel::connectControls() {
         }
     });
     connect(list_, &QListWidget::currentRowChanged, this, &WordListPanel::lineChosen);
+    // The pop-up belongs to the line under the pointer: a scroll moves the line away.
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { hidePopup(); });
     connect(list_, &QListWidget::itemClicked, this, [this] {
         tips_->hide();
         emit lineChosen();
