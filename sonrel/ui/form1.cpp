@@ -42,7 +42,7 @@ Form1::Form1(Prompts& prompts, Registry& registry, VoiceList voices, QWidget* pa
         QString selected = QStringLiteral("Word Index Files(*.idx)");
         return QFileDialog::getOpenFileName(
             this, QString(), Text1->text(),
-            QStringLiteral("All Files (*.*);;Word Index Files(*.idx)"), &selected);
+            QStringLiteral("All Files (*);;Word Index Files(*.idx)"), &selected);
     };
     chooseEncoder_ = [this] {
         // The encoder is "lame" here; "lame.exe" names it on other systems.
