@@ -13,6 +13,7 @@
 namespace cli {
 
 std::span<const Command> exampleCommands();
+std::span<const Command> engineCommands();
 
 namespace {
 
@@ -21,8 +22,8 @@ const QString kTool = QLatin1String(kToolName);
 
 QList<const Command*> allCommands() {
     QList<const Command*> list;
-    for (auto group :
-         {wordCommands(), settingCommands(), toolCommands(), lessonCommands(), exampleCommands()}) {
+    for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands(),
+                       exampleCommands(), engineCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }

@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(lexiphon_depends
   "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libgcc-s1 (>= 3.0)"
   "libqt6core6 (>= 6.4.0)" "libqt6gui6 (>= 6.4.0)" "libqt6widgets6 (>= 6.4.0)"
-  "libqt6sql6 (>= 6.4.0)" libqt6sql6-sqlite
+  "libqt6sql6 (>= 6.4.0)" libqt6sql6-sqlite "libqt6network6 (>= 6.4.0)"
   "libqt6multimedia6 (>= 6.4.0)" gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   "libespeak-ng1 (>= 1.51)" espeak-ng-data
   "libmp3lame0 (>= 3.100)" "libsndfile1 (>= 1.0.20)" "libsoxr0 (>= 0.1.0)")
