@@ -29,6 +29,8 @@ RecorderPanel::RecorderPanel(Setup setup, media::Recorder* recorder, Prompts& pr
     : QGroupBox(QStringLiteral("录音"), parent), setup_(std::move(setup)), recorder_(recorder),
       prompts_(prompts), dialogs_(dialogs), files_(setup_.workingFile) {
     setObjectName(QStringLiteral("Frame3"));
+    // It lies over the voice-file frame and hides it.
+    setAutoFillBackground(true);
     buildDevice();
     const int y = 56;
     connect(button(this, QStringLiteral("打开"), "Command5", 10, y, 70, 26), &QPushButton::clicked,

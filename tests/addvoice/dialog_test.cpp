@@ -5,10 +5,13 @@
 #include "tests/addvoice/fakerecorder.h"
 #include "tests/support/testenv.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -218,6 +221,30 @@ TEST_F(AddVoice, SonrelSpeaksThePlainTextAndAnEmptyBoxOnlyCuts) {
     ASSERT_TRUE(succeeded(expected));
     // The engine carries a little state from one text to the next: lengths, not bytes.
     EXPECT_NEAR(heard.sounds.first().size(), expected->size(), expected->size() / 50);
+}
+
+} // namespace
+
+namespace {
+
+// Offscreen (as under Wayland) other windows cannot be read: a click on the
+// grabber takes the selected text, and its tip says so.
+TEST_F(AddVoice, WhereWindowsCannotBeReadTheGrabberTakesTheSelection) {
+    make(Host::Sonrel);
+    dialog->show();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QClipboard::Mode mode =
+        clipboard->supportsSelection() ? QClipboard::Selection : QClipboard::Clipboard;
+    clipboard->setText("New York", mode);
+    QWidget* grabber = named<QWidget>(dialog, "Image1");
+    EXPECT_TRUE(grabber->toolTip().contains(QString::fromUtf8("读不到其他窗口的标题")));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(5, 5), grabber->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grabber, &event);
+    }
+    EXPECT_EQ(named<QPlainTextEdit>(dialog, "Text1")->toPlainText(), "New York");
 }
 
 } // namespace
