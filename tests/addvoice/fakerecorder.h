@@ -11,7 +11,6 @@ class FakeRecorder : public media::Recorder {
   public:
     bool present = true;
     QStringList played;
-    int stops = 0;
 
     bool available() const override { return present; }
     Status start(const QString& path) override {
@@ -19,7 +18,6 @@ class FakeRecorder : public media::Recorder {
         return Status::success();
     }
     Status stop() override {
-        ++stops;
         if (!target_.isEmpty()) {
             writeTestWav(target_, 0.25);
             target_.clear();

@@ -4,15 +4,19 @@
 #include "platform/wav/wavhead.h"
 #include "tests/support/testenv.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -97,12 +101,38 @@ class SoundServer {
 
     ~SoundServer() {
         stopTone();
-        if (started_) {
-            run("pulseaudio", {"--kill"});
+        if (!started_) {
+            return;
+        }
+        const pid_t daemon = daemonPid();
+        run("pulseaudio", {"--kill"});
+        // A daemon that ignored the request is ended by its id: it must not
+        // outlive the test (it never exits by itself).
+        QDeadlineTimer deadline(5000);
+        while (daemon > 0 && running(daemon) && !deadline.hasExpired()) {
+            QThread::msleep(50);
+        }
+        if (daemon > 0 && running(daemon)) {
+            ::kill(daemon, SIGKILL);
         }
     }
 
   private:
+    pid_t daemonPid() const {
+        QFile file(runtime_.filePath("pulse/pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    }
+    // Alive and not yet a zombie.
+    static bool running(pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end > 0 && line.mid(end + 2, 1) != "Z";
+    }
+
     Run run(const QString& program, const QStringList& args) {
         QProcess p;
         p.setProcessEnvironment(env_);
