@@ -23,7 +23,12 @@ namespace addvoice {
 
 class RecorderPanel;
 
-// The program a dialog belongs to; it decides the points where the two differ.
+// The program a dialog belongs to. Lexiphon's (object name ForM2) takes text
+// dropped on its word box, closes the recorder panel and fills the voice-file
+// box on "保存", names the panel's close button "离开", has no minimize box
+// and starts in the middle of the screen. Sonrel's (Form2) takes no drops,
+// only saves on "保存", says "取消", and starts over the middle of its parent's
+// window.
 enum class Host { Lexiphon, Sonrel };
 
 // What a program tells the add-voice dialog. The functions are asked at each
@@ -66,8 +71,11 @@ struct AddVoiceSetup {
 // Both end a recording or a playback and cut speech in progress.
 //
 // prompts shows the messages; speaker speaks "T" (Sonrel's default voice is
-// that of the speaker's voice); recorder is the wave-audio device, null when
-// the program has none (the panel then says it cannot record).
+// that of the speaker's voice); recorder is the wave-audio device,
+// media::DeviceRecorder (platform/media/devicerecorder.h, target
+// platform_media) in the programs, null when the program has none (the panel
+// then says it cannot record). The dialog keeps its texts while hidden; the
+// recorder's working file is made in the program folder when missing.
 class AddVoiceDialog : public QWidget {
     Q_OBJECT
   public:

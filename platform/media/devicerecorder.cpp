@@ -11,6 +11,7 @@
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaRecorder>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
@@ -128,6 +129,9 @@ bool DeviceRecorder::available() const {
 }
 
 Status DeviceRecorder::start(const QString& path) {
+    if (finishing_) {
+        return Failure{QStringLiteral("录音设备正在写入上一段录音")};
+    }
     if (Status stopped = stop(); !stopped) {
         return stopped;
     }
@@ -155,6 +159,10 @@ Status DeviceRecorder::stop() {
 
 Status DeviceRecorder::finishCapture() {
     const QString target = std::exchange(target_, QString());
+    // Window events run while the backend finishes: a click that comes then
+    // must not start over the file being finished.
+    finishing_ = true;
+    const auto finished = qScopeGuard([this] { finishing_ = false; });
     if (recorder_->recorderState() != QMediaRecorder::StoppedState) {
         QEventLoop loop;
         QObject::connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, &loop,
@@ -182,6 +190,9 @@ Status DeviceRecorder::finishCapture() {
 }
 
 Status DeviceRecorder::play(const QString& path) {
+    if (finishing_) {
+        return Failure{QStringLiteral("录音设备正在写入上一段录音")};
+    }
     if (Status stopped = stop(); !stopped) {
         return stopped;
     }

@@ -36,6 +36,7 @@ class DeviceRecorder : public Recorder {
     std::unique_ptr<DeviceClipPlayer> player_;
     std::unique_ptr<QTemporaryDir> capture_; // the backend's file while recording
     QString target_;                         // the file stop() writes; empty when idle
+    bool finishing_ = false;                 // stop() is waiting for the backend
 };
 
 // A 16-bit PCM WAV file in any rate and channel count (as a recording backend
