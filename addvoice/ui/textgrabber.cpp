@@ -55,7 +55,11 @@ void TextGrabber::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     if (canReadWindowTitles()) {
-        emit grabbed(windowTitleUnderPointer().value_or(QString()));
+        // Over no window of the X server (the bare screen, or under XWayland a
+        // Wayland window) the word box keeps its text.
+        if (const std::optional<QString> title = windowTitleUnderPointer()) {
+            emit grabbed(*title);
+        }
     } else {
         emit grabbed(QGuiApplication::clipboard()->text(selectionMode()).left(499));
     }
