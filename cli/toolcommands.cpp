@@ -1,4 +1,5 @@
 // The index maker's run and the "Do!" run without windows.
+#include "addvoice/addentry.h"
 #include "cli/clicontext.h"
 #include "cli/progress.h"
 #include "lexiphon/generation/generationrun.h"
@@ -20,6 +21,7 @@ namespace {
 
 int makeIndexCommand(Context& ctx, const QStringList& args);
 int generateCommand(Context& ctx, const QStringList& args);
+int addVoiceCommand(Context& ctx, const QStringList& args);
 
 const Command kCommands[] = {
     {"generate", "[--output DIR]",
@@ -31,6 +33,11 @@ const Command kCommands[] = {
      "Writes a voice index of the recordings under DIR (the index maker's run): an existing "
      "INDEX is kept as INDEX.bak; with --register the index becomes the engine's IDX.",
      makeIndexCommand},
+    {"add-voice", "[--section word|mean|sample] INDEX WORD FILE",
+     "Adds WORD=FILE to the section (default word) of the voice index INDEX, as the add-voice "
+     "dialog's \"添　加\" does: an entry of WORD is given the new FILE, a missing section or "
+     "INDEX is made.",
+     addVoiceCommand},
 };
 
 int makeIndexCommand(Context& ctx, const QStringList& args) {
@@ -60,6 +67,26 @@ int makeIndexCommand(Context& ctx, const QStringList& args) {
         return fail(ctx, "make-index", QStringLiteral("the index was written but not registered"));
     }
     return end == tabrix::RunEnd::Finished ? Success : Failure;
+}
+
+int addVoiceCommand(Context& ctx, const QStringList& args) {
+    QCommandLineParser p;
+    const QCommandLineOption section("section", "word, mean or sample.", "SECTION", "word");
+    p.addOption(section);
+    if (auto code = parseCommand(ctx, p, kCommands[2], args, 3, 3)) {
+        return *code;
+    }
+    const QString name = p.value(section);
+    if (!QStringList{"word", "mean", "sample"}.contains(name)) {
+        ctx.io.err << "lexiphon-cli add-voice: --section must be word, mean or sample, not \""
+                   << name << '"' << Qt::endl;
+        return Usage;
+    }
+    const QStringList positional = p.positionalArguments();
+    ctx.prompts.sendToStdout(QStringLiteral("好了"));
+    const Status added = addvoice::addEntry({positional.at(0), name}, positional.at(1),
+                                            positional.at(2), ctx.prompts);
+    return added ? Success : Failure;
 }
 
 // Prints the run's counter and status as a progress bar on a terminal.

@@ -45,3 +45,23 @@ Status storeDialogValues(SettingsStore& store, Settings& s,
 QString formatTestMarkup(const QString& voiceName, const QString& text) {
     return QStringLiteral("<voice required=\"name=%1\">%2").arg(voiceName.trimmed(), text);
 }
+
+std::span<const RecordTargetRow> recordTargetRows() {
+    static const RecordTargetRow rows[] = {
+        {"IDXCN", "mean", "单词中文词意录音", "你指定的中文索引文件不存在，请重新选择！", true},
+        {"IDX", "word", "单词英语发音录音", "你指定的英语索引文件不存在，请重新选择！", false},
+        {"IDXSample", "sample", "例句录音", "你指定的例句索引文件不存在，请重新选择！", false},
+    };
+    return rows;
+}
+
+QString recordMarkup(const Settings& s, int RecordTarget, const QString& text) {
+    const bool chinese = recordTargetRows()[static_cast<size_t>(RecordTarget)].chinese;
+    const QString voice = (chinese ? s.VOICEC : s.VOICE1).trimmed();
+    if (RecordTarget == 0 && voice == QLatin1String(kNoChineseVoice)) {
+        return QStringLiteral(" ");
+    }
+    const int rate = chinese ? s.ChTTSRate : s.EnTTSRate;
+    return QStringLiteral("<rate absspeed=\"") + QString::number(rate) +
+           QStringLiteral("\"><voice required=\"name=") + voice + QStringLiteral("\">") + text;
+}

@@ -26,3 +26,21 @@ Status storeDialogValues(SettingsStore& store, Settings& s,
 
 // The markup a format test speaks: the text with the named voice.
 QString formatTestMarkup(const QString& voiceName, const QString& text);
+
+// The recordings the voice settings dialog opens the add-voice dialog for, by
+// RecordTarget: 0 a word's Chinese meaning, 1 its English pronunciation, 2
+// its example sentence.
+struct RecordTargetRow {
+    const char* indexValue; // the value of the index box checked and written: IDXCN, IDX, IDXSample
+    const char* section;    // the index section written
+    const char* caption;    // the add-voice dialog's caption (UTF-8)
+    const char* missing;    // the message when the index file is missing (UTF-8)
+    bool chinese;           // "T" speaks with the Chinese voice and rate, else the English ones
+};
+// Rows for RecordTarget 0, 1 and 2.
+std::span<const RecordTargetRow> recordTargetRows();
+
+// What the add-voice dialog's "T" speaks for the text: the voice and rate of
+// RecordTarget's language before the text; a blank for the meaning when no
+// Chinese voice is chosen.
+QString recordMarkup(const Settings& s, int RecordTarget, const QString& text);

@@ -57,3 +57,14 @@ void writeTestWav(const QString& path, double seconds, int sampleRate, int chann
     }
     EXPECT_TRUE(speech::writeWav(path, format, data)) << path.toStdString();
 }
+
+QByteArray fileContents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFileContents(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+}

@@ -32,6 +32,11 @@ class TestHome {
 void writeTestWav(const QString& path, double seconds, int sampleRate = 16000, int channels = 1,
                   int bits = 16);
 
+// The bytes of a file, empty when it cannot be read.
+QByteArray fileContents(const QString& path);
+// Creates or replaces the file with the bytes; fails the test when it cannot.
+void writeFileContents(const QString& path, const QByteArray& bytes);
+
 // For ASSERT_TRUE(succeeded(...)): a failed Status shows its message.
 inline ::testing::AssertionResult succeeded(const Status& status) {
     if (status) {

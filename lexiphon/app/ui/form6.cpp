@@ -5,6 +5,7 @@
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/settings/settingvalues.h"
 #include "lexiphon/settings/voices.h"
+#include "platform/media/devicerecorder.h"
 #include "platform/speech/voices.h"
 
 #include <QButtonGroup>
@@ -50,6 +51,7 @@ Form6::Form6(AppCore& core, QWidget* parent)
     folderBrowser_ = [this] {
         return QFileDialog::getExistingDirectory(this, QString(), rootFolder_->text());
     };
+    recorderMaker_ = [] { return std::make_unique<media::DeviceRecorder>(); };
     buildVoiceFrames();
     buildLibraryFrames();
     buildExampleFrames();

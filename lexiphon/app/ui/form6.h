@@ -3,8 +3,10 @@
 #include "lexiphon/app/ui/controls.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class AppCore;
 class QButtonGroup;
@@ -14,6 +16,13 @@ class QGroupBox;
 class QLineEdit;
 class QSlider;
 class QTextEdit;
+
+namespace addvoice {
+class AddVoiceDialog;
+}
+namespace media {
+class Recorder;
+}
 
 // The voice settings dialog "语音设置": voices, rates and formats, the index
 // files, counts and pauses, reading order, word filter and the substitution
@@ -43,6 +52,14 @@ class Form6 : public QWidget {
     // folderBrowser. Tests put their own in.
     controls::FileDialogs& fileDialogs() { return dialogs_; }
     std::function<QString()>& folderBrowser() { return folderBrowser_; }
+    // The add-voice dialog's recorder is made here (the sound device); tests
+    // put their own in.
+    std::function<std::unique_ptr<media::Recorder>()>& recorderMaker() { return recorderMaker_; }
+
+    // The recording buttons: RecordTarget 0 "中文录音", 1 "英语录音", 2
+    // "例句录音". With the index file there, opens the add-voice dialog for
+    // the target and hides this dialog until the add-voice dialog is left.
+    void record(int RecordTarget);
 
   signals:
     // A word-filter option was chosen by the user.
@@ -64,12 +81,16 @@ class Form6 : public QWidget {
     void showValue(const QString& value, const QString& text);
     void chooseIndex(QLineEdit* box);
     void chooseRootFolder();
-    void record(QLineEdit* box, const QString& missing);
+    addvoice::AddVoiceDialog& addVoiceDialog();
     void fastClipping(bool on);
 
     AppCore& core_;
     controls::FileDialogs dialogs_;
     std::function<QString()> folderBrowser_;
+    std::function<std::unique_ptr<media::Recorder>()> recorderMaker_;
+    // Kept while hidden (its texts stay for the next opening); its close box deletes it.
+    QPointer<addvoice::AddVoiceDialog> addVoice_;
+    int recordTarget_ = 1;
     bool loading_ = false;
     // The control of each value, by the value's name.
     QHash<QString, QWidget*> controls_;

@@ -2,10 +2,12 @@
 #include "lexiphon/app/ui/form4.h"
 #include "lexiphon/app/ui/form6.h"
 
+#include "addvoice/ui/addvoicedialog.h"
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/examples/examplemanager.h"
 #include "lexiphon/settings/dialogvalues.h"
 #include "lexiphon/settings/settingvalues.h"
+#include "platform/media/recorder.h"
 #include "platform/prompts/prompts.h"
 #include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
@@ -84,15 +86,9 @@ void Form6::connectActions() {
     clicked("Command3", [this, box] { chooseIndex(box("IDXCN")); });
     clicked("Command6", [this, box] { chooseIndex(box("IDXSample")); });
     clicked("Command8", [this] { chooseRootFolder(); });
-    clicked("Command5", [this, box] {
-        record(box("IDX"), QStringLiteral("你指定的英语索引文件不存在，请重新选择！"));
-    });
-    clicked("Command4", [this, box] {
-        record(box("IDXCN"), QStringLiteral("你指定的中文索引文件不存在，请重新选择！"));
-    });
-    clicked("Command7", [this, box] {
-        record(box("IDXSample"), QStringLiteral("你指定的例句索引文件不存在，请重新选择！"));
-    });
+    clicked("Command4", [this] { record(0); });
+    clicked("Command5", [this] { record(1); });
+    clicked("Command7", [this] { record(2); });
     clicked("Command10", [this] { openLessonFilter(core_.samples(), core_.prompts(), this); });
     clicked("Command9", [this] {
         examples::startExampleManager({}, QCoreApplication::applicationDirPath(),
@@ -151,13 +147,45 @@ void Form6::chooseRootFolder() {
 }
 
 // The add-voice dialog opens once the index file is there.
-void Form6::record(QLineEdit* box, const QString& missing) {
-    if (QFileInfo(box->text()).isFile()) {
+void Form6::record(int RecordTarget) {
+    const RecordTargetRow& row = recordTargetRows()[static_cast<size_t>(RecordTarget)];
+    auto* box = static_cast<QLineEdit*>(controls_.value(QLatin1String(row.indexValue)));
+    if (!QFileInfo(box->text()).isFile()) {
+        core_.prompts().message(QString::fromUtf8(row.missing), QStringLiteral("文件错误"));
+        box->selectAll();
+        box->setFocus();
         return;
     }
-    core_.prompts().message(missing, QStringLiteral("文件错误"));
-    box->selectAll();
-    box->setFocus();
+    recordTarget_ = RecordTarget;
+    addvoice::AddVoiceDialog& dialog = addVoiceDialog();
+    dialog.show();
+    dialog.setWindowTitle(QString::fromUtf8(row.caption));
+    hide();
+}
+
+// The index box, the section and the voice are read when "添　加" or "T" is
+// clicked: what this dialog shows then.
+addvoice::AddVoiceDialog& Form6::addVoiceDialog() {
+    if (!addVoice_) {
+        addvoice::AddVoiceSetup setup;
+        setup.host = addvoice::Host::Lexiphon;
+        setup.caption = QStringLiteral("添加真人语音");
+        setup.target = [this] {
+            const RecordTargetRow& row = recordTargetRows()[static_cast<size_t>(recordTarget_)];
+            const auto* box =
+                static_cast<QLineEdit*>(controls_.value(QLatin1String(row.indexValue)));
+            return addvoice::Target{box->text(), QLatin1String(row.section)};
+        };
+        setup.speech = [this](const QString& text) {
+            return recordMarkup(core_.settings(), recordTarget_, text);
+        };
+        setup.programFolder = core_.programFolder();
+        addVoice_ = new addvoice::AddVoiceDialog(std::move(setup), core_.prompts(), core_.speaker(),
+                                                 recorderMaker_(), this);
+        connect(addVoice_, &addvoice::AddVoiceDialog::exited, this, &QWidget::show);
+        connect(addVoice_, &addvoice::AddVoiceDialog::closed, this, &QWidget::show);
+    }
+    return *addVoice_;
 }
 
 void Form6::fastClipping(bool on) {

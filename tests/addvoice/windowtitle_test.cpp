@@ -1,0 +1,101 @@
+// The text grabber against a real X server: the title of the window under
+// the pointer, and inside a window manager's frame the client's title.
+#include "addvoice/ui/textgrabber.h"
+#include "addvoice/ui/windowtitle.h"
+#include "tests/support/testenv.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWidget>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+void runEventsFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+xcb_connection_t* x11() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        x11(), xcb_intern_atom(x11(), 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+}
+
+class WindowTitle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!addvoice::canReadWindowTitles()) {
+            GTEST_SKIP() << "needs an X server (run by CTest under xvfb-run)";
+        }
+    }
+    // Puts the pointer over the widget and lets the server see it.
+    void pointAt(const QWidget& w) {
+        QCursor::setPos(w.mapToGlobal(w.rect().center()));
+        runEventsFor(300);
+    }
+};
+
+TEST_F(WindowTitle, ReleasingTheGrabberOverAWindowTakesItsTitle) {
+    QWidget other;
+    other.setWindowTitle(QString::fromUtf8("苹果 apple"));
+    other.setGeometry(600, 400, 300, 200);
+    other.show();
+    QWidget box;
+    box.setGeometry(50, 50, 200, 100);
+    auto* grabber = new addvoice::TextGrabber(&box);
+    QString taken;
+    QObject::connect(grabber, &addvoice::TextGrabber::grabbed,
+                     [&taken](const QString& text) { taken = text; });
+    box.show();
+    runEventsFor(500);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QCursor::pos(), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grabber, &press);
+    pointAt(other);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QCursor::pos(), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grabber, &release);
+    EXPECT_EQ(taken, QString::fromUtf8("苹果 apple"));
+}
+
+TEST_F(WindowTitle, InsideAFrameTheClientWindowWithWmStateAnswers) {
+    // A frame as a reparenting window manager makes it: the client window,
+    // marked with WM_STATE, inside a top-level window of another name.
+    QWidget frame;
+    frame.setWindowTitle("frame");
+    frame.setGeometry(200, 200, 320, 240);
+    auto* client = new QWidget(&frame);
+    client->setAttribute(Qt::WA_NativeWindow);
+    client->setGeometry(10, 30, 300, 200);
+    frame.show();
+    runEventsFor(300);
+    const uint32_t normalState[] = {1, 0};
+    const QByteArray name = QString::fromUtf8("梨 pear").toUtf8();
+    const auto id = static_cast<xcb_window_t>(client->winId());
+    xcb_change_property(x11(), XCB_PROP_MODE_REPLACE, id, atom("WM_STATE"), atom("WM_STATE"), 32, 2,
+                        normalState);
+    xcb_change_property(x11(), XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_NAME"), atom("UTF8_STRING"),
+                        8, static_cast<uint32_t>(name.size()), name.constData());
+    xcb_flush(x11());
+    pointAt(*client);
+    EXPECT_EQ(addvoice::windowTitleUnderPointer().value_or("<none>"), QString::fromUtf8("梨 pear"));
+
+    // Over the bare screen there is no window to read.
+    QCursor::setPos(1270, 1010);
+    runEventsFor(300);
+    EXPECT_EQ(addvoice::windowTitleUnderPointer(), std::nullopt);
+}
+
+} // namespace
