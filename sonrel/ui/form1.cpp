@@ -1,5 +1,7 @@
 #include "sonrel/ui/form1.h"
 
+#include "addvoice/ui/addvoicedialog.h"
+#include "platform/media/recorder.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
 #include "sonrel/indexcheck.h"
@@ -255,10 +257,30 @@ void Form1::Command4_Click() {
     showAddVoice();
 }
 
+addvoice::AddVoiceDialog* Form1::addVoiceDialog() const {
+    return addVoice_;
+}
+
+// Entries go to the section "WORD" of the index named in Text1 when "添　加"
+// is clicked; this window hides while the dialog is shown.
 void Form1::showAddVoice() {
-    // The add-voice dialog is wired in here: it writes its entries to the
-    // section "WORD" of the index in Text1, hides this window while it is
-    // shown and shows it again when it is left.
+    if (!addVoiceNeeds_.speaker) {
+        return;
+    }
+    if (!addVoice_) {
+        addvoice::AddVoiceSetup setup;
+        setup.host = addvoice::Host::Sonrel;
+        setup.caption = QStringLiteral("Sonrel语音　添加语音库");
+        setup.target = [this] { return addvoice::Target{Text1->text(), QStringLiteral("WORD")}; };
+        setup.programFolder = addVoiceNeeds_.programFolder;
+        addVoice_ = new addvoice::AddVoiceDialog(
+            std::move(setup), prompts_, *addVoiceNeeds_.speaker,
+            addVoiceNeeds_.recorder ? addVoiceNeeds_.recorder() : nullptr, this);
+        connect(addVoice_, &addvoice::AddVoiceDialog::exited, this, &QWidget::show);
+        connect(addVoice_, &addvoice::AddVoiceDialog::closed, this, &QWidget::show);
+    }
+    addVoice_->show();
+    hide();
 }
 
 void Form1::bringToFront() {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class Prompts;
 class QCheckBox;
@@ -17,7 +18,25 @@ class QPushButton;
 class QSlider;
 class Registry;
 
+namespace addvoice {
+class AddVoiceDialog;
+}
+namespace media {
+class Recorder;
+}
+namespace speech {
+class Speaker;
+}
+
 namespace sonrel {
+
+// What the add-voice dialog needs from the program: the speaker of its "T",
+// the folder of the recorder's working file and the recording device.
+struct AddVoiceNeeds {
+    speech::Speaker* speaker = nullptr;
+    QString programFolder;
+    std::function<std::unique_ptr<media::Recorder>()> recorder;
+};
 
 // Sonrel's main window: the pronunciation modes and reading times, the TTS
 // voice and rate (all stored at once), the engine's index with its check,
@@ -33,6 +52,11 @@ class Form1 : public QWidget {
     // text means the user cancelled.
     void setIndexChooser(std::function<QString()> f) { chooseIndex_ = std::move(f); }
     void setEncoderChooser(std::function<QString()> f) { chooseEncoder_ = std::move(f); }
+
+    // Without them "添加自定义语音" stops after its checks.
+    void setAddVoiceNeeds(AddVoiceNeeds needs) { addVoiceNeeds_ = std::move(needs); }
+    // The add-voice dialog once it has been opened.
+    addvoice::AddVoiceDialog* addVoiceDialog() const;
 
     // A second start of the program asked for this window.
     void bringToFront();
@@ -105,6 +129,8 @@ class Form1 : public QWidget {
     std::function<QString()> chooseIndex_;
     std::function<QString()> chooseEncoder_;
     QPointer<Form3> form3_;
+    AddVoiceNeeds addVoiceNeeds_;
+    QPointer<addvoice::AddVoiceDialog> addVoice_;
     bool ending_ = false; // "确  定" has given its warnings
 };
 

@@ -1,5 +1,8 @@
+#include "addvoice/ui/addvoicedialog.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/speech/speaker.h"
+#include "platform/speech/voice.h"
 #include "sonrel/enginevalues.h"
 #include "sonrel/ui/form1.h"
 #include "tests/support/testenv.h"
@@ -8,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <memory>
@@ -170,6 +174,38 @@ TEST_F(Form1Test, IndexSettingsReadTheRelativeFolderAndStoreTheIndex) {
     f.Command4->click();
     ASSERT_EQ(prompts_.records().size(), 1);
     EXPECT_EQ(prompts_.records().first().title, QString::fromUtf8("索引文件格式不正确"));
+}
+
+// An index with only [word]: the add-voice dialog writes into it under "WORD"
+// while this window is hidden, and "退　出" brings the window back.
+TEST_F(Form1Test, AddVoiceWritesIntoTheWordSectionWhileTheWindowHides) {
+    const QString index = home_.file("word.idx");
+    QFile out(index);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[word]\r\napple=a.wav\r\n");
+    out.close();
+    speech::Voice voice(speech::UserDefaults{});
+    speech::Speaker speaker(voice);
+    sonrel::Form1& f = open();
+    f.setAddVoiceNeeds({&speaker, home_.path(), {}});
+    f.Text1->setText(index);
+    f.show();
+    f.Command4->click();
+    addvoice::AddVoiceDialog* dialog = f.addVoiceDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Sonrel语音　添加语音库"));
+    dialog->findChild<QPlainTextEdit*>("Text1")->setPlainText("pear");
+    dialog->findChild<QLineEdit*>("Text2")->setText("/voices/pear.wav");
+    dialog->findChild<QPushButton*>("Command2")->click();
+    EXPECT_EQ(prompts_.messages().last(), QString::fromUtf8("新语音文件添加成功！"));
+    QFile in(index);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll().contains("pear=/voices/pear.wav"));
+    dialog->findChild<QPushButton*>("Command3")->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(Form1Test, ClosingWarnsWhenBothAreOffAndStoresNoIndexFrame) {
