@@ -12,6 +12,7 @@
 namespace cli {
 
 std::span<const Command> exampleCommands();
+std::span<const Command> sampleDbCommands();
 
 namespace {
 
@@ -20,7 +21,7 @@ const QString kTool = QStringLiteral("lexiphon-cli");
 QList<const Command*> allCommands() {
     QList<const Command*> list;
     for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands(),
-                       exampleCommands()}) {
+                       exampleCommands(), sampleDbCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }

@@ -1,0 +1,83 @@
+#include "phrasebox/lesson.h"
+
+#include "platform/encoder/audiolength.h"
+#include "platform/textcodec/textcodec.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <cmath>
+
+namespace phrasebox {
+
+Result<LessonDraft> readLesson(const QString& audio, const QString& lrc) {
+    const Result<double> seconds = encoder::recordingSeconds(audio);
+    if (!seconds) {
+        return Failure{seconds.error()};
+    }
+    QString text;
+    if (!textcodec::readTextFile(lrc, &text)) {
+        return Failure{QStringLiteral("Cannot read ") + lrc};
+    }
+    const LrcText parsed = parseLrc(text);
+    LessonDraft draft;
+    draft.name = parsed.title.isEmpty() ? QFileInfo(lrc).completeBaseName() : parsed.title;
+    draft.audio = QFileInfo(audio).absoluteFilePath();
+    draft.seconds = *seconds;
+    draft.leftOut = parsed.leftOut;
+    const auto length = static_cast<qint64>(std::floor(*seconds * 1000));
+    for (const LrcSentence& s : parsed.sentences) {
+        if (s.start >= length) {
+            draft.pastEnd.append(s);
+            continue;
+        }
+        const qint64 end = s.end > length ? 0 : s.end;
+        draft.sentences.append({s.text, s.start / 1000.0, end / 1000.0});
+    }
+    if (draft.sentences.isEmpty()) {
+        return Failure{QStringLiteral("No sentence of %1 lies within the %2 of %3")
+                           .arg(lrc, lrcTime(length), audio)};
+    }
+    return draft;
+}
+
+FolderLessons lessonFiles(const QString& folder) {
+    QMap<QString, QString> audio; // by base name
+    QMap<QString, QString> lyrics;
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral("*.mp3"), QStringLiteral("*.wav"), QStringLiteral("*.lrc")},
+        QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& f : files) {
+        const bool isLrc = f.suffix().compare(QLatin1String("lrc"), Qt::CaseInsensitive) == 0;
+        QMap<QString, QString>& kind = isLrc ? lyrics : audio;
+        // An MP3 and a WAV of one name: the first in name order is the lesson's.
+        if (!kind.contains(f.completeBaseName())) {
+            kind.insert(f.completeBaseName(), f.absoluteFilePath());
+        }
+    }
+    FolderLessons found;
+    QStringList names;
+    for (auto it = audio.cbegin(); it != audio.cend(); ++it) {
+        if (lyrics.contains(it.key())) {
+            names << it.key();
+        } else {
+            found.unpaired << it.value();
+        }
+    }
+    for (auto it = lyrics.cbegin(); it != lyrics.cend(); ++it) {
+        if (!audio.contains(it.key())) {
+            found.unpaired << it.value();
+        }
+    }
+    QCollator natural;
+    natural.setNumericMode(true);
+    natural.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), natural);
+    for (const QString& name : names) {
+        found.lessons.append({audio.value(name), lyrics.value(name)});
+    }
+    return found;
+}
+
+} // namespace phrasebox
