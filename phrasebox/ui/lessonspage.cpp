@@ -88,7 +88,7 @@ QWidget* PhraseBoxWindow::buildLessonsPage() {
     lessons_->horizontalHeader()->setStretchLastSection(false);
     lessons_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (int c : {0, 2, 3}) {
-        lessons_->setColumnWidth(c, 44);
+        lessons_->setColumnWidth(c, 40);
     }
     sentences_ =
         table(page, "SentenceList",
@@ -98,7 +98,7 @@ QWidget* PhraseBoxWindow::buildLessonsPage() {
     sentences_->setToolTip(QStringLiteral("双击修改；结束为0表示播放到录音结尾"));
     lists->addWidget(lessons_, 0, 0);
     lists->addWidget(sentences_, 0, 1);
-    lists->setColumnStretch(0, 2);
+    lists->setColumnStretch(0, 3);
     lists->setColumnStretch(1, 5);
     auto* lessonButtons = new QHBoxLayout();
     QPushButton* deleteLessonButton = button(page, QStringLiteral("删除课文"), "DeleteLesson");
@@ -151,7 +151,9 @@ void PhraseBoxWindow::listLessons(int keepId) {
         auto* number = item(QString::number(l.id));
         number->setData(Qt::UserRole, l.id);
         lessons_->setItem(row, 0, number);
-        lessons_->setItem(row, 1, item(l.name));
+        auto* name = item(l.name);
+        name->setToolTip(l.name);
+        lessons_->setItem(row, 1, name);
         lessons_->setItem(row, 2, item(QString::number(l.sentences)));
         auto* search = item(QString());
         search->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -23,7 +23,7 @@ PhraseBoxWindow::PhraseBoxWindow(QString programFolder, Prompts& prompts, media:
       player_(player) {
     setObjectName(QStringLiteral("PhraseBox"));
     setWindowTitle(QStringLiteral("例句管理"));
-    resize(780, 540);
+    resize(860, 560);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Views"));
     tabs_->addTab(buildLessonsPage(), QStringLiteral("按课文管理"));
