@@ -115,11 +115,14 @@ QWidget* PhraseBoxWindow::buildLessonsPage() {
     lists->addLayout(sentenceButtons, 1, 1);
     layout->addLayout(lists, 1);
 
+    // While work runs nothing else may write: a cancelled import would take it along.
     workStarters_ = {add,
                      folder,
                      import,
                      chooseRoot,
                      deleteLessonButton,
+                     lessons_,
+                     sentences_,
                      findChild<QPushButton*>(QStringLiteral("DeleteSentence"))};
     connect(lessons_, &QTableWidget::itemSelectionChanged, this, &PhraseBoxWindow::listSentences);
     connect(lessons_, &QTableWidget::cellChanged, this, [this](int row, int column) {
@@ -220,17 +223,23 @@ void PhraseBoxWindow::sentenceEdited(int row, int) {
         stored = store_.updateSentence(rowid, text, *start, *end);
     }
     check(stored, QStringLiteral("修改未保存。"));
-    // The table shows what is stored, also after a refused edit.
-    const int keep = row;
-    listSentences();
-    sentences_->selectRow(keep);
+    // The table shows what is stored, also after a refused edit; it is filled
+    // again once the edit has left the table.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row] {
+            listSentences();
+            sentences_->selectRow(row);
+        },
+        Qt::QueuedConnection);
 }
 
 void PhraseBoxWindow::searchSwitched(int row) {
     const int id = lessons_->item(row, 0)->data(Qt::UserRole).toInt();
     const bool searched = lessons_->item(row, 3)->checkState() == Qt::Checked;
     if (!check(store_.setNoSearch(id, !searched), QStringLiteral("搜索开关未保存。"))) {
-        listLessons(id);
+        QMetaObject::invokeMethod(
+            this, [this, id] { listLessons(id); }, Qt::QueuedConnection);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/testenv.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -79,11 +80,14 @@ TEST_F(PhraseBoxWindowTest, ListsLessonsAndSentencesAndStoresEdits) {
     // A time that is no number is refused and the stored value shown again.
     prompts.clear();
     sentences->item(0, 1)->setText("soon");
+    QCoreApplication::processEvents();
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_TRUE(prompts.records()[0].text.startsWith("修改未保存。"));
     EXPECT_EQ(sentences->item(0, 1)->text(), seconds(at[1]));
     sentences->item(0, 1)->setText("0");
+    QCoreApplication::processEvents();
     sentences->item(0, 2)->setText("Good morning!");
+    QCoreApplication::processEvents();
     EXPECT_EQ(rowsOf(sentences)[0], seconds(at[0]) + "|0|Good morning!");
 
     sentences->selectRow(1);
