@@ -6,6 +6,9 @@
 #include "phrasebox/folderimport.h"
 #include "phrasebox/samplestore.h"
 
+#include <functional>
+#include <memory>
+
 namespace cli {
 
 namespace {
@@ -75,6 +78,29 @@ bool openStore(Context& ctx, phrasebox::SampleStore& store, const char* command)
     return true;
 }
 
+using StoreWork = std::function<int(phrasebox::SampleStore& store, const QStringList& positional)>;
+
+// A subcommand with `positional` arguments and no options of its own: parsed
+// (usable, when given, refuses arguments as a usage error before anything is
+// opened), then the work on the opened store.
+int onStore(Context& ctx, const QStringList& args, const char* command, int positional,
+            const StoreWork& work, const std::function<bool(const QStringList&)>& usable = {}) {
+    QCommandLineParser p;
+    if (auto code = parseCommand(ctx, p, sub(command), args, positional, positional)) {
+        return *code;
+    }
+    if (usable && !usable(p.positionalArguments())) {
+        ctx.io.err << "Usage: lexiphon-cli " << command << ' ' << sub(command).arguments
+                   << Qt::endl;
+        return Usage;
+    }
+    phrasebox::SampleStore store;
+    if (!openStore(ctx, store, command)) {
+        return Failure;
+    }
+    return work(store, p.positionalArguments());
+}
+
 void warn(Context& ctx, const char* command, const QString& text) {
     ctx.io.err << "lexiphon-cli: " << command << ": warning: " << CliPrompts::oneLine(text)
                << Qt::endl;
@@ -117,28 +143,23 @@ QString named(const QStringList& items) {
 }
 
 int createCommand(Context& ctx, const QStringList& args) {
-    QCommandLineParser p;
-    if (auto code = parseCommand(ctx, p, sub("sample-db create"), args, 0, 0)) {
-        return *code;
-    }
-    phrasebox::SampleStore store;
-    if (!openStore(ctx, store, "sample-db create")) {
-        return Failure;
-    }
-    const Result<QList<phrasebox::LessonInfo>> lessons = store.lessons();
-    if (!lessons) {
-        return fail(ctx, "sample-db create", lessons.error());
-    }
-    int sentences = 0;
-    for (const phrasebox::LessonInfo& l : *lessons) {
-        sentences += l.sentences;
-    }
-    ctx.io.out << QStringLiteral("%1: %2 lessons, %3 lesson sentences")
-                      .arg(phrasebox::SampleStore::pathIn(ctx.core.programFolder()))
-                      .arg(lessons->size())
-                      .arg(sentences)
-               << Qt::endl;
-    return Success;
+    const char* command = "sample-db create";
+    return onStore(ctx, args, command, 0, [&](phrasebox::SampleStore& store, const QStringList&) {
+        const Result<QList<phrasebox::LessonInfo>> lessons = store.lessons();
+        if (!lessons) {
+            return fail(ctx, command, lessons.error());
+        }
+        int sentences = 0;
+        for (const phrasebox::LessonInfo& l : *lessons) {
+            sentences += l.sentences;
+        }
+        ctx.io.out << QStringLiteral("%1: %2 lessons, %3 lesson sentences")
+                          .arg(phrasebox::SampleStore::pathIn(ctx.core.programFolder()))
+                          .arg(lessons->size())
+                          .arg(sentences)
+                   << Qt::endl;
+        return int(Success);
+    });
 }
 
 int addLessonCommand(Context& ctx, const QStringList& args) {
@@ -163,28 +184,23 @@ int addLessonCommand(Context& ctx, const QStringList& args) {
     return Success;
 }
 
-int addLessonsCommand(Context& ctx, const QStringList& args) {
-    QCommandLineParser p;
-    if (auto code = parseCommand(ctx, p, sub("sample-db add-lessons"), args, 1, 1)) {
-        return *code;
-    }
+// A progress bar over the lessons of a folder, made once their number is known.
+phrasebox::FolderProgress folderProgress(Context& ctx) {
+    auto bar = std::make_shared<std::optional<ProgressBar>>();
+    return [&ctx, bar](int at, int total, const QString& lrc) {
+        if (!*bar) {
+            bar->emplace(ctx.io, total);
+        }
+        (*bar)->show(at, lrc.section(QLatin1Char('/'), -1));
+        if (lrc.isEmpty()) {
+            (*bar)->finish();
+        }
+        return true;
+    };
+}
+
+int reportFolder(Context& ctx, const phrasebox::FolderImport& done, const QString& folder) {
     const char* command = "sample-db add-lessons";
-    phrasebox::SampleStore store;
-    if (!openStore(ctx, store, command)) {
-        return Failure;
-    }
-    std::optional<ProgressBar> bar;
-    const phrasebox::FolderImport done = phrasebox::addLessonFolder(
-        store, p.positionalArguments().first(), [&](int at, int total, const QString& lrc) {
-            if (!bar) {
-                bar.emplace(ctx.io, total);
-            }
-            bar->show(at, lrc.section(QLatin1Char('/'), -1));
-            return true;
-        });
-    if (bar) {
-        bar->finish();
-    }
     for (const phrasebox::AddedLesson& a : done.added) {
         printAdded(ctx, a);
         reportLesson(ctx, command, a.draft);
@@ -204,10 +220,19 @@ int addLessonsCommand(Context& ctx, const QStringList& args) {
     }
     if (done.added.isEmpty()) {
         return fail(ctx, command,
-                    QStringLiteral("no NAME.mp3 or NAME.wav with its NAME.lrc in ") +
-                        p.positionalArguments().first());
+                    QStringLiteral("no NAME.mp3 or NAME.wav with its NAME.lrc in ") + folder);
     }
     return Success;
+}
+
+int addLessonsCommand(Context& ctx, const QStringList& args) {
+    const char* command = "sample-db add-lessons";
+    return onStore(
+        ctx, args, command, 1, [&](phrasebox::SampleStore& store, const QStringList& positional) {
+            return reportFolder(
+                ctx, phrasebox::addLessonFolder(store, positional.first(), folderProgress(ctx)),
+                positional.first());
+        });
 }
 
 void reportImport(Context& ctx, const phrasebox::ExampleImport& done, const QString& root,
@@ -289,42 +314,30 @@ int importExamplesCommand(Context& ctx, const QStringList& args) {
 }
 
 int removeLessonCommand(Context& ctx, const QStringList& args) {
-    QCommandLineParser p;
     const char* command = "sample-db remove-lesson";
-    if (auto code = parseCommand(ctx, p, sub(command), args, 1, 1)) {
-        return *code;
-    }
     int id = 0;
-    if (!parseId(p.positionalArguments().first(), &id)) {
-        ctx.io.err << "Usage: lexiphon-cli " << command << " ID" << Qt::endl;
-        return Usage;
-    }
-    phrasebox::SampleStore store;
-    if (!openStore(ctx, store, command)) {
-        return Failure;
-    }
-    if (Status s = store.deleteLesson(id); !s) {
-        return fail(ctx, command, s.error());
-    }
-    ctx.io.out << QStringLiteral("removed lesson %1").arg(id) << Qt::endl;
-    return Success;
+    return onStore(
+        ctx, args, command, 1,
+        [&](phrasebox::SampleStore& store, const QStringList&) {
+            if (Status s = store.deleteLesson(id); !s) {
+                return fail(ctx, command, s.error());
+            }
+            ctx.io.out << QStringLiteral("removed lesson %1").arg(id) << Qt::endl;
+            return int(Success);
+        },
+        [&id](const QStringList& positional) { return parseId(positional.first(), &id); });
 }
 
 int setRootCommand(Context& ctx, const QStringList& args) {
-    QCommandLineParser p;
     const char* command = "sample-db set-root";
-    if (auto code = parseCommand(ctx, p, sub(command), args, 1, 1)) {
-        return *code;
-    }
-    phrasebox::SampleStore store;
-    if (!openStore(ctx, store, command)) {
-        return Failure;
-    }
-    if (Status s = store.setRoot(p.positionalArguments().first()); !s) {
-        return fail(ctx, command, s.error());
-    }
-    ctx.io.out << QStringLiteral("root folder: ") << *store.maindir() << Qt::endl;
-    return Success;
+    return onStore(
+        ctx, args, command, 1, [&](phrasebox::SampleStore& store, const QStringList& positional) {
+            if (Status s = store.setRoot(positional.first()); !s) {
+                return fail(ctx, command, s.error());
+            }
+            ctx.io.out << QStringLiteral("root folder: ") << *store.maindir() << Qt::endl;
+            return int(Success);
+        });
 }
 
 int sampleDbCommand(Context& ctx, const QStringList& args) {

@@ -3,13 +3,49 @@
 #include "platform/encoder/audiolength.h"
 #include "platform/textcodec/textcodec.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <cmath>
 
 namespace phrasebox {
+
+namespace {
+
+// Names compared without regard to case, runs of digits by their value:
+// "Lesson 2" comes before "lesson 10" in any locale.
+bool naturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype si = i;
+            const qsizetype sj = j;
+            while (i < a.size() && a[i].isDigit()) {
+                ++i;
+            }
+            while (j < b.size() && b[j].isDigit()) {
+                ++j;
+            }
+            const qulonglong x = a.mid(si, i - si).toULongLong();
+            const qulonglong y = b.mid(sj, j - sj).toULongLong();
+            if (x != y) {
+                return x < y;
+            }
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded();
+        const QChar y = b[j].toCaseFolded();
+        if (x != y) {
+            return x < y;
+        }
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
 
 Result<LessonDraft> readLesson(const QString& audio, const QString& lrc) {
     const Result<double> seconds = encoder::recordingSeconds(audio);
@@ -70,10 +106,7 @@ FolderLessons lessonFiles(const QString& folder) {
             found.unpaired << it.value();
         }
     }
-    QCollator natural;
-    natural.setNumericMode(true);
-    natural.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), natural);
+    std::sort(names.begin(), names.end(), naturalLess);
     for (const QString& name : names) {
         found.lessons.append({audio.value(name), lyrics.value(name)});
     }

@@ -36,7 +36,7 @@ struct LessonDraft {
 Result<LessonDraft> readLesson(const QString& audio, const QString& lrc);
 
 // The lessons of a folder: each NAME.mp3 or NAME.wav with its NAME.lrc,
-// in natural order of the names (Lesson 2 before Lesson 10).
+// in natural order of the names (Lesson 2 before Lesson 10, in any letter case).
 struct LessonFiles {
     QString audio;
     QString lrc;

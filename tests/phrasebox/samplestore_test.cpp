@@ -249,3 +249,20 @@ TEST_F(SampleStoreTest, OpeningAnOlderFileKeepsEveryRowAndAddsOnlyWhatIsMissing)
     SampleStore later("later");
     EXPECT_FALSE(later.open(dbPath()));
 }
+
+TEST(LessonFiles, PairsRecordingsWithTheirLyricsInNaturalOrder) {
+    QTemporaryDir dir;
+    for (const char* name : {"Lesson 10.mp3", "Lesson 10.lrc", "lesson 2.wav", "lesson 2.lrc",
+                             "Lesson 1.MP3", "Lesson 1.lrc", "Lesson 3.mp3", "notes.lrc"}) {
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    }
+    const FolderLessons found = lessonFiles(dir.path());
+    QStringList pairs;
+    for (const LessonFiles& l : found.lessons) {
+        pairs << QFileInfo(l.audio).fileName() + "+" + QFileInfo(l.lrc).fileName();
+    }
+    EXPECT_EQ(pairs, (QStringList{"Lesson 1.MP3+Lesson 1.lrc", "lesson 2.wav+lesson 2.lrc",
+                                  "Lesson 10.mp3+Lesson 10.lrc"}));
+    EXPECT_EQ(found.unpaired,
+              (QStringList{dir.filePath("Lesson 3.mp3"), dir.filePath("notes.lrc")}));
+}
