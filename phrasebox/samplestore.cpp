@@ -1,5 +1,6 @@
 #include "phrasebox/samplestore.h"
 
+#include "platform/encoder/audiolength.h"
 #include "platform/folders/folders.h"
 
 #include <QSqlQuery>
@@ -27,6 +28,40 @@ Status changeOne(const QSqlDatabase& db, const QString& sql, const QVariantList&
     return q->numRowsAffected() > 0 ? Status::success() : Status(Failure{missing});
 }
 
+// A database with tables but none of the example tables is of another kind:
+// it is not written to.
+Status isSampleDatabase(const QSqlDatabase& db) {
+    Result<QSqlQuery> tables =
+        sqlite::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    if (!tables) {
+        return Failure{tables.error()};
+    }
+    static const QStringList kTables = {QStringLiteral("longman"), QStringLiteral("nce"),
+                                        QStringLiteral("book"), QStringLiteral("maindir")};
+    bool anyTable = false;
+    while (tables->next()) {
+        if (kTables.contains(tables->value(0).toString(), Qt::CaseInsensitive)) {
+            return Status::success();
+        }
+        anyTable = true;
+    }
+    return anyTable ? Status(Failure{QStringLiteral(
+                          "The file is a database of another kind: it has no example tables")})
+                    : Status::success();
+}
+
+// The recording's length, when it can be read, bounds the times of its sentences.
+Status withinRecording(const QString& file, double starttime, double endtime) {
+    const Result<double> length = encoder::recordingSeconds(file);
+    // Half a hundredth: times are shown and typed to the hundredth.
+    constexpr double kSlack = 0.005;
+    if (length && (starttime >= *length || endtime > *length + kSlack)) {
+        return Failure{
+            QStringLiteral("The recording %1 lasts %2 s only").arg(file).arg(*length, 0, 'f', 2)};
+    }
+    return Status::success();
+}
+
 } // namespace
 
 SampleStore::SampleStore(QString connectionName) : connection_(std::move(connectionName)) {}
@@ -39,7 +74,10 @@ Status SampleStore::open(const QString& path) {
     if (Status opened = connection_.open(path); !opened) {
         return opened;
     }
-    Status migrated = examples::createSampleSchema(database());
+    Status migrated = isSampleDatabase(database());
+    if (migrated) {
+        migrated = examples::createSampleSchema(database());
+    }
     if (!migrated) {
         connection_.close();
     }
@@ -114,6 +152,17 @@ Status SampleStore::updateSentence(qint64 rowid, const QString& sentence, double
                                    double endtime) {
     if (starttime < 0 || endtime < 0 || (endtime != 0 && endtime <= starttime)) {
         return Failure{QStringLiteral("The end must be 0 (to the end) or after the start")};
+    }
+    Result<QSqlQuery> file =
+        sqlite::query(database(), QStringLiteral("SELECT file FROM nce WHERE rowid=?"), {rowid});
+    if (!file) {
+        return Failure{file.error()};
+    }
+    if (file->next()) {
+        if (Status within = withinRecording(file->value(0).toString(), starttime, endtime);
+            !within) {
+            return within;
+        }
     }
     return changeOne(database(),
                      QStringLiteral("UPDATE nce SET sentence=?, starttime=?, endtime=? "

@@ -34,7 +34,8 @@ struct FoundSentence {
 };
 
 // sample.db as the example manager writes it: opened (created when missing)
-// and brought to the current schema; every row already in the file stays.
+// and brought to the current schema; every row already in the file stays. A
+// database of another kind (tables, but no example table) is refused untouched.
 // Every value in a statement is bound.
 class SampleStore {
   public:
@@ -49,7 +50,8 @@ class SampleStore {
     // Stores the lesson and its sentences in one transaction, numbered after
     // the highest lesson stored; gives its number.
     Result<int> addLesson(const LessonDraft& draft);
-    // Fails for a time below 0 or an end (not 0) before the start.
+    // Fails for a time below 0, an end (not 0) before the start, or a time
+    // past the end of the sentence's recording (when it can be read).
     Status updateSentence(qint64 rowid, const QString& sentence, double starttime, double endtime);
     Status deleteSentence(qint64 rowid);
     // The lesson and all its sentences; fails when no lesson has that number.

@@ -77,13 +77,17 @@ TEST_F(PhraseBoxWindowTest, ListsLessonsAndSentencesAndStoresEdits) {
     ASSERT_EQ(rowsOf(sentences).size(), 3);
     EXPECT_EQ(rowsOf(sentences)[0], seconds(at[0]) + "|" + seconds(at[1]) + "|" + kGreetings[0]);
 
-    // A time that is no number is refused and the stored value shown again.
+    // A time that is no number, or lies past the end of the recording, is
+    // refused and the stored value shown again.
     prompts.clear();
-    sentences->item(0, 1)->setText("soon");
-    QCoreApplication::processEvents();
-    ASSERT_EQ(prompts.records().size(), 1);
-    EXPECT_TRUE(prompts.records()[0].text.startsWith("修改未保存。"));
-    EXPECT_EQ(sentences->item(0, 1)->text(), seconds(at[1]));
+    for (const QString& typed : {QString("soon"), QString::number(lessons.greetings.seconds + 1)}) {
+        sentences->item(0, 1)->setText(typed);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompts.messages().last().startsWith("修改未保存。"));
+        EXPECT_EQ(sentences->item(0, 1)->text(), seconds(at[1]));
+    }
+    EXPECT_TRUE(prompts.messages().last().contains("lasts"));
+    ASSERT_EQ(prompts.records().size(), 2);
     sentences->item(0, 1)->setText("0");
     QCoreApplication::processEvents();
     sentences->item(0, 2)->setText("Good morning!");

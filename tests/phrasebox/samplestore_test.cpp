@@ -244,6 +244,16 @@ TEST_F(SampleStoreTest, OpeningAnOlderFileKeepsEveryRowAndAddsOnlyWhatIsMissing)
     EXPECT_EQ(dirs->value(0).toInt(), 1);
     EXPECT_FALSE(store.setRoot(home.file("missing")));
 
+    // A database of another kind is not written to.
+    {
+        sqlite::Connection other("other");
+        ASSERT_TRUE(other.open(home.file("word.db")));
+        ASSERT_TRUE(sqlite::exec(other.database(), "CREATE TABLE word (word TEXT)"));
+    }
+    SampleStore wrong("wrong");
+    const Status refused = wrong.open(home.file("word.db"));
+    EXPECT_TRUE(refused.error().contains("another kind")) << refused.error().toStdString();
+
     // A file of a later version is left as it is.
     ASSERT_TRUE(sqlite::exec(store.database(), "PRAGMA user_version = 9"));
     SampleStore later("later");
