@@ -24,19 +24,6 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
     return b;
 }
 
-QTableWidget* table(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* t = new QTableWidget(0, static_cast<int>(headings.size()), parent);
-    t->setObjectName(QLatin1String(name));
-    t->setHorizontalHeaderLabels(headings);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->setVisible(false);
-    t->verticalHeader()->setDefaultSectionSize(22);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setWordWrap(false);
-    return t;
-}
-
 QTableWidgetItem* item(const QString& text, bool editable = false) {
     auto* i = new QTableWidgetItem(text);
     if (!editable) {
@@ -53,6 +40,20 @@ std::optional<double> seconds(const QString& text) {
 }
 
 } // namespace
+
+QTableWidget* PhraseBoxWindow::table(QWidget* parent, const char* name,
+                                     const QStringList& headings) {
+    auto* t = new QTableWidget(0, static_cast<int>(headings.size()), parent);
+    t->setObjectName(QLatin1String(name));
+    t->setHorizontalHeaderLabels(headings);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->setVisible(false);
+    t->verticalHeader()->setDefaultSectionSize(22);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->setWordWrap(false);
+    return t;
+}
 
 QWidget* PhraseBoxWindow::buildLessonsPage() {
     auto* page = new QWidget(this);

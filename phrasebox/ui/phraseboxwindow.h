@@ -64,6 +64,8 @@ class PhraseBoxWindow : public QWidget {
     QWidget* buildLessonsPage();
     QWidget* buildSearchPage();
     QWidget* buildWorkBar();
+    // A table of whole rows, one chosen at a time.
+    static QTableWidget* table(QWidget* parent, const char* name, const QStringList& headings);
     void connectActions();
 
     void listLessons(int keepId);

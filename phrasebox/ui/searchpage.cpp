@@ -33,16 +33,10 @@ QWidget* PhraseBoxWindow::buildSearchPage() {
     row->addWidget(play);
     layout->addLayout(row);
 
-    found_ = new QTableWidget(0, 5, page);
-    found_->setObjectName(QStringLiteral("FoundList"));
-    found_->setHorizontalHeaderLabels({QStringLiteral("匹配度"), QStringLiteral("课文"),
-                                       QStringLiteral("起始(秒)"), QStringLiteral("结束(秒)"),
-                                       QStringLiteral("例句")});
+    found_ = table(page, "FoundList",
+                   {QStringLiteral("匹配度"), QStringLiteral("课文"), QStringLiteral("起始(秒)"),
+                    QStringLiteral("结束(秒)"), QStringLiteral("例句")});
     found_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    found_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    found_->setSelectionMode(QAbstractItemView::SingleSelection);
-    found_->verticalHeader()->setVisible(false);
-    found_->horizontalHeader()->setStretchLastSection(true);
     found_->setColumnWidth(0, 56);
     found_->setColumnWidth(1, 120);
     found_->setColumnWidth(2, 64);
