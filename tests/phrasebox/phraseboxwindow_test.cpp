@@ -3,10 +3,12 @@
 #include "phrasebox/ui/phraseboxwindow.h"
 #include "platform/prompts/prompts.h"
 #include "tests/phrasebox/lessonfixture.h"
+#include "tests/support/notingplayer.h"
 #include "tests/support/testenv.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -166,4 +168,22 @@ TEST_F(PhraseBoxWindowTest, AFolderImportCanBeCancelledAndTheWindowStaysUsable) 
     window.addLessonFolder(home.path());
     EXPECT_EQ(rowsOf(named<QTableWidget>(&window, "LessonList")),
               (QStringList{"1|Greetings|3|on", "2|Weather|2|on"}));
+}
+
+TEST_F(PhraseBoxWindowTest, PlayingASentenceStopsAtItsEnd) {
+    NotingClipPlayer player;
+    PhraseBoxWindow window(home.path(), prompts, &player);
+    ASSERT_TRUE(window.start(PhraseBoxWindow::View::Lessons));
+    window.addLesson(lessons.greetings.audio, lessons.greetings.lrc);
+    const QList<double>& at = lessons.greetings.starts;
+    named<QTableWidget>(&window, "SentenceList")->selectRow(1);
+    named<QPushButton>(&window, "PlaySentence")->click();
+    ASSERT_EQ(player.played, (QList<NotingClipPlayer::Played>{{lessons.greetings.audio, at[1]}}));
+    const int stopsAtStart = player.stops;
+    // Stopped once the position reaches the sentence's end.
+    player.at = at[2];
+    for (QDeadlineTimer waited(5000); player.stops == stopsAtStart && !waited.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(player.stops, stopsAtStart + 1);
 }
