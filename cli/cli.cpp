@@ -6,22 +6,25 @@
 #include "lexiphon/settings/voices.h"
 #include "platform/folders/folders.h"
 #include "platform/registry/registry.h"
+#include "platform/version/version.h"
 
 #include <QDir>
 
 namespace cli {
 
 std::span<const Command> exampleCommands();
+std::span<const Command> engineCommands();
 std::span<const Command> sampleDbCommands();
 
 namespace {
 
-const QString kTool = QStringLiteral("lexiphon-cli");
+constexpr const char* kToolName = "lexiphon-cli";
+const QString kTool = QLatin1String(kToolName);
 
 QList<const Command*> allCommands() {
     QList<const Command*> list;
     for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands(),
-                       exampleCommands(), sampleDbCommands()}) {
+                       exampleCommands(), engineCommands(), sampleDbCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }
@@ -39,14 +42,17 @@ const Command* findCommand(const QString& name) {
 }
 
 QString toolHelp() {
-    QString text = QStringLiteral(
-        "Usage: lexiphon-cli [--home DIR] [--yes | --no] COMMAND [ARGUMENTS]\n\n"
-        "Lexiphon's word list and MP3/LRC generation without windows.\n\n"
-        "Options:\n"
-        "  --home DIR   program folder (default: $LEXIPHON_HOME, else the usual folder)\n"
-        "  --yes, --no  answer every question with yes or no (default: no)\n"
-        "  -h, --help   this help; COMMAND --help for the command's own\n\n"
-        "Commands:\n");
+    QString text =
+        QStringLiteral(
+            "Usage: lexiphon-cli [--home DIR] [--yes | --no] COMMAND [ARGUMENTS]\n\n"
+            "Lexiphon's word list and MP3/LRC generation without windows.\n\n"
+            "Options:\n"
+            "  --home DIR   program folder (default: $LEXIPHON_HOME, else the usual folder)\n"
+            "  --yes, --no  answer every question with yes or no (default: no)\n"
+            "  -h, --help   this help; COMMAND --help for the command's own\n"
+            "  --version    prints the version (\"lexiphon-cli %1\") and exits\n\n"
+            "Commands:\n")
+            .arg(QLatin1String(version::number()));
     for (const Command* c : allCommands()) {
         const QString head =
             QLatin1String(c->name) + QLatin1Char(' ') + QLatin1String(c->arguments);
@@ -104,9 +110,9 @@ std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const 
     return std::nullopt;
 }
 
-bool openWords(Context& ctx) {
+bool openWords(Context& ctx, AppCore::Needs needs) {
     if (!ctx.core.words().isOpen()) {
-        if (!ctx.core.startup()) {
+        if (!ctx.core.startup(needs)) {
             return false;
         }
         ctx.core.continueNumbering();
@@ -157,10 +163,15 @@ int run(const QStringList& arguments, Io io) {
     const QCommandLineOption yes("yes", "Answer questions with yes.");
     const QCommandLineOption no("no", "Answer questions with no.");
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
-    parser.addOptions({home, yes, no, help});
+    const QCommandLineOption showVersion("version", "Prints the version.");
+    parser.addOptions({home, yes, no, help, showVersion});
     if (!parser.parse(QStringList{kTool} + arguments)) {
         io.err << kTool << ": " << parser.errorText() << Qt::endl;
         return Usage;
+    }
+    if (parser.isSet(showVersion)) {
+        io.out << QString::fromStdString(version::line(kToolName)) << Qt::endl;
+        return io.out.status() == QTextStream::Ok ? Success : Failure;
     }
     const QStringList rest = parser.positionalArguments();
     if (parser.isSet(help) || rest.isEmpty()) {
@@ -178,6 +189,11 @@ int run(const QStringList& arguments, Io io) {
     }
     const QString folder =
         parser.isSet(home) ? QDir(parser.value(home)).absolutePath() : folders::programFolder();
+    if (const QString old = folders::oldWordList(folder); !old.isEmpty()) {
+        io.err << kTool << ": a word list of an earlier version is at " << old
+               << "; to keep using it, move it into " << folder << " (mv \"" << old << "\" \""
+               << folder << "/\")" << Qt::endl;
+    }
     Registry registry;
     CliPrompts prompts(io.err, io.out, parser.isSet(yes));
     AppCore core(registry, prompts, folder, AppCore::Front::CommandLine);

@@ -44,8 +44,9 @@ std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const 
                                 const QStringList& args, int minPositional, int maxPositional);
 
 // The startup of the main window without the window (the application core's
-// startup, once per invocation). The next list number follows the highest one stored.
-bool openWords(Context& ctx);
+// startup, once per invocation). The next list number follows the highest one
+// stored. Only a command that builds audio needs the letter recordings.
+bool openWords(Context& ctx, AppCore::Needs needs = AppCore::Needs::WordList);
 
 // The settings as the program uses them, voices resolved against the installed ones.
 Settings loadSettings(Context& ctx);

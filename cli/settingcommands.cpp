@@ -63,8 +63,16 @@ int setCommand(Context& ctx, const QStringList& args) {
     if (!knownSetting(ctx, "set", name)) {
         return Failure;
     }
+    const QString text = p.positionalArguments().at(1);
+    QStringList voices;
+    for (const speech::VoiceToken& v : speech::installedVoices()) {
+        voices << v.name;
+    }
+    if (const auto refusal = strictRefusal(*findSettingValue(name), text, voices)) {
+        return fail(ctx, "set", *refusal);
+    }
     SettingsStore store(ctx.registry);
-    const StoreResult r = storeAsControl(store, name, p.positionalArguments().at(1));
+    const StoreResult r = storeAsControl(store, name, text);
     if (!r.ok) {
         return fail(ctx, "set", r.error);
     }

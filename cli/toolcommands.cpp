@@ -131,7 +131,7 @@ int generateCommand(Context& ctx, const QStringList& args) {
     if (auto code = parseCommand(ctx, p, kCommands[0], args, 0, 0)) {
         return *code;
     }
-    if (!openWords(ctx)) {
+    if (!openWords(ctx, AppCore::Needs::Audio)) {
         return Failure;
     }
     const QString folder =
@@ -153,6 +153,7 @@ int generateCommand(Context& ctx, const QStringList& args) {
                       .arg(summary.seconds, 0, 'f', 1)
                       .arg(summary.failedWords)
                << Qt::endl;
+    ctx.io.out << QStringLiteral("output folder: %1").arg(folder) << Qt::endl;
     if (summary.warnedWords > 0) {
         ctx.io.out << QStringLiteral("%1 words built with a warning (see the messages above)")
                           .arg(summary.warnedWords)

@@ -4,14 +4,20 @@
 #include "platform/media/deviceclipplayer.h"
 #include "platform/media/deviceoutput.h"
 #include "platform/prompts/ui/messageboxprompts.h"
+#include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
+#include "platform/version/version.h"
 
 #include <QApplication>
 #include <QScreen>
 
 int main(int argc, char** argv) {
+    if (const auto code = version::answerVersion(argc, argv, "lexiphon")) {
+        return *code;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("lexiphon");
+    installChineseQtTranslations(app);
     Registry registry;
     MessageBoxPrompts prompts;
     AppCore core(registry, prompts, folders::programFolder(), AppCore::Front::Window,

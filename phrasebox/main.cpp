@@ -3,12 +3,18 @@
 #include "platform/folders/folders.h"
 #include "platform/media/deviceclipplayer.h"
 #include "platform/prompts/ui/messageboxprompts.h"
+#include "platform/prompts/ui/translations.h"
+#include "platform/version/version.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (const auto code = version::answerVersion(argc, argv, "phrasebox")) {
+        return *code;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("phrasebox"));
+    installChineseQtTranslations(app);
     MessageBoxPrompts prompts;
     media::DeviceClipPlayer player;
     phrasebox::PhraseBoxWindow window(folders::programFolder(), prompts, &player);

@@ -27,12 +27,28 @@ QString AppCore::tempFolder() const {
 }
 
 QString AppCore::defaultOutputFolder() const {
-    return folders::defaultOutputFolder(programFolder_);
+    return settings_.OutputDir.trimmed().isEmpty() ? folders::defaultOutputFolder(programFolder_)
+                                                   : settings_.OutputDir.trimmed();
 }
 
-bool AppCore::startup() {
+Status AppCore::keepOutputFolder(const QString& folder) {
+    // The default folder is not kept: it follows the program folder.
+    const QString chosen = folder.trimmed() == folders::defaultOutputFolder(programFolder_)
+                               ? QString()
+                               : folder.trimmed();
+    if (chosen == settings_.OutputDir) {
+        return Status::success();
+    }
+    const Status stored = store_->writereg(QStringLiteral("OutputDir"), chosen);
+    if (stored) {
+        settings_.OutputDir = chosen;
+    }
+    return stored;
+}
+
+bool AppCore::startup(Needs needs) {
     settings_ = store_->load();
-    if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
+    if (needs == Needs::Audio && !checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
         return false;
     }
     // The example database is optional; without it the example features stay off.

@@ -44,7 +44,11 @@ class AppCore {
 
     const QString& programFolder() const { return programFolder_; }
     QString tempFolder() const;
+    // The output folder the user chose (OutputDir), else the default one.
     QString defaultOutputFolder() const;
+    // Keeps the output folder of a run for the next start (OutputDir); the
+    // default folder is kept as no choice.
+    [[nodiscard]] Status keepOutputFolder(const QString& folder);
     Registry& registry() { return registry_; }
     Prompts& prompts() { return prompts_; }
     SettingsStore& store() { return *store_; }
@@ -56,13 +60,15 @@ class AppCore {
     bool sampleDbReady() const { return samples_.SampleDBReady(); }
     bool memAidReady() const { return memAids_.memaidready(); }
 
-    // The startup sequence: the settings read, letter/ present (and lame when the
-    // Encoder setting chooses the program),
+    // What a front end is about to do: build audio, or only read and change the list.
+    enum class Needs { Audio, WordList };
+    // The startup sequence: the settings read, the letter recordings present (and
+    // lame when the Encoder setting chooses the program; both only for Audio),
     // sample.db (optional), word.db (created when missing; a file that cannot
     // be opened stops the program and is left untouched), MemAid.db
     // (optional), then tmp/ and output/. False when the program must end;
     // the reason has been shown.
-    bool startup();
+    bool startup(Needs needs = Needs::Audio);
     // A sample.db that appeared since startup (made by the example manager)
     // is opened now: true when it was. An open one has its lesson filter read
     // again, so that lessons added meanwhile are searched.

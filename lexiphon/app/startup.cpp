@@ -4,17 +4,46 @@
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
+
+namespace {
+
+// The line under the message that says what is missing and where it was looked for.
+QString missingLine(bool lettersThere, const QString& programFolder,
+                    const QString& encoderSetting) {
+    if (!lettersThere) {
+        QString line = QStringLiteral("Missing: the letter recordings (looked in %1)")
+                           .arg(folders::letterFolders(programFolder).join(QStringLiteral(", ")));
+        const QString installed =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lexiphon");
+        if (folders::isDataFolder(programFolder) && folders::folderexists(installed)) {
+            line += QStringLiteral("; the installation is damaged, reinstall the package");
+        }
+        return line;
+    }
+    const QString chosen = encoderSetting.trimmed();
+    const QString looked =
+        chosen == QLatin1String("lame")
+            ? QStringLiteral("beside the program, in %1 and on PATH").arg(programFolder)
+            : QStringLiteral("at ") + chosen;
+    return QStringLiteral("Missing: the lame program that the Encoder setting chooses (looked %1)")
+        .arg(looked);
+}
+
+} // namespace
 
 bool checkPrerequisites(const QString& programFolder, const QString& encoderSetting,
                         Prompts& prompts) {
     const bool encoderThere = !encoder::choosesLameProgram(encoderSetting) ||
                               !encoder::lameProgramFor(encoderSetting, programFolder).isEmpty();
-    if (encoderThere && folders::folderexists(folders::joinPath(programFolder, "letter"))) {
+    const bool lettersThere = folders::folderexists(folders::letterFolder(programFolder));
+    if (encoderThere && lettersThere) {
         return true;
     }
-    prompts.message("Can't find lame or subdir /letter in " + programFolder, "Error",
-                    Prompts::Icon::Critical);
+    prompts.message("Can't find lame or subdir /letter in " + programFolder + "\n" +
+                        missingLine(lettersThere, programFolder, encoderSetting),
+                    "Error", Prompts::Icon::Critical);
     return false;
 }
 

@@ -4,11 +4,12 @@
 
 class Prompts;
 
-// The letter/ recordings must be present, and lame when the Encoder setting
-// chooses the program; otherwise the message is shown and false returned
-// (the program then ends).
+// The letter recordings must be present, and lame when the Encoder setting
+// chooses the program; otherwise the message, with a line that says what is
+// missing and where it was looked for, is shown and false returned (the
+// program then ends).
 bool checkPrerequisites(const QString& programFolder, const QString& encoderSetting,
                         Prompts& prompts);
 
-// Creates tmp/ and output/ in the program folder when they are missing.
+// Creates tmp/ and the default output folder when they are missing.
 void makeWorkFolders(const QString& programFolder);

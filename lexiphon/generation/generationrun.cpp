@@ -5,6 +5,7 @@
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
 #include "platform/encoder/encoder.h"
+#include "platform/encoder/id3tag.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 
@@ -83,6 +84,7 @@ class GenerationRunner {
     void recordFile(const QString& path);
     void dropGroup(int count);
     QString outputBase(int last) const;
+    void tag(const QString& mp3, int count);
     QString outputTemp(const QString& extension) const;
     bool cancelled() const { return g_.cancel_.load(); }
     void status(const QString& text) {
@@ -236,7 +238,29 @@ QString GenerationRunner::outputBase(int last) const {
     if (last > 0) {
         name += QLatin1Char('_') + g_.jobs_[last].word;
     }
+    if (plan_.settings.NumberFiles) {
+        // The group's number first, so that players list the files in run order.
+        name = QStringLiteral("%1 ").arg(summary_.groups + 1, 2, 10, QLatin1Char('0')) + name;
+    }
     return folders::joinPath(plan_.outputFolder, filestem(name));
+}
+
+// Title: the group's words; album: the Album setting; track: the group's number.
+void GenerationRunner::tag(const QString& mp3, int count) {
+    if (!plan_.settings.Id3Tags) {
+        return;
+    }
+    QStringList words;
+    for (const WordJob& job : g_.jobs_.first(count)) {
+        words << job.word;
+    }
+    const QString album = plan_.settings.Album.trimmed();
+    const encoder::Id3Tag id3{words.join(QStringLiteral(", ")),
+                              album.isEmpty() ? QStringLiteral("Lexiphon") : album,
+                              summary_.groups + 1};
+    if (const Status tagged = encoder::tagMp3File(mp3, id3); !tagged) {
+        throw RunFailure{tagged.error()};
+    }
 }
 
 // Where a group's file is written before it takes its name. A short name,
@@ -282,6 +306,7 @@ void GenerationRunner::writeGroup(const QString& wav, int count, const QString& 
     const QString lrc = outputTemp(QStringLiteral(".lrc"));
     try {
         encode(wav, mp3);
+        tag(mp3, count);
         removeOrFail(wav);
         observer_.setWordProgress(GenerationObserver::kProgressMax);
         writeLyrics(lrc, count);

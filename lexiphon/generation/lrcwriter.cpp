@@ -104,7 +104,10 @@ Status writelrc(const QString& path, std::span<const WordJob> jobs, const Settin
     }
     // Unbuffered, so that a full disk shows in the result of the write; a file
     // that did not get every byte is not left under the lyrics' name.
-    const QByteArray bytes = textcodec::toGbk(composelrc(jobs, settings, byteRate));
+    const QString lyrics = composelrc(jobs, settings, byteRate);
+    const QByteArray bytes = settings.LrcEncoding == QLatin1String("UTF-8")
+                                 ? QByteArray("\xef\xbb\xbf") + lyrics.toUtf8()
+                                 : textcodec::toGbk(lyrics);
     QFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                    file.write(bytes) == bytes.size();

@@ -3,9 +3,9 @@
 #include <QChar>
 #include <QString>
 
-// Where a run finds and leaves its files: the letter recordings in the
-// program folder's letter/, the work files in its tmp/. Made from the program
-// folder that main() resolved.
+// Where a run finds and leaves its files: the letter recordings (see
+// folders::letterFolder), the work files in the program folder's tmp/. Made
+// from the program folder that main() resolved.
 class RunFolders {
   public:
     explicit RunFolders(const QString& programFolder);
@@ -18,11 +18,12 @@ class RunFolders {
     const QString& temp() const { return temp_; }
     // Temp folder + "/" + name.
     QString tempFile(const QString& name) const;
-    // letter/ + the lower-case letter + kind + ".wav": kind 1 spells a letter
+    // The letter folder + the lower-case letter + kind + ".wav": kind 1 spells a letter
     // inside the word, kind 2 its last letter.
     QString letter(QChar c, int kind) const;
 
   private:
     QString program_;
     QString temp_;
+    QString letters_;
 };

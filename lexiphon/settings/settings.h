@@ -86,6 +86,15 @@ struct Settings {
     // The MP3 encoder: "internal" (or empty) in the program, "lame" or the
     // absolute path of a lame program.
     QString Encoder;
+    // The output folder the user chose; empty: the default output folder.
+    QString OutputDir;
+    // The MP3s' ID3 tags: on unless "0"; the album name (empty: "Lexiphon").
+    bool Id3Tags = true;
+    QString Album;
+    // The group's number in front of each file name; off unless "1".
+    bool NumberFiles = false;
+    // "GBK" (the default) or "UTF-8" (written with a byte order mark).
+    QString LrcEncoding = QStringLiteral("GBK");
 
     // Not in the key: the example-audio root folder (kept in the example database).
     QString maindir;

@@ -65,6 +65,22 @@ ValueDescriptor text(const char* name, QString S::*field, ValueKind kind, const 
     return {.name = name, .kind = kind, .field = field, .defaultText = def};
 }
 
+// A text that is one of a few words ("A|B"), compared without regard to case.
+ValueDescriptor oneOf(const char* name, QString S::*field, const char* def, const char* words) {
+    return {
+        .name = name, .kind = ValueKind::OneOf, .field = field, .defaultText = def, .words = words};
+}
+
+// The word of the value that the text names, in its own spelling; empty for none.
+QString wordOf(const ValueDescriptor& v, const QString& text) {
+    for (const QString& word : QString::fromLatin1(v.words).split(QLatin1Char('|'))) {
+        if (text.trimmed().compare(word, Qt::CaseInsensitive) == 0) {
+            return word;
+        }
+    }
+    return {};
+}
+
 constexpr auto On = FlagRule::OnUnless0;
 constexpr auto Off = FlagRule::OffUnless1;
 constexpr auto Clamp = OutOfRange::Clamp;
@@ -122,6 +138,11 @@ const std::array kValues = {
     text("WLCtext", &S::WLCtext, ValueKind::SubstitutionList, kDefaultWLCtext),
     flag("UseSampleDB", &S::UseSampleDB, Off),
     text("Encoder", &S::Encoder, ValueKind::Text),
+    text("OutputDir", &S::OutputDir, ValueKind::Text),
+    flag("Id3Tags", &S::Id3Tags, On),
+    text("Album", &S::Album, ValueKind::Text),
+    flag("NumberFiles", &S::NumberFiles, Off),
+    oneOf("LrcEncoding", &S::LrcEncoding, "GBK", "GBK|UTF-8"),
 };
 
 bool readFlag(FlagRule rule, const QString& stored) {
@@ -186,6 +207,12 @@ StoreResult normalise(const ValueDescriptor& v, const QString& text) {
             return {true, QString::fromUtf8(v.defaultText), {}};
         }
         return {true, withFinalSemicolon(text), {}};
+    case ValueKind::OneOf:
+        if (wordOf(v, text).isEmpty()) {
+            return refused(v, QStringLiteral("takes one of ") +
+                                  QString::fromLatin1(v.words).replace('|', QStringLiteral(", ")));
+        }
+        return {true, wordOf(v, text), {}};
     case ValueKind::Text:
         break;
     }
@@ -226,6 +253,12 @@ void applyStoredText(const ValueDescriptor& v, const QString& stored, Settings& 
     case ValueKind::VoiceName:
         s.*std::get<QString S::*>(v.field) = stored;
         return;
+    case ValueKind::OneOf: {
+        const QString word = wordOf(v, stored);
+        s.*std::get<QString S::*>(v.field) =
+            word.isEmpty() ? QString::fromLatin1(v.defaultText) : word;
+        return;
+    }
     }
 }
 
@@ -244,6 +277,43 @@ std::optional<QString> effectiveText(const Settings& s, const QString& name) {
         QString operator()(QString S::*f) const { return s.*f; }
     };
     return std::visit(Visitor{s}, v->field);
+}
+
+std::optional<QString> strictRefusal(const ValueDescriptor& v, const QString& text,
+                                     const QStringList& voiceNames) {
+    const QString name = QString::fromLatin1(v.name) + QStringLiteral(": ");
+    bool ok = false;
+    switch (v.kind) {
+    case ValueKind::Integer:
+    case ValueKind::ListPosition: {
+        const int n = text.trimmed().toInt(&ok);
+        if (ok && n >= v.min && n <= v.max) {
+            return std::nullopt;
+        }
+        return name +
+               (v.max == kNoLimit
+                    ? QStringLiteral("takes a whole number of at least %1").arg(v.min)
+                    : QStringLiteral("takes a whole number from %1 to %2").arg(v.min).arg(v.max));
+    }
+    case ValueKind::Seconds: {
+        const double seconds = text.trimmed().toDouble(&ok);
+        if (ok && (v.positive ? seconds > 0 : seconds >= 0)) {
+            return std::nullopt;
+        }
+        return name + (v.positive ? QStringLiteral("takes a number of seconds above 0")
+                                  : QStringLiteral("takes a number of seconds, 0 or more"));
+    }
+    case ValueKind::VoiceName:
+        if (text.trimmed().isEmpty() || voiceNames.contains(text.trimmed()) ||
+            (v.field == SettingField(&S::VOICEC) &&
+             text.trimmed() == QLatin1String(kNoChineseVoice))) {
+            return std::nullopt;
+        }
+        return name + QStringLiteral("no installed voice is named \"%1\"; installed: %2")
+                          .arg(text.trimmed(), voiceNames.join(QStringLiteral(", ")));
+    default:
+        return std::nullopt;
+    }
 }
 
 StoreResult storeAsControl(SettingsStore& store, const QString& name, const QString& text) {

@@ -4,6 +4,7 @@
 #include "platform/result/result.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <span>
 #include <variant>
@@ -19,6 +20,7 @@ enum class ValueKind {
     VoiceName,        // kept as stored; trimmed when stored
     SubstitutionList, // ended by ";"; an empty list is stored as the default list
     ListPosition,     // 0-based position in a fixed list; outside [min, max] the default
+    OneOf,            // one of the words of `words`; anything else reads as the default
 };
 
 enum class FlagRule {
@@ -45,6 +47,8 @@ struct ValueDescriptor {
     int maxChars = 0;
     // Seconds only: a value of 0 or less is stored as the default.
     bool positive = false;
+    // OneOf only: the words it takes, "A|B".
+    const char* words = "";
 };
 
 // Every value of the settings key, in the order of the settings table.
@@ -73,6 +77,12 @@ struct StoreResult {
 // refused or the registry cannot be written; the stored value stays then.
 [[nodiscard]] StoreResult storeAsControl(SettingsStore& store, const QString& name,
                                          const QString& text);
+
+// What the command line refuses beyond the controls' own rules: a number
+// that is not one, a number outside the value's range, a voice that is not
+// installed (the Chinese voice may also be kNoChineseVoice). nullopt: taken.
+std::optional<QString> strictRefusal(const ValueDescriptor& value, const QString& text,
+                                     const QStringList& voiceNames);
 
 // Stores the eight main-window choices kept at exit, in their fixed order.
 // Every one is tried; a failure names the first that could not be stored.

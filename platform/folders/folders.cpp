@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,49 +10,33 @@ namespace folders {
 
 namespace {
 
-void copyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(it.filePath());
-        if (it.fileInfo().isDir()) {
-            QDir().mkpath(target);
-        } else if (!QFileInfo::exists(target)) {
-            QFile::copy(it.filePath(), target);
-        }
-    }
+QString executableFolder() {
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
 
-QString seededDataFolder() {
-    const QString data =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lexiphon";
-    if (!folderexists(data + "/letter")) {
-        const QString share = QCoreApplication::applicationDirPath() + "/../share/lexiphon";
-        if (folderexists(share)) {
-            copyTree(share, data);
-        } else {
-            QDir().mkpath(data);
-        }
-    }
-    return data;
+QString cleaned(const QString& path) {
+    return QDir::cleanPath(QDir(path).absolutePath());
 }
 
 } // namespace
 
+QString dataFolder() {
+    return cleaned(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/lexiphon"));
+}
+
 QString programFolder() {
     const QString env = qEnvironmentVariable("LEXIPHON_HOME");
     if (!env.isEmpty()) {
-        return QDir::cleanPath(QDir(env).absolutePath());
+        return cleaned(env);
     }
-    if (QCoreApplication::instance()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        if (folderexists(exeDir + "/letter")) {
-            return exeDir;
-        }
-    }
-    return seededDataFolder();
+    const QString data = dataFolder();
+    QDir().mkpath(data);
+    return data;
+}
+
+bool isDataFolder(const QString& programFolder) {
+    return !programFolder.isEmpty() && cleaned(programFolder) == dataFolder();
 }
 
 QString tempFolder(const QString& programFolder) {
@@ -61,7 +44,66 @@ QString tempFolder(const QString& programFolder) {
 }
 
 QString defaultOutputFolder(const QString& programFolder) {
+    if (isDataFolder(programFolder)) {
+        QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        if (music.isEmpty()) {
+            music = QDir::homePath() + QStringLiteral("/Music");
+        }
+        return joinPath(music, QStringLiteral("Lexiphon"));
+    }
     return joinPath(programFolder, QStringLiteral("output"));
+}
+
+QStringList letterFolders(const QString& programFolder) {
+    QStringList found{joinPath(programFolder, QStringLiteral("letter"))};
+    const QString exe = executableFolder();
+    if (isDataFolder(programFolder) && !exe.isEmpty()) {
+        found << cleaned(exe + QStringLiteral("/letter"))
+              << cleaned(exe + QStringLiteral("/../share/lexiphon/letter"));
+    }
+    return found;
+}
+
+QString letterFolder(const QString& programFolder) {
+    const QStringList candidates = letterFolders(programFolder);
+    for (const QString& folder : candidates) {
+        if (folderexists(folder)) {
+            return folder;
+        }
+    }
+    return candidates.first();
+}
+
+QString oldWordList(const QString& programFolder) {
+    const QString exe = executableFolder();
+    if (exe.isEmpty() || !isDataFolder(programFolder) || cleaned(exe) == cleaned(programFolder)) {
+        return {};
+    }
+    const QString old = joinPath(exe, QStringLiteral("word.db"));
+    if (!QFileInfo(old).isFile() ||
+        QFileInfo::exists(joinPath(programFolder, QStringLiteral("word.db")))) {
+        return {};
+    }
+    return old;
+}
+
+Status moveFile(const QString& from, const QString& to) {
+    if (QFileInfo::exists(to)) {
+        return Failure{to + QStringLiteral(" already exists")};
+    }
+    if (QFile::rename(from, to)) {
+        return Status::success();
+    }
+    QFile source(from);
+    if (!source.copy(to)) {
+        QFile::remove(to);
+        return Failure{
+            QStringLiteral("cannot copy %1 to %2: %3").arg(from, to, source.errorString())};
+    }
+    if (!QFile::remove(from)) {
+        return Failure{QStringLiteral("%1 was copied to %2 but cannot be removed").arg(from, to)};
+    }
+    return Status::success();
 }
 
 bool folderexists(const QString& path) {

@@ -1,19 +1,42 @@
 #pragma once
 
-#include <QString>
+#include "platform/result/result.h"
 
-// The program folder holds one installation's data: the databases, letter/,
-// tmp/, output/ and the recorder's working file.
+#include <QString>
+#include <QStringList>
+
+// The program folder holds one user's data: the databases, tmp/, the
+// recorder's working file and, in the portable layout, letter/ and output/.
 namespace folders {
 
-// $LEXIPHON_HOME when set; else the executable's folder when it holds letter/;
-// else $XDG_DATA_HOME/lexiphon, seeded on first use from the installed share
-// folder (<prefix>/share/lexiphon). Each main() resolves it once and passes
-// it down.
+// $LEXIPHON_HOME when set (the portable layout); else the user's data folder
+// $XDG_DATA_HOME/lexiphon, created when missing. Each main() resolves it once
+// and passes it down. Never the build tree or the installation.
 QString programFolder();
+// The user's data folder, whether or not it is the program folder.
+QString dataFolder();
+// True when the program folder is the user's data folder (no portable layout).
+bool isDataFolder(const QString& programFolder);
 
-QString tempFolder(const QString& programFolder);          // program folder + "/tmp"
-QString defaultOutputFolder(const QString& programFolder); // program folder + "/output"
+QString tempFolder(const QString& programFolder); // program folder + "/tmp"
+// Where MP3 and LRC files go unless the user chose a folder: the music folder
+// + "/Lexiphon" for the data folder, the program folder + "/output" otherwise.
+QString defaultOutputFolder(const QString& programFolder);
+
+// The folders looked in for the letter recordings, in order: the program
+// folder's letter/; for the data folder also letter/ beside the executable
+// (the build tree) and the installation's share/lexiphon/letter.
+QStringList letterFolders(const QString& programFolder);
+// The first of them that exists, else the program folder's letter/.
+QString letterFolder(const QString& programFolder);
+
+// A word list left beside the executable by an older version, when the data
+// folder is the program folder and holds none yet; empty otherwise.
+QString oldWordList(const QString& programFolder);
+
+// Moves a file to a path where none is (also to another file system): the
+// copy is complete before the original goes.
+[[nodiscard]] Status moveFile(const QString& from, const QString& to);
 
 // True when the path names an existing directory (false for a plain file).
 bool folderexists(const QString& path);

@@ -1,15 +1,23 @@
+#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
+#include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/support/testenv.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,6 +48,67 @@ TEST_F(Form1Startup, FreshProgramFolderGetsWorkFoldersAndEmptyDatabase) {
     EXPECT_FALSE(named<QCheckBox>(&mainWindow, "Check11")->isEnabled());
     EXPECT_FALSE(named<QCheckBox>(&mainWindow, "Check12")->isEnabled());
     EXPECT_EQ(mainWindow.windowTitle(), QString("Lexiphon  (ver 3.0)"));
+    // The empty list says where the words are kept.
+    auto* emptyText = named<QLabel>(&mainWindow, "EmptyListText");
+    EXPECT_TRUE(emptyText->text().contains(home.path()));
+    EXPECT_FALSE(emptyText->isHidden());
+    named<QLineEdit>(&mainWindow, "Text1")->setText("apple");
+    named<QPushButton>(&mainWindow, "Command7")->click();
+    EXPECT_EQ(named<QListWidget>(&mainWindow, "List1")->count(), 1);
+    EXPECT_TRUE(emptyText->isHidden());
+}
+
+TEST_F(Form1Startup, TabMovesOnFromEveryBoxAndTypesNoTab) {
+    start({{"apple", "n. 苹果"}});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    for (const char* name : {"Text2", "Text3", "Text13"}) {
+        SCOPED_TRACE(name);
+        auto* box = named<QTextEdit>(form.get(), name);
+        const QString before = box->toPlainText();
+        box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::sendEvent(box, &tab);
+        EXPECT_NE(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->toPlainText(), before);
+    }
+}
+
+// A word list that an older version kept beside the program is offered for
+// moving into the data folder once; the data folder's own list is never replaced.
+TEST_F(Form1Startup, AnOldWordListBesideTheProgramMovesIntoTheDataFolder) {
+    QTemporaryDir xdg;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", xdg.path().toUtf8());
+    const QString data = folders::dataFolder();
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString old = QCoreApplication::applicationDirPath() + "/word.db";
+    ASSERT_FALSE(QFileInfo::exists(old));
+    {
+        WordDb seed("old-list");
+        ASSERT_TRUE(succeeded(seed.open(old)));
+        WordRecord r;
+        r.word = "kept";
+        ASSERT_TRUE(succeeded(seed.append(r, false)));
+    }
+    home.addLetters();
+    ASSERT_TRUE(QDir().rename(home.file("letter"), data + "/letter"));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        prompts.queueAnswer(yes);
+        core = std::make_unique<AppCore>(registry, prompts, data, AppCore::Front::Window);
+        form = std::make_unique<Form1>(*core);
+        ASSERT_TRUE(form->startup());
+        EXPECT_EQ(prompts.records().last().kind, ScriptedPrompts::Kind::YesNo);
+        EXPECT_EQ(lines(), yes ? QStringList{"1  kept"} : QStringList{});
+        EXPECT_EQ(QFileInfo::exists(old), !yes);
+        form.reset();
+        core.reset();
+        QFile::remove(data + "/word.db"); // the next start offers it again
+    }
+    QFile::remove(old);
+    qputenv("XDG_DATA_HOME", oldData);
 }
 
 TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
@@ -48,7 +117,8 @@ TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QString("Error"));
     EXPECT_EQ(prompts.records()[0].text,
-              "Can't find lame or subdir /letter in " + QDir(home.path()).absolutePath());
+              "Can't find lame or subdir /letter in " + QDir(home.path()).absolutePath() +
+                  "\nMissing: the letter recordings (looked in " + home.file("letter") + ")");
     EXPECT_FALSE(QFileInfo(home.file("word.db")).exists());
 }
 
@@ -124,18 +194,23 @@ TEST_F(Form1Startup, FadesInFrom150ToOpaqueInSixTicks) {
     Form1& mainWindow = window();
     ASSERT_TRUE(mainWindow.startup());
     EXPECT_EQ(mainWindow.alphalevel(), 150);
-    // Read after every tick of the fade timer, behind the window's own handler.
-    QList<int> levels{mainWindow.alphalevel()};
-    QEventLoop loop;
     auto* fade = mainWindow.findChild<QTimer*>("Timer1");
     ASSERT_NE(fade, nullptr);
-    QObject::connect(fade, &QTimer::timeout, &loop, [&] {
+    EXPECT_EQ(fade->interval(), 100);
+    // The timer's ticks are delivered here one by one, as its own timer event,
+    // so the steps do not depend on how fast the machine runs them.
+    QList<int> levels{mainWindow.alphalevel()};
+    while (fade->isActive() && levels.size() < 20) {
+        QTimerEvent tick(fade->timerId());
+        QCoreApplication::sendEvent(fade, &tick);
         levels << mainWindow.alphalevel();
-        if (mainWindow.alphalevel() == 255) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    }
+    EXPECT_FALSE(fade->isActive());
     EXPECT_EQ(levels, (QList<int>{150, 170, 190, 210, 230, 250, 255}));
+}
+
+TEST(StandardDialogs, SpeakChineseOnceQtsTranslationsAreInstalled) {
+    ASSERT_TRUE(installChineseQtTranslations(*QCoreApplication::instance()));
+    EXPECT_TRUE(QCoreApplication::translate("QPlatformTheme", "&Yes").startsWith(u'是'));
+    EXPECT_TRUE(QCoreApplication::translate("QPlatformTheme", "Open").startsWith(u'打'));
 }

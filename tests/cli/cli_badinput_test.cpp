@@ -1,6 +1,7 @@
 // Bad input: a clear one-line error, exit status 1 (2 for usage errors) and
 // the word database left as it was.
 #include "platform/textcodec/textcodec.h"
+#include "platform/version/version.h"
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
@@ -119,13 +120,29 @@ TEST(CliStartup, BrokenWordDatabaseIsReportedAndKept) {
     EXPECT_EQ(fileBytes(home.file("word.db")), before);
 }
 
-TEST(CliStartup, MissingLettersEndTheCommand) {
+// Only a command that builds audio needs the letter recordings.
+TEST(CliStartup, MissingLettersEndOnlyAGeneration) {
     TestHome home; // no letter/
-    const CliRun r = runCli({"list"});
+    EXPECT_EQ(runCli({"add", "solo"}).code, 0);
+    EXPECT_EQ(runCli({"list"}).out, QString("1  solo\n"));
+    const CliRun r = runCli({"generate"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.startsWith("Error: Can't find lame or subdir /letter"))
-        << r.err.toStdString();
+    // A message is one line on the command line.
+    EXPECT_EQ(textcodec::splitLines(r.err),
+              QStringList{"Error: Can't find lame or subdir /letter in " + home.path() +
+                          " Missing: the letter recordings (looked in " + home.file("letter") +
+                          ")"});
+    EXPECT_FALSE(QFile::exists(home.file("output/solo.mp3")));
+}
+
+TEST(CliStartup, VersionIsOneLineAndNeedsNoProgramFolder) {
+    TestHome home; // no letter/: a command would fail
+    const CliRun r = runCli({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("lexiphon-cli %1\n").arg(version::number()));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(home.file("word.db")));
+    EXPECT_TRUE(runCli({"--help"}).out.contains("--version"));
 }
 
 TEST(CliStartup, HomeOptionWinsOverTheEnvironment) {
@@ -164,7 +181,8 @@ TEST(CliStartup, LameIsNeededOnlyWhenTheEncoderSettingChoosesIt) {
         TestHome home;
         home.addLetters();
         EXPECT_EQ(runCli({"set", "Encoder", c.encoder}).code, 0);
-        const CliRun r = runCli({"add", "solo"}, withoutLame);
+        EXPECT_EQ(runCli({"add", "solo"}, withoutLame).code, 0);
+        const CliRun r = runCli({"generate"}, withoutLame);
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_EQ(r.err.startsWith("Error: Can't find lame or subdir /letter"), c.code == 1)
             << r.err.toStdString();

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <id3v2tag.h>
+#include <mpegfile.h>
 #include <sys/resource.h>
 
 namespace {
@@ -144,6 +146,52 @@ TEST_F(CliJob, GenerateWritesMarkedWordsInWordOrderAsMp3LrcPairs) {
     }
 }
 
+// Tags, numbered names and UTF-8 lyrics for players; without tags the bytes
+// are those of the plain encode.
+TEST_F(CliJob, OutputIsReadyForPlayers) {
+    expectOk({"set", "MergeNum", "2"});
+    expectOk({"set", "NumberFiles", "1"});
+    expectOk({"set", "LrcEncoding", "UTF-8"});
+    expectOk({"set", "Album", "生词 第一课"});
+    const QString out = home_.file("out");
+    const CliRun r = runCli({"generate", "--output", out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(textcodec::splitLines(r.out).value(1), "output folder: " + out);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{"01 apple_cat.lrc", "01 apple_cat.mp3", "02 milk_tree.lrc",
+                           "02 milk_tree.mp3"}));
+    const struct {
+        const char* stem;
+        const char* title;
+        unsigned track;
+    } groups[] = {{"01 apple_cat", "apple, cat", 1}, {"02 milk_tree", "milk, tree", 2}};
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.stem);
+        TagLib::MPEG::File mp3(QFile::encodeName(out + "/" + g.stem + ".mp3").constData());
+        ASSERT_TRUE(mp3.isValid());
+        ASSERT_TRUE(mp3.hasID3v2Tag());
+        const TagLib::ID3v2::Tag* tag = mp3.ID3v2Tag();
+        EXPECT_EQ(tag->header()->majorVersion(), 3u);
+        EXPECT_EQ(QString::fromStdWString(tag->title().toWString()), g.title);
+        EXPECT_EQ(QString::fromStdWString(tag->album().toWString()), QString("生词 第一课"));
+        EXPECT_EQ(tag->track(), g.track);
+        EXPECT_GT(mp3.audioProperties()->lengthInMilliseconds(),
+                  1000); // the audio is found after the tag
+        const QByteArray lrc = fileBytes(out + "/" + g.stem + ".lrc");
+        EXPECT_TRUE(lrc.startsWith("\xef\xbb\xbf"));
+    }
+    EXPECT_TRUE(QString::fromUtf8(fileBytes(out + "/02 milk_tree.lrc")).contains("n. 树"));
+
+    expectOk({"set", "Id3Tags", "0"});
+    const QString plain = home_.file("plain");
+    ASSERT_EQ(runCli({"generate", "--output", plain}).code, 0);
+    const QByteArray tagged = fileBytes(out + "/02 milk_tree.mp3");
+    const QByteArray untagged = fileBytes(plain + "/02 milk_tree.mp3");
+    ASSERT_FALSE(untagged.startsWith("ID3"));
+    const int tagSize = 10 + ((tagged[6] << 21) | (tagged[7] << 14) | (tagged[8] << 7) | tagged[9]);
+    EXPECT_EQ(tagged.mid(tagSize), untagged);
+}
+
 TEST_F(CliJob, FullFileSystemFailsTheRunAndLeavesNoCutOffFile) {
     constexpr qint64 kLimit = 200 * 1024;
     QProcess probe;
@@ -210,7 +258,7 @@ TEST_F(CliJob, SetStoresAsTheControlAndGetReadsBack) {
         const char* stored; // what get prints afterwards
     } cases[] = {
         {"EnTTSRate", "-5", "-5"}, // a negative value is no option
-        {"MergeNum", "0", "1"},    // a count below 1 becomes 1
+        {"MergeNum", " 7", "7"},   // the number as the box keeps it
         {"mergenum", "12", "12"},  // names compare without regard to case
     };
     for (const auto& c : cases) {
@@ -223,6 +271,37 @@ TEST_F(CliJob, SetStoresAsTheControlAndGetReadsBack) {
     const QStringList all = textcodec::splitLines(runCli({"settings"}).out);
     EXPECT_TRUE(all.contains("EnTTSRate=-5\tstored"));
     EXPECT_TRUE(all.contains("ChTTSRate=0\tdefault"));
+}
+
+// Stricter than the window's boxes: the command line refuses what it cannot
+// take as it is, and the stored value stays.
+TEST_F(CliJob, SetRefusesWhatIsNoValueOfTheSetting) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* reason;
+    } cases[] = {
+        {"MergeNum", "abc", "MergeNum: takes a whole number of at least 1"},
+        {"MergeNum", "0", "MergeNum: takes a whole number of at least 1"},
+        {"WordTimes", "10", "WordTimes: takes a whole number from 1 to 9"},
+        {"SampleSpaceTime", "x", "SampleSpaceTime: takes a number of seconds, 0 or more"},
+        {"Delaytime", "0", "Delaytime: takes a number of seconds above 0"},
+        {"EnAudioFormat", "36", "EnAudioFormat: takes a whole number from 0 to 35"},
+        {"LrcEncoding", "latin1", "LrcEncoding: takes one of GBK, UTF-8"},
+        {"VOICE1", "Nobody", "VOICE1: no installed voice is named \"Nobody\"; installed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        const QString before = runCli({"get", c.name}).out;
+        const CliRun r = runCli({"set", c.name, c.value});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("lexiphon-cli: set: ") + c.reason))
+            << r.err.toStdString();
+        EXPECT_EQ(textcodec::splitLines(r.err).size(), 1);
+        EXPECT_EQ(runCli({"get", c.name}).out, before);
+    }
+    EXPECT_EQ(runCli({"set", "VOICEC", "(No Chinese Voice)"}).code, 0);
+    EXPECT_EQ(runCli({"set", "LrcEncoding", "utf-8"}).out, QString("LrcEncoding=UTF-8\n"));
 }
 
 TEST_F(CliJob, AddAndDeleteOneWord) {

@@ -5,47 +5,92 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(Folders, ProgramFolderIsHomeElseExecutableFolderWithLettersElseDataFolder) {
-    const QString exeLetters = QCoreApplication::applicationDirPath() + "/letter";
-    ASSERT_FALSE(QFileInfo::exists(exeLetters));
-    TestHome home;
-    QTemporaryDir data;
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    struct Case {
-        const char* label;
-        QString homeVariable;
-        bool lettersBesideExecutable;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"home", home.path(), false, home.path()},
-        {"home cleaned", home.path() + "/sub/../", true, home.path()},
-        {"executable folder", QString(), true, QCoreApplication::applicationDirPath()},
-        {"data folder", QString(), false, data.path() + "/lexiphon"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        qputenv("LEXIPHON_HOME", c.homeVariable.toUtf8());
-        if (c.lettersBesideExecutable) {
-            QDir().mkpath(exeLetters);
+// $HOME and the XDG folders pointed at a temporary folder for one test.
+class XdgHome {
+  public:
+    XdgHome() {
+        for (const char* name : kNames) {
+            old_.append(qgetenv(name));
         }
-        EXPECT_EQ(folders::programFolder(), c.expected);
-        EXPECT_TRUE(folders::folderexists(c.expected));
-        QDir(exeLetters).removeRecursively();
+        qputenv("HOME", root_.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (root_.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (root_.path() + "/config").toUtf8());
+        qunsetenv("LEXIPHON_HOME");
     }
-    qputenv("XDG_DATA_HOME", oldData);
+    ~XdgHome() {
+        for (int i = 0; i < 4; ++i) {
+            qputenv(kNames[i], old_[i]);
+        }
+    }
+    QString path(const QString& name) const { return root_.path() + "/" + name; }
+
+  private:
+    static constexpr const char* kNames[4] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                              "LEXIPHON_HOME"};
+    QTemporaryDir root_;
+    QList<QByteArray> old_;
+};
+
+TEST(Folders, UserDataLiesInTheDataFolderUnlessAProgramFolderIsGiven) {
+    const QString exe = QCoreApplication::applicationDirPath();
+    ASSERT_FALSE(QFileInfo::exists(exe + "/letter"));
+    XdgHome xdg;
+    const QString data = xdg.path("data/lexiphon");
+    EXPECT_EQ(folders::programFolder(), data);
+    EXPECT_TRUE(folders::folderexists(data));
+    EXPECT_TRUE(folders::isDataFolder(data));
+    EXPECT_EQ(folders::tempFolder(data), data + "/tmp");
+    // Letters beside the executable are read in place; user data never goes there.
+    EXPECT_EQ(folders::letterFolders(data),
+              (QStringList{data + "/letter", exe + "/letter",
+                           QDir::cleanPath(exe + "/../share/lexiphon/letter")}));
+    EXPECT_EQ(folders::letterFolder(data), data + "/letter");
+    ASSERT_TRUE(QDir().mkpath(exe + "/letter"));
+    EXPECT_EQ(folders::letterFolder(data), exe + "/letter");
+    QDir(exe + "/letter").removeRecursively();
+
+    // $LEXIPHON_HOME: the portable layout, everything in that one folder.
+    TestHome home;
+    EXPECT_EQ(folders::programFolder(), home.path());
+    qputenv("LEXIPHON_HOME", (home.path() + "/sub/../").toUtf8());
+    EXPECT_EQ(folders::programFolder(), home.path());
+    EXPECT_FALSE(folders::isDataFolder(home.path()));
+    EXPECT_EQ(folders::letterFolders(home.path()), QStringList{home.file("letter")});
+    EXPECT_EQ(folders::defaultOutputFolder(home.path()), home.file("output"));
 }
 
-TEST(Folders, WorkFoldersLieInTheGivenProgramFolder) {
-    const std::pair<QString, QString> cases[] = {{"/a/b", "/a/b"}, {"/a/b/", "/a/b"}};
-    for (const auto& [programFolder, joined] : cases) {
-        EXPECT_EQ(folders::tempFolder(programFolder), joined + "/tmp");
+TEST(Folders, OutputGoesToTheMusicFolderForTheDataFolder) {
+    XdgHome xdg;
+    const QString data = folders::programFolder();
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    ASSERT_TRUE(music.startsWith(xdg.path(""))) << music.toStdString();
+    EXPECT_EQ(folders::defaultOutputFolder(data), music + "/Lexiphon");
+    const std::pair<QString, QString> given[] = {{"/a/b", "/a/b"}, {"/a/b/", "/a/b"}};
+    for (const auto& [programFolder, joined] : given) {
         EXPECT_EQ(folders::defaultOutputFolder(programFolder), joined + "/output");
     }
+}
+
+TEST(Folders, AWordListBesideTheExecutableIsOfferedOnceForTheDataFolder) {
+    XdgHome xdg;
+    const QString data = folders::programFolder();
+    const QString old = QCoreApplication::applicationDirPath() + "/word.db";
+    ASSERT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(folders::oldWordList(data), QString());
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(folders::oldWordList(data), old);
+    EXPECT_EQ(folders::oldWordList("/somewhere/else"), QString());
+    QFile mine(data + "/word.db");
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    EXPECT_EQ(folders::oldWordList(data), QString()); // the data folder has its own
+    QFile::remove(old);
 }
 
 TEST(Folders, FolderExistsOnlyForDirectories) {

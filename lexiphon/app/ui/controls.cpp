@@ -36,6 +36,8 @@ QTextEdit* box(QWidget* parent, const char* name, int x, int y, int w, int h, co
     e->setObjectName(name);
     e->setToolTip(tip);
     e->setAcceptRichText(false);
+    // Tab moves on to the next control, as in every other box.
+    e->setTabChangesFocus(true);
     return e;
 }
 

@@ -8,6 +8,7 @@
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
+#include "platform/folders/folders.h"
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
 
@@ -92,9 +93,13 @@ bool Form1::startup() {
     setWindowOpacity(alphalevel_ / 255.0);
     fadeIn_->start();
     core_.words().setNextid(1);
+    offerOldWordList();
     if (!core_.startup()) {
         return false;
     }
+    wordList_->setEmptyText(
+        QStringLiteral("单词表保存在：\n%1\n\n用“Load”导入单词表，或在右边填写单词后按“Add New”。")
+            .arg(core_.programFolder()));
     details_->startup();
     generation_->startup();
     {
@@ -110,6 +115,24 @@ bool Form1::startup() {
     }
     details_->resumeTracking();
     return true;
+}
+
+// A word list that an older version kept beside the program moves, when the
+// user agrees, into the data folder, where it survives a new build or package.
+void Form1::offerOldWordList() {
+    const QString old = folders::oldWordList(core_.programFolder());
+    if (old.isEmpty() ||
+        !core_.prompts().askYesNo(
+            QStringLiteral("在 %1 找到以前版本的单词表。\n要把它移到 %2 继续使用吗？")
+                .arg(old, core_.programFolder()),
+            QStringLiteral("单词表"))) {
+        return;
+    }
+    if (const Status moved = folders::moveFile(
+            old, folders::joinPath(core_.programFolder(), QStringLiteral("word.db")));
+        !moved) {
+        core_.reportFailure(QStringLiteral("单词表未能移动："), moved);
+    }
 }
 
 Form6& Form1::settingsDialog() {
@@ -251,6 +274,9 @@ void Form1::doClicked() {
         return;
     }
     details_->askSaveQuestion();
+    if (const Status kept = core_.keepOutputFolder(generation_->outputFolder()); !kept) {
+        core_.reportFailure(QStringLiteral("无法保存输出路径："), kept);
+    }
     details_->suspendTracking();
     setBusy(controls::Busy::Run, true);
     runObserver_ = generation_->observer();
@@ -275,6 +301,9 @@ void Form1::cancelGeneration() {
 
 void Form1::runEnded() {
     setBusy(controls::Busy::Run, false);
+    if (run_) {
+        generation_->showRunEnd(run_->summary(), generation_->outputFolder());
+    }
     details_->resumeTracking();
     emit generationFinished();
 }

@@ -98,6 +98,7 @@ class Form1 : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    void offerOldWordList();
     void connectPanels();
     void fadeTick();
     void setBusy(controls::Busy task, bool busy);

@@ -4,6 +4,7 @@
 #include "lexiphon/app/ui/settingboxes.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QUrl>
 
 using namespace controls;
 
@@ -76,6 +78,9 @@ void GenerationPanel::buildControls() {
         p->setTextVisible(false);
         p->setValue(0);
     }
+    // After a run it takes the place of the word's bar.
+    openOutput_ = button(runFrame, QStringLiteral("打开输出目录"), "Command20", 8, 35, 156, 20);
+    openOutput_->hide();
 
     const int y = 115;
     label(this, QStringLiteral("输出路径"), 0, y + 4, 56);
@@ -92,6 +97,8 @@ void GenerationPanel::buildControls() {
 void GenerationPanel::connectControls() {
     connect(chooseOutput_, &QPushButton::clicked, this, &GenerationPanel::chooseOutputFolder);
     connect(do_, &QPushButton::clicked, this, &GenerationPanel::doClicked);
+    connect(openOutput_, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(shownOutput_)); });
     connect(exit_, &QPushButton::clicked, this, &GenerationPanel::exitClicked);
     connect(mergeNum_, &QLineEdit::textChanged, this, [this](const QString& text) {
         // A count below 1 is corrected as soon as the box changes.
@@ -133,7 +140,27 @@ void GenerationPanel::setBusy(Busy task, bool busy) {
         do_->setEnabled(true);
         do_->setText(busy ? QStringLiteral("停止") : QStringLiteral("Do!"));
         do_->setToolTip(busy ? QStringLiteral("停止生成 (Esc)") : QString());
+        if (busy) {
+            openOutput_->hide();
+            wordProgress_->show();
+            status_->setToolTip(QString());
+        }
     }
+}
+
+void GenerationPanel::showRunEnd(const GenerationSummary& summary, const QString& folder) {
+    QString text = QStringLiteral("写入 %1 个文件，%2 个单词，%3 秒音频")
+                       .arg(summary.files.size())
+                       .arg(summary.words)
+                       .arg(summary.seconds, 0, 'f', 1);
+    if (summary.failedWords > 0) {
+        text += QStringLiteral("，%1 个单词失败").arg(summary.failedWords);
+    }
+    status_->setToolTip(text);
+    shownOutput_ = folder;
+    openOutput_->setToolTip(text + QStringLiteral("\n") + folder);
+    openOutput_->setVisible(!summary.files.isEmpty());
+    wordProgress_->setVisible(summary.files.isEmpty());
 }
 
 void GenerationPanel::setCancelling() {

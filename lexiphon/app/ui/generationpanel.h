@@ -31,6 +31,9 @@ class GenerationPanel : public QWidget {
     void setBusy(controls::Busy task, bool busy);
     // A cancelled run finishing the word it is on.
     void setCancelling();
+    // After a run: what it wrote, and the button that opens the output folder
+    // in the desktop's file manager (when files were written).
+    void showRunEnd(const GenerationSummary& summary, const QString& folder);
 
   signals:
     void doClicked();
@@ -56,4 +59,6 @@ class GenerationPanel : public QWidget {
     QPushButton* chooseOutput_ = nullptr;
     QPushButton* do_ = nullptr;
     QPushButton* exit_ = nullptr;
+    QPushButton* openOutput_ = nullptr;
+    QString shownOutput_;
 };

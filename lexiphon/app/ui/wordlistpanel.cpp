@@ -141,10 +141,31 @@ void WordListPanel::connectControls() {
         }
     });
     connect(list_, &QListWidget::currentRowChanged, this, &WordListPanel::lineChosen);
+    // The pop-up belongs to the line under the pointer: a scroll moves the line away.
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { hidePopup(); });
     connect(list_, &QListWidget::itemClicked, this, [this] {
         tips_->hide();
         emit lineChosen();
     });
+}
+
+void WordListPanel::setEmptyText(const QString& text) {
+    if (!emptyText_) {
+        emptyText_ = new QLabel(list_->viewport());
+        emptyText_->setObjectName("EmptyListText");
+        emptyText_->setWordWrap(true);
+        emptyText_->setAlignment(Qt::AlignCenter);
+        emptyText_->setStyleSheet(QStringLiteral("color: gray;"));
+        emptyText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const auto follow = [this] { emptyText_->setVisible(list_->count() == 0); };
+        // The text is the context: the list's model outlives it when the list goes.
+        connect(list_->model(), &QAbstractItemModel::rowsInserted, emptyText_, follow);
+        connect(list_->model(), &QAbstractItemModel::rowsRemoved, emptyText_, follow);
+        connect(list_->model(), &QAbstractItemModel::modelReset, emptyText_, follow);
+    }
+    emptyText_->setText(text);
+    emptyText_->setGeometry(list_->viewport()->rect().adjusted(8, 8, -8, -8));
+    emptyText_->setVisible(list_->count() == 0);
 }
 
 void WordListPanel::startup() {

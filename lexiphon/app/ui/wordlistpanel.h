@@ -76,6 +76,9 @@ class WordListPanel : public QWidget {
     // At startup: the settings into the controls, the search button by the
     // example database, the list filled.
     void startup();
+    // What the empty list shows in its middle (where the words are kept, how to
+    // add some); it goes as soon as the list has a line.
+    void setEmptyText(const QString& text);
     // Controls off while the window works (the search button comes back only
     // with the example database).
     void setBusy(controls::Busy task, bool busy);
@@ -145,6 +148,7 @@ class WordListPanel : public QWidget {
     QPushButton* search_ = nullptr;
     QPushButton* delAll_ = nullptr;
     QLabel* tips_ = nullptr;
+    QLabel* emptyText_ = nullptr;
     QWidget* popup_ = nullptr;
     QLabel* popupText_ = nullptr;
     QTimer* tipsTimer_ = nullptr;

@@ -1,0 +1,71 @@
+# Installation rules shared by every program. A program's CMakeLists.txt calls
+# lexiphon_install_program(<target>) once; the shared data (letters, demo
+# files) is installed by packaging/CMakeLists.txt.
+include(GNUInstallDirs)
+
+set(LEXIPHON_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(LEXIPHON_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(LEXIPHON_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/lexiphon)
+find_program(LEXIPHON_RSVG_CONVERT rsvg-convert)
+if(NOT LEXIPHON_RSVG_CONVERT)
+  message(WARNING "rsvg-convert not found (Debian librsvg2-bin): "
+                  "the icons are installed as SVG only")
+endif()
+
+# The icon packaging/icons/<name>.svg, as it is and rendered at build time to
+# PNGs of every size in LEXIPHON_ICON_SIZES, into the hicolor icon theme.
+function(lexiphon_install_icon name)
+  set(svg ${LEXIPHON_PACKAGING_DIR}/icons/${name}.svg)
+  set(theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+  install(FILES ${svg} DESTINATION ${theme}/scalable/apps)
+  if(NOT LEXIPHON_RSVG_CONVERT)
+    return()
+  endif()
+  set(pngs)
+  foreach(size IN LISTS LEXIPHON_ICON_SIZES)
+    set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${name}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${LEXIPHON_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
+      DEPENDS ${svg} VERBATIM)
+    install(FILES ${png} DESTINATION ${theme}/${size}x${size}/apps)
+    list(APPEND pngs ${png})
+  endforeach()
+  add_custom_target(${name}_icons ALL DEPENDS ${pngs})
+endfunction()
+
+# lexiphon_install_program(<target>): installs the program into bin/; a window
+# program (one with packaging/desktop/<target>.desktop) also gets its menu entry
+# and its icon (packaging/icons/<target>.svg). Every program answers --version
+# (platform/version); the install and package tests run it for each.
+function(lexiphon_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  add_dependencies(installables ${target})
+  set_property(GLOBAL APPEND PROPERTY LEXIPHON_PROGRAMS ${target})
+  set(entry ${LEXIPHON_PACKAGING_DIR}/desktop/${target}.desktop)
+  if(EXISTS ${entry})
+    install(FILES ${entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    lexiphon_install_icon(${target})
+    if(TARGET ${target}_icons)
+      add_dependencies(installables ${target}_icons)
+    endif()
+  endif()
+endfunction()
+
+# lexiphon_install_manpage(<target> <summary>): section 1 page of a command-line
+# program, made at build time from its --help and every COMMAND --help.
+function(lexiphon_install_manpage target summary)
+  set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target}
+            -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION} -DOUTPUT=${page}
+            -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+    COMMENT "Writing the manual page of ${target}" VERBATIM)
+  add_custom_target(${target}_manpage ALL DEPENDS ${page})
+  add_dependencies(installables ${target}_manpage)
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# Everything the install rules need built: `cmake --build build --target
+# installables` before `cmake --install` or `cpack` (neither builds).
+add_custom_target(installables)

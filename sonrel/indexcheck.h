@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Prompts;
+
+// The check of the engine's voice index and its repair.
+namespace sonrel {
+
+enum class IndexCheck {
+    Passed,         // the word section has entries
+    Repaired,       // a "[word]" header was put in front of the old lines
+    Missing,        // no such file
+    Declined,       // the user did not want the repair
+    BackupInTheWay, // INDEX.bak exists already: nothing was changed
+    RepairFailed,   // the new index could not be written: the old one is back
+};
+
+inline bool usable(IndexCheck c) {
+    return c == IndexCheck::Passed || c == IndexCheck::Repaired;
+}
+
+// Checks that the index has entries in its "word" section. When it has none,
+// asks whether to repair it: the file is renamed to INDEX.bak (its bytes kept)
+// and written anew as "[word]" followed by every old line, CR LF ended. Ends
+// with the outcome message (settings done, or real voice unusable).
+//
+// A failure after the rename (the new index cannot be written) puts the
+// backup back under the index's name and says so; the index is never left
+// missing or half written.
+IndexCheck isfileok(const QString& indexPath, Prompts& prompts);
+
+// The new index: "[word]", then every line of the old bytes unchanged, each
+// ended by CR LF (a UTF-8 byte-order mark stays in front).
+QByteArray repairedIndex(const QByteArray& old);
+
+// Why "添加自定义语音" refuses the index (a message and its title): a missing
+// file, no section, or a section other than one "word" section.
+struct Refusal {
+    QString text;
+    QString title;
+};
+std::optional<Refusal> addVoiceRefusal(const QString& indexPath);
+
+} // namespace sonrel

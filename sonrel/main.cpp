@@ -1,0 +1,43 @@
+#include "platform/prompts/ui/messageboxprompts.h"
+#include "platform/prompts/ui/translations.h"
+#include "platform/registry/registry.h"
+#include "platform/speech/voices.h"
+#include "platform/version/version.h"
+#include "sonrel/ui/form1.h"
+#include "sonrel/ui/singleinstance.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (const auto code = version::answerVersion(argc, argv, "sonrel")) {
+        return *code;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sonrel"));
+    installChineseQtTranslations(app);
+
+    // One copy at a time: a second start brings the first one's window forward.
+    sonrel::SingleInstance instance;
+    if (QString why; !instance.claim(&why)) {
+        if (instance.raiseRunningCopy()) {
+            std::fprintf(stderr, "sonrel: already running: its window was brought to the front\n");
+            return 0;
+        }
+        std::fprintf(stderr, "sonrel: %s\n", qPrintable(why));
+        return 1;
+    }
+
+    Registry registry;
+    MessageBoxPrompts prompts;
+    sonrel::Form1 window(prompts, registry, speech::installedVoices());
+    prompts.setParent(&window);
+    QObject::connect(&instance, &sonrel::SingleInstance::raiseRequested, &window, [&window] {
+        window.bringToFront();
+        std::fprintf(stderr, "sonrel: brought to the front by a second start\n");
+    });
+    QObject::connect(&window, &sonrel::Form1::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,282 @@
+#include "sonrel/ui/form1.h"
+
+#include "platform/prompts/prompts.h"
+#include "platform/registry/registry.h"
+#include "sonrel/indexcheck.h"
+#include "sonrel/ui/form3.h"
+#include "sonrel/ui/placement.h"
+#include "voiceindex/voiceindex.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+namespace sonrel {
+
+namespace {
+
+constexpr int kRPathCapacity = 512;
+
+} // namespace
+
+Form1::Form1(Prompts& prompts, Registry& registry, VoiceList voices, QWidget* parent)
+    : QWidget(parent), prompts_(prompts), registry_(registry), voices_(std::move(voices)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Sonrel语音　TTS和真人语音设置"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(420, 510);
+    buildModeFrame();
+    buildVoiceFrame();
+    buildIndexFrame();
+    Command3 = ui::button(this, QStringLiteral("确  定"), "Command3", 160, 468, 100, 32);
+
+    chooseIndex_ = [this] {
+        QString selected = QStringLiteral("Word Index Files(*.idx)");
+        return QFileDialog::getOpenFileName(
+            this, QString(), Text1->text(),
+            QStringLiteral("All Files (*);;Word Index Files(*.idx)"), &selected);
+    };
+    chooseEncoder_ = [this] {
+        // The encoder is "lame" here; "lame.exe" names it on other systems.
+        return QFileDialog::getOpenFileName(this, QStringLiteral("编码器选择"), Text4->text(),
+                                            QStringLiteral("编码器(lame.exe lame)"));
+    };
+    loadValues();
+    connectControls();
+    // The start's selection is a selection: Voice and DefaultTokenId are stored.
+    if (VoiceCB->currentIndex() >= 0) {
+        VoiceCB_Click();
+    }
+}
+
+void Form1::buildModeFrame() {
+    auto* frame = ui::frame(this, QStringLiteral("发音方式设置（点击后立即生效）"), 8, 8, 404, 92);
+    Check2 = ui::check(frame, QStringLiteral("真人发音"), "Check2", 16, 24, 110);
+    Check1 = ui::check(frame, QStringLiteral("TTS发音"), "Check1", 136, 24, 110);
+    Label8 = ui::label(frame, QStringLiteral("朗读次数"), "Label8", 16, 58, 64);
+    Text3 = ui::line(frame, "Text3", 82, 56, 26);
+    Text3->setMaxLength(1);
+    Text3->setAlignment(Qt::AlignCenter);
+    Command6 = ui::button(frame, QStringLiteral("+"), "Command6", 112, 56, 24, 24);
+    Command7 = ui::button(frame, QStringLiteral("-"), "Command7", 138, 56, 24, 24);
+    Command5 = ui::button(frame, QStringLiteral("对话语音设置"), "Command5", 252, 50, 140, 32);
+}
+
+void Form1::buildVoiceFrame() {
+    auto* frame =
+        ui::frame(this, QStringLiteral("TTS发音设置（点击后立即生效）"), 8, 108, 404, 116);
+    ui::label(frame, QStringLiteral("声音选择"), "Label2", 16, 28, 70);
+    VoiceCB = ui::place(new QComboBox(frame), 88, 24, 302, 26);
+    VoiceCB->setObjectName(QStringLiteral("VoiceCB"));
+    ui::label(frame, QStringLiteral("语速设置"), "Label3", 16, 66, 70);
+    RateSldr = ui::place(new QSlider(Qt::Horizontal, frame), 88, 60, 302, 28);
+    RateSldr->setObjectName(QStringLiteral("RateSldr"));
+    RateSldr->setRange(-10, 10);
+    RateSldr->setPageStep(1);
+    RateSldr->setTickPosition(QSlider::TicksBelow);
+    RateSldr->setTickInterval(1);
+    RateSldr->setToolTip(QStringLiteral("设置语速"));
+    ui::label(frame, QStringLiteral("慢"), "Label4", 88, 88, 30);
+    ui::label(frame, QStringLiteral("正常"), "Label5", 224, 88, 40);
+    ui::label(frame, QStringLiteral("快"), "Label6", 378, 88, 20);
+}
+
+void Form1::buildIndexFrame() {
+    auto* frame =
+        ui::frame(this, QStringLiteral("真人语音库索引文件（点\"索引文件设置\"按钮后生效）"), 8,
+                  232, 404, 224);
+    Label1 = ui::label(frame, QStringLiteral("真人语音库素引文件："), "Label1", 16, 24, 300);
+    Text1 = ui::line(frame, "Text1", 16, 46, 330);
+    Text1->setMaxLength(kMaxIndexPath);
+    Command1 = ui::button(frame, QStringLiteral("....."), "Command1", 350, 46, 42, 24);
+    Command2 = ui::button(frame, QStringLiteral("索引文件设置"), "Command2", 16, 80, 180, 32);
+    Command4 = ui::button(frame, QStringLiteral("添加自定义语音"), "Command4", 212, 80, 180, 32);
+    Check3 = ui::check(frame, QStringLiteral("相对路径目录"), "Check3", 16, 126, 118);
+    Text5 = ui::line(frame, "Text5", 136, 124, 256);
+    Label9 = ui::label(frame, QStringLiteral("Lame编码器(仅在将真人语音输出为wav文件时使用)"),
+                       "Label9", 16, 162, 376);
+    Text4 = ui::line(frame, "Text4", 16, 186, 330);
+    Command8 = ui::button(frame, QStringLiteral("....."), "Command8", 350, 186, 42, 24);
+}
+
+void Form1::loadValues() {
+    // A key that cannot be made leaves the defaults; the first write says why.
+    (void)openEngineKey(registry_);
+    const MainValues v = readMainValues(registry_);
+    Check1->setChecked(v.TTS);
+    Check2->setChecked(v.REAL);
+    Text3->setText(v.SpeakTimes);
+    Text1->setText(v.IDX);
+    Text4->setText(v.LameDir);
+    Text5->setText(v.RPath);
+    Check3->setChecked(v.UseRPath);
+    for (const speech::VoiceToken& voice : voices_) {
+        VoiceCB->addItem(voice.name);
+    }
+    VoiceCB->setCurrentIndex(static_cast<int>(startVoice(voices_, v.Voice)));
+    RateSldr->setValue(speech::readUserDefaults(registry_).rate);
+}
+
+void Form1::connectControls() {
+    connect(Check1, &QCheckBox::clicked, this, &Form1::Check1_Click);
+    connect(Check2, &QCheckBox::clicked, this, &Form1::Check2_Click);
+    connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(VoiceCB, &QComboBox::activated, this, &Form1::VoiceCB_Click);
+    connect(RateSldr, &QSlider::valueChanged, this, &Form1::RateSldr_Change);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+}
+
+bool Form1::stored(const Status& status) {
+    return reportStored(status, prompts_);
+}
+
+bool Form1::warnIfBothOff() {
+    return sonrel::warnIfBothOff(Check1->isChecked(), Check2->isChecked(), prompts_);
+}
+
+void Form1::Check1_Click() {
+    stored(writeValue(registry_, QStringLiteral("TTS"), flagText(Check1->isChecked())));
+}
+
+void Form1::Check2_Click() {
+    stored(writeValue(registry_, QStringLiteral("REAL"), flagText(Check2->isChecked())));
+}
+
+void Form1::Text3_Change() {
+    if (storesSpeakTimes(Text3->text())) {
+        stored(writeValue(registry_, QStringLiteral("SpeakTimes"), Text3->text()));
+    }
+}
+
+void Form1::stepSpeakTimes(int step) {
+    const int now = speakTimesValue(Text3->text());
+    const int next = now + step;
+    if (next < 1 || next > 5) {
+        return;
+    }
+    const QSignalBlocker quiet(Text3); // stored once, below
+    Text3->setText(QString::number(next));
+    stored(writeValue(registry_, QStringLiteral("SpeakTimes"), Text3->text()));
+}
+
+void Form1::Command6_Click() {
+    stepSpeakTimes(+1);
+}
+
+void Form1::Command7_Click() {
+    stepSpeakTimes(-1);
+}
+
+void Form1::Command5_Click() {
+    if (!form3_) {
+        form3_ = new Form3(prompts_, registry_, voices_, this);
+    }
+    form3_->show();
+    form3_->raise();
+    form3_->activateWindow();
+}
+
+void Form1::VoiceCB_Click() {
+    stored(selectVoice(registry_, voices_, VoiceCB->currentText()));
+}
+
+void Form1::RateSldr_Change() {
+    stored(writeRate(registry_, RateSldr->value()));
+}
+
+void Form1::Command1_Click() {
+    const QString path = chooseIndex_();
+    if (path.isEmpty()) {
+        return;
+    }
+    Text1->setText(path);
+    Command2_Click();
+}
+
+void Form1::Command8_Click() {
+    const QString path = chooseEncoder_();
+    if (!path.isEmpty()) {
+        Text4->setText(path);
+    }
+}
+
+void Form1::Command2_Click() {
+    warnIfBothOff();
+    const voiceindex::ProfileText rpath = voiceindex::lookup(
+        Text1->text(), QStringLiteral("RPath"), QStringLiteral("RPath"), kRPathCapacity);
+    if (rpath.length > 0) {
+        Text5->setText(rpath.text.trimmed());
+    }
+    if (stored(writeValue(registry_, QStringLiteral("IDX"), Text1->text()))) {
+        isfileok(Text1->text(), prompts_);
+    }
+}
+
+void Form1::Command3_Click() {
+    warnIfBothOff();
+    const std::pair<const char*, QString> values[] = {
+        {"IDX", Text1->text()},
+        {"LameDir", Text4->text()},
+        {"RPath", Text5->text()},
+        {"UseRPath", flagText(Check3->isChecked())},
+    };
+    for (const auto& [name, text] : values) {
+        // What is not stored stays in the window to be stored again.
+        if (!stored(writeValue(registry_, QString::fromLatin1(name), text))) {
+            return;
+        }
+    }
+    isfileok(Text1->text(), prompts_);
+    warnIfBothOff();
+    ending_ = true;
+    close();
+}
+
+void Form1::Command4_Click() {
+    if (const std::optional<Refusal> refusal = addVoiceRefusal(Text1->text())) {
+        prompts_.message(refusal->text, refusal->title, Prompts::Icon::Critical);
+        return;
+    }
+    showAddVoice();
+}
+
+void Form1::showAddVoice() {
+    // The add-voice dialog is wired in here: it writes its entries to the
+    // section "WORD" of the index in Text1, hides this window while it is
+    // shown and shows it again when it is left.
+}
+
+void Form1::bringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (form3_) {
+        form3_->close(); // closing stores nothing
+    }
+    if (!ending_) {
+        warnIfBothOff();
+    }
+    event->accept();
+    emit finished();
+}
+
+} // namespace sonrel

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/result/result.h"
+#include "sonrel/enginevalues.h"
+#include "sonrel/ui/form3.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class Prompts;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class Registry;
+
+namespace sonrel {
+
+// Sonrel's main window: the pronunciation modes and reading times, the TTS
+// voice and rate (all stored at once), the engine's index with its check,
+// the encoder, and the two dialogs.
+class Form1 : public QWidget {
+    Q_OBJECT
+  public:
+    // Reads the engine values into the controls and preselects a voice of the
+    // list, which stores it as Voice and DefaultTokenId.
+    Form1(Prompts& prompts, Registry& registry, VoiceList voices, QWidget* parent = nullptr);
+
+    // The file dialogs; tests put scripted ones in their place. An empty
+    // text means the user cancelled.
+    void setIndexChooser(std::function<QString()> f) { chooseIndex_ = std::move(f); }
+    void setEncoderChooser(std::function<QString()> f) { chooseEncoder_ = std::move(f); }
+
+    // A second start of the program asked for this window.
+    void bringToFront();
+
+    // The dialog-voice window while it is open.
+    Form3* dialogVoice() const { return form3_; }
+
+    QCheckBox* Check2;
+    QCheckBox* Check1;
+    QLabel* Label8;
+    QLineEdit* Text3;
+    QPushButton* Command6;
+    QPushButton* Command7;
+    QPushButton* Command5;
+    QComboBox* VoiceCB;
+    QSlider* RateSldr;
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command4;
+    QCheckBox* Check3;
+    QLineEdit* Text5;
+    QLabel* Label9;
+    QLineEdit* Text4;
+    QPushButton* Command8;
+    QPushButton* Command3;
+
+  signals:
+    // The window was closed (by "确  定" or the close box): the program ends.
+    void finished();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildModeFrame();
+    void buildVoiceFrame();
+    void buildIndexFrame();
+    void loadValues();
+    void connectControls();
+
+    void Check1_Click();
+    void Check2_Click();
+    void Text3_Change();
+    void Command6_Click();
+    void Command7_Click();
+    void Command5_Click();
+    void VoiceCB_Click();
+    void RateSldr_Change();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command8_Click();
+
+    // Opens the add-voice dialog on the index named in Text1. Called by
+    // "添加自定义语音" once the index has passed its checks; the dialog
+    // hides this window while it is shown and shows it again when it is left.
+    void showAddVoice();
+
+    void stepSpeakTimes(int step);
+    bool warnIfBothOff();
+    // Shows why a value was not stored; true when it was.
+    bool stored(const Status& status);
+
+    Prompts& prompts_;
+    Registry& registry_;
+    VoiceList voices_;
+    std::function<QString()> chooseIndex_;
+    std::function<QString()> chooseEncoder_;
+    QPointer<Form3> form3_;
+    bool ending_ = false; // "确  定" has given its warnings
+};
+
+} // namespace sonrel

@@ -1,0 +1,116 @@
+// Sonrel's commands: the index check with its repair, and the engine values.
+#include "tests/cli/clirunner.h"
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST(CliCheckIndex, ExitCodes) {
+    TestHome home;
+    const QString index = home.file("word.idx");
+    const QByteArray bare = "apple=a.wav\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes; // "-": no file
+        bool backup;      // word.idx.bak is in the way
+        QStringList options;
+        int code;
+    } cases[] = {
+        {"passes", "[word]\r\napple=a.wav\r\n", false, {}, 0},
+        {"missing", "-", false, {"--yes"}, 1},
+        {"declined by default", bare, false, {}, 1},
+        {"declined", bare, false, {"--no"}, 1},
+        {"repaired by --yes", bare, false, {"--yes"}, 0},
+        {"repaired by --repair", bare, false, {"--repair"}, 0},
+        {"backup in the way", bare, true, {"--repair"}, 1},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(index);
+        QFile::remove(index + ".bak");
+        if (c.bytes != "-") {
+            writeFile(index, c.bytes);
+        }
+        if (c.backup) {
+            writeFile(index + ".bak", "older");
+        }
+        const CliRun r = runCli(QStringList{"check-index"} + c.options + QStringList{index});
+        EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err.toStdString();
+    }
+    EXPECT_EQ(runCli({"check-index"}).code, 2);
+    EXPECT_EQ(runCli({"check-index", "a", "b"}).code, 2);
+}
+
+TEST(CliCheckIndex, AFailedRewritePutsTheOldIndexBack) {
+    TestHome home;
+    const QString index = home.file("word.idx");
+    const QByteArray old = QByteArray(4000, 'x').replace(100, 2, "\r\n");
+    writeFile(index, old);
+    // The new index is a little larger than the old one: the size limit stops it.
+    const CliRun r = runCli({"check-index", "--yes", index}, fileSizeLimit(old.size() + 4));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("原索引文件已恢复"))) << r.err.toStdString();
+    EXPECT_EQ(fileBytes(index), old);
+    EXPECT_FALSE(QFile::exists(index + ".bak"));
+}
+
+TEST(CliEngine, ReadsAndWritesWithSonrelsRules) {
+    TestHome home;
+    const CliRun list = runCli({"engine"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_TRUE(list.out.contains("TTS=1\tdefault\n")) << list.out.toStdString();
+    EXPECT_TRUE(list.out.contains("Mute= \tdefault\n"));
+
+    const struct {
+        QStringList args;
+        int code;
+        QString out; // the whole of stdout, when given
+    } cases[] = {
+        {{"TTS", "0"}, 0, "TTS=0\n"},
+        {{"tts"}, 0, "0\n"},
+        {{"TTS", "yes"}, 1, ""},
+        {{"SpeakTimes", "5"}, 0, "SpeakTimes=5\n"},
+        {{"SpeakTimes", "6"}, 1, ""},
+        {{"DefaultTTSRate", "-10"}, 0, "DefaultTTSRate=-10\n"},
+        {{"DefaultTTSRate", "11"}, 1, ""},
+        {{"DefaultTokenId", "x"}, 1, ""},
+        {{"Mute", "2"}, 0, "Mute=2\n"},
+        {{"DVOICE", "4"}, 1, ""},
+        {{"VOICE2", "no such voice"}, 1, ""},
+        {{"Nothing"}, 1, ""},
+        {{"TTS", "1", "2"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = runCli(QStringList{"engine"} + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+    }
+    // REAL off too: stored, with the warning.
+    const CliRun bothOff = runCli({"engine", "REAL", "0"});
+    EXPECT_EQ(bothOff.code, 0);
+    EXPECT_TRUE(bothOff.err.contains(QString::fromUtf8("Sonrel将不会发音")))
+        << bothOff.err.toStdString();
+}
+
+TEST(CliEngine, VoiceNamesBecomeMarkup) {
+    TestHome home;
+    const CliRun voices = runCli({"voices"});
+    ASSERT_EQ(voices.code, 0) << voices.err.toStdString();
+    const QString voice = voices.out.section('\t', 0, 0);
+    ASSERT_EQ(runCli({"engine", "Mute", "1"}).code, 0);
+    const CliRun r = runCli({"engine", "VOICE1", voice});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "VOICE1= ,<volume level=\"0\">P<volume level=\"100\"><voice required=\"name=" +
+                         voice + "\"><volume level=\"0\">\n");
+    ASSERT_EQ(runCli({"engine", "Voice", voice}).code, 0);
+    EXPECT_EQ(runCli({"engine", "Voice"}).out, voice + "\n");
+}
+
+} // namespace

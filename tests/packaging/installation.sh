@@ -1,0 +1,40 @@
+# Checks shared by the install and package tests; sourced.
+# check_installation PREFIX VERSION: every program in PREFIX/bin answers
+# --version without a display, the 52 letters and the demo files are in
+# share/lexiphon, each menu entry starts an installed program and has its icons,
+# and the manual page of lexiphon-cli is there.
+check_installation() {
+  local prefix=$1 version=$2 program name out entry
+  local -i programs=0
+  for program in "$prefix"/bin/*; do
+    name=$(basename "$program")
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" --version) ||
+      fail "$name --version exited with $?"
+    [ "$out" = "$name $version" ] || fail "$name --version printed \"$out\""
+    programs+=1
+  done
+  [ $programs -ge 3 ] || fail "only $programs programs in $prefix/bin"
+  local letters
+  letters=$(find "$prefix/share/lexiphon/letter" -name '[a-z][12].wav' | wc -l)
+  [ "$letters" -eq 52 ] || fail "$letters letters in share/lexiphon/letter, not 52"
+  for name in words.txt MemAid.db; do
+    [ -s "$prefix/share/lexiphon/demo/$name" ] || fail "no share/lexiphon/demo/$name"
+  done
+  for entry in "$prefix"/share/applications/*.desktop; do
+    name=$(basename "$entry" .desktop)
+    [ -x "$prefix/bin/$name" ] || fail "$entry starts $name, which is not installed"
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$name.svg" ] || fail "no SVG icon for $name"
+    for size in 16 32 48 256; do
+      [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/$name.png" ] ||
+        fail "no ${size}px icon for $name"
+    done
+  done
+  [ -f "$prefix/share/applications/lexiphon.desktop" ] || fail "no menu entry for lexiphon"
+  grep -q '^\.TH LEXIPHON-CLI 1' "$prefix/share/man/man1/lexiphon-cli.1" ||
+    fail "no manual page of lexiphon-cli"
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every menu entry passes desktop-file-validate, names its program in English
+# and Chinese, sits under Education;Languages; and has its icon drawn.
+#   validate_desktop_entries.sh PACKAGING_DIR   (DESKTOP_FILE_VALIDATE: the tool)
+set -euo pipefail
+validate=${DESKTOP_FILE_VALIDATE:-}
+if [ -z "$validate" ] || [ ! -x "$validate" ]; then
+  echo "desktop-file-validate not found (Debian desktop-file-utils: scripts/install-deps)"
+  exit 1
+fi
+entries=("$1"/desktop/*.desktop)
+[ -f "${entries[0]}" ] || { echo "no desktop entries in $1/desktop"; exit 1; }
+icons=$1/icons
+status=0
+for entry in "${entries[@]}"; do
+  name=$(basename "$entry" .desktop)
+  if ! report=$("$validate" "$entry" 2>&1); then
+    echo "$entry: $report"
+    status=1
+  fi
+  for line in "Exec=$name" "Icon=$name" "Categories=Education;Languages;" "Type=Application"; do
+    grep -qxF "$line" "$entry" || { echo "$entry: no line $line"; status=1; }
+  done
+  for key in 'Name' 'Name\[zh_CN\]' 'Comment' 'Comment\[zh_CN\]'; do
+    grep -qE "^$key=.+" "$entry" || { echo "$entry: no $key"; status=1; }
+  done
+  [ -f "$icons/$name.svg" ] || { echo "$entry: no icon packaging/icons/$name.svg"; status=1; }
+done
+exit $status
