@@ -276,3 +276,17 @@ TEST(LessonFiles, PairsRecordingsWithTheirLyricsInNaturalOrder) {
     EXPECT_EQ(found.unpaired,
               (QStringList{dir.filePath("Lesson 3.mp3"), dir.filePath("notes.lrc")}));
 }
+
+TEST_F(SampleStoreTest, AWavRecordingIsMeasuredByItsHeader) {
+    writeTestWav(home.file("tone.wav"), 3.0, 22050, 2);
+    ASSERT_TRUE(textcodec::writeTextFile(home.file("tone.lrc"),
+                                         "[00:01.00]Inside.\n[00:02.99]Last.\n[00:03.00]After.\n"));
+    const Result<LessonDraft> draft = readLesson(home.file("tone.wav"), home.file("tone.lrc"));
+    ASSERT_TRUE(succeeded(draft));
+    EXPECT_DOUBLE_EQ(draft->seconds, 3.0);
+    EXPECT_EQ(draft->sentences,
+              (QList<LessonSentence>{{"Inside.", 1.0, 2.99}, {"Last.", 2.99, 3.0}}));
+    ASSERT_EQ(draft->pastEnd.size(), 1);
+    EXPECT_EQ(draft->pastEnd[0].text, "After.");
+    EXPECT_EQ(draft->name, "tone");
+}
