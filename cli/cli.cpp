@@ -14,6 +14,7 @@ namespace cli {
 
 std::span<const Command> exampleCommands();
 std::span<const Command> engineCommands();
+std::span<const Command> sampleDbCommands();
 
 namespace {
 
@@ -23,7 +24,7 @@ const QString kTool = QLatin1String(kToolName);
 QList<const Command*> allCommands() {
     QList<const Command*> list;
     for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands(),
-                       exampleCommands(), engineCommands()}) {
+                       exampleCommands(), engineCommands(), sampleDbCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }

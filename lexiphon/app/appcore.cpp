@@ -67,6 +67,14 @@ bool AppCore::startup(Needs needs) {
     return true;
 }
 
+bool AppCore::openNewSampleDb() {
+    if (samples_.SampleDBReady()) {
+        samples_.buildBookFilter();
+        return false;
+    }
+    return samples_.open(programFolder_, settings_);
+}
+
 void AppCore::continueNumbering() {
     int highest = 0;
     for (const WordRecord& r : words_.rows(ListQuery::Stored)) {

@@ -69,6 +69,10 @@ class AppCore {
     // (optional), then tmp/ and output/. False when the program must end;
     // the reason has been shown.
     bool startup(Needs needs = Needs::Audio);
+    // A sample.db that appeared since startup (made by the example manager)
+    // is opened now: true when it was. An open one has its lesson filter read
+    // again, so that lessons added meanwhile are searched.
+    bool openNewSampleDb();
     // Numbers new words after the highest stored one (a list not renumbered
     // by a listing, as on the command line).
     void continueNumbering();

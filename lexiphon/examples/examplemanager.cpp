@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
+#include <csignal>
 
 namespace examples {
 
@@ -20,12 +22,13 @@ QStringList exampleManagerPaths(const QString& executableFolder, const QString& 
     return paths << QStandardPaths::findExecutable(kExampleManager);
 }
 
-bool startExampleManager(const QStringList& arguments, const QString& executableFolder,
-                         const QString& programFolder, Prompts& prompts) {
+qint64 startExampleManager(const QStringList& arguments, const QString& executableFolder,
+                           const QString& programFolder, Prompts& prompts) {
     const QStringList paths = exampleManagerPaths(executableFolder, programFolder);
     for (const QString& path : paths) {
-        if (QFileInfo(path).isExecutable() && QProcess::startDetached(path, arguments)) {
-            return true;
+        qint64 pid = 0;
+        if (QFileInfo(path).isExecutable() && QProcess::startDetached(path, arguments, {}, &pid)) {
+            return pid;
         }
     }
     QStringList looked = paths.mid(0, paths.size() - 1);
@@ -33,7 +36,12 @@ bool startExampleManager(const QStringList& arguments, const QString& executable
     prompts.message(QStringLiteral("未找到例句管理程序：") + looked.join(QStringLiteral("、")) +
                         QStringLiteral("\n请手动运行例句库管理程序"),
                     QStringLiteral("问题"));
-    return false;
+    return 0;
+}
+
+bool IsProcessIsRun(qint64 pid) {
+    // A detached program is not our child: it leaves no zombie behind.
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
 } // namespace examples

@@ -17,9 +17,12 @@ inline const QString kManageByExample = QStringLiteral("按例句管理");
 QStringList exampleManagerPaths(const QString& executableFolder, const QString& programFolder);
 
 // Starts the first example manager found with the arguments and does not
-// wait for it. When none can be started, says so (title "问题"), naming the
-// places looked in, and returns false.
-bool startExampleManager(const QStringList& arguments, const QString& executableFolder,
-                         const QString& programFolder, Prompts& prompts);
+// wait for it: its process id. When none can be started, says so (title
+// "问题"), naming the places looked in, and returns 0.
+qint64 startExampleManager(const QStringList& arguments, const QString& executableFolder,
+                           const QString& programFolder, Prompts& prompts);
+
+// Whether the process still runs.
+bool IsProcessIsRun(qint64 pid);
 
 } // namespace examples

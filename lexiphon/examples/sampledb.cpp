@@ -64,20 +64,57 @@ auto selectRows(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 
 namespace examples {
 
-Status createSampleSchema(const QSqlDatabase& db) {
-    const QStringList tables = {
-        QStringLiteral("CREATE TABLE longman (id INTEGER PRIMARY KEY, word TEXT, sentence TEXT, "
-                       "soundfile TEXT)"),
-        QStringLiteral("CREATE TABLE nce (id INTEGER PRIMARY KEY, sentence TEXT, file TEXT, "
-                       "starttime REAL, endtime REAL, book INTEGER)"),
-        QStringLiteral("CREATE TABLE book (id INTEGER, name TEXT, NoSearch INTEGER)"),
-        QStringLiteral("CREATE TABLE maindir (maindir TEXT)"),
+// Version 1 holds the four tables every sample.db has had; a file from before
+// the version was kept (version 0) already has them and keeps its rows.
+// Version 2 indexes the sentences by lesson, as the example manager lists them.
+QList<QStringList> sampleSchemaSteps() {
+    return {
+        {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS longman (id INTEGER PRIMARY KEY, word TEXT, "
+                           "sentence TEXT, soundfile TEXT)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS nce (id INTEGER PRIMARY KEY, sentence "
+                           "TEXT, file TEXT, starttime REAL, endtime REAL, book INTEGER)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS book (id INTEGER, name TEXT, "
+                           "NoSearch INTEGER)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS maindir (maindir TEXT)"),
+        },
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS nce_book ON nce (book)")},
     };
-    sqlite::Transaction t(db);
-    if (Status created = sqlite::execAll(db, tables); !created) {
-        return created;
+}
+
+Status createSampleSchema(const QSqlDatabase& db) {
+    return sqlite::migrate(db, sampleSchemaSteps());
+}
+
+QString soundPathIn(const QString& maindir, const QString& soundfile) {
+    if (maindir.isEmpty()) {
+        return {};
     }
-    return t.commit();
+    QString relative = soundfile;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return rootOf(maindir) + relative;
+}
+
+std::optional<QString> rootFolder(const QString& folder) {
+    const QString dir = withoutTrailingSlash(folder);
+    if (dir.isEmpty() || !folders::folderexists(dir)) {
+        return std::nullopt;
+    }
+    return dir;
+}
+
+Status writeMaindir(const QSqlDatabase& db, const QString& folder) {
+    sqlite::Transaction t(db, sqlite::Transaction::Lock::Immediate);
+    if (!t.begun()) {
+        return t.begun();
+    }
+    sqlite::Statement update(db, QStringLiteral("UPDATE maindir SET maindir=?"));
+    Status stored = update.run({folder});
+    if (stored && update.query().numRowsAffected() == 0) {
+        stored =
+            sqlite::exec(db, QStringLiteral("INSERT INTO maindir (maindir) VALUES (?)"), {folder});
+    }
+    return stored ? t.commit() : stored;
 }
 
 } // namespace examples
@@ -129,35 +166,24 @@ void SampleDb::buildBookFilter() {
 }
 
 QString SampleDb::soundPath(const QString& soundfile) const {
-    if (sampleRoot_.isEmpty()) {
-        return {};
-    }
-    QString relative = soundfile;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return sampleRoot_ + relative;
+    return examples::soundPathIn(maindir_, soundfile);
 }
 
 bool SampleDb::setRootFolder(const QString& folder) {
     if (!ready_) {
         return false;
     }
-    const QString dir = withoutTrailingSlash(folder);
-    if (dir.isEmpty() || !folders::folderexists(dir)) {
+    const std::optional<QString> dir = examples::rootFolder(folder);
+    if (!dir) {
         return false;
     }
-    const QSqlDatabase db = connection_.database();
-    sqlite::Statement update(db, QStringLiteral("UPDATE maindir SET maindir=?"));
-    Status stored = update.run({dir});
-    if (stored && update.query().numRowsAffected() == 0) {
-        stored =
-            sqlite::exec(db, QStringLiteral("INSERT INTO maindir (maindir) VALUES (?)"), {dir});
-    }
+    const Status stored = examples::writeMaindir(connection_.database(), *dir);
     if (!stored) {
         lastError_ = stored.error();
         return false;
     }
-    maindir_ = dir;
-    sampleRoot_ = rootOf(dir);
+    maindir_ = *dir;
+    sampleRoot_ = rootOf(*dir);
     return true;
 }
 

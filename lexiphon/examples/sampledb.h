@@ -95,8 +95,18 @@ class SampleDb {
 
 namespace examples {
 
-// Writes the tables of sample.db, as the example manager lays them out, into
-// an empty database: longman, nce, book and maindir.
+// The schema of sample.db, step by step (PRAGMA user_version counts the steps).
+QList<QStringList> sampleSchemaSteps();
+// Brings a database to the current schema: an empty one gets the tables
+// longman, nce, book and maindir; an existing one keeps every row.
 Status createSampleSchema(const QSqlDatabase& db);
+// The root folder + "/" + soundfile ("\\" read as "/"); "" without a root folder.
+QString soundPathIn(const QString& maindir, const QString& soundfile);
+// The text stored as root folder for a folder the user gives: one trailing
+// "/" dropped; nullopt when it names no existing folder.
+std::optional<QString> rootFolder(const QString& folder);
+// Stores the root folder of the example audio in the one row of maindir,
+// adding the row when the table has none.
+Status writeMaindir(const QSqlDatabase& db, const QString& folder);
 
 } // namespace examples

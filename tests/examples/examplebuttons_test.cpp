@@ -2,6 +2,7 @@
 #include "lexiphon/app/ui/form6.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "tests/app/form1_fixture.h"
+#include "tests/examples/lessontable.h"
 #include "tests/examples/samplefixture.h"
 
 #include <QCoreApplication>
@@ -132,4 +133,59 @@ TEST_F(ExampleButtons, TheVoiceSettingsStoreAnExistingRootFolderOnOk) {
     Settings read;
     ASSERT_TRUE(reread.open(home.path(), read));
     EXPECT_EQ(read.maindir, voices);
+}
+
+TEST_F(ExampleButtons, AnExampleDatabaseMadeWhileTheWindowRunsIsOpenedWhenTheManagerEnds) {
+    start({{"apple", ""}});
+    auto* search = named<QPushButton>(form.get(), "Command17");
+    auto* manage = named<QPushButton>(form.get(), "Command19");
+    Form6& dialog = form->settingsDialog();
+    auto* root = named<QLineEdit>(&dialog, "Text4");
+    EXPECT_FALSE(search->isEnabled());
+    EXPECT_FALSE(manage->isEnabled());
+    EXPECT_FALSE(root->isEnabled());
+
+    // A manager that makes sample.db and ends.
+    SampleRows rows;
+    rows.maindir = home.path();
+    ASSERT_TRUE(succeeded(writeSampleDb(home.file("made.db"), rows)));
+    QFile script(home.file("phrasebox"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\nsleep 1\nmv \"$(dirname \"$0\")/made.db\" \"$(dirname \"$0\")/sample.db\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    named<QPushButton>(&dialog, "Command9")->click();
+    for (QDeadlineTimer waited(30000); !search->isEnabled() && !waited.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(search->isEnabled());
+    EXPECT_TRUE(manage->isEnabled());
+    EXPECT_TRUE(root->isEnabled());
+    EXPECT_EQ(root->text(), home.path());
+    EXPECT_TRUE(core->sampleDbReady());
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(ExampleButtons, ActivatingTheWindowOpensANewExampleDatabaseAndReadsNewLessons) {
+    start({{"look", ""}});
+    auto* search = named<QPushButton>(form.get(), "Command17");
+    ASSERT_FALSE(search->isEnabled());
+    SampleRows rows;
+    rows.books = {{1, "One", 0}};
+    rows.nce = {{"Look at this.", "/n/1.mp3", 1.0, 2.0, 1}};
+    ASSERT_TRUE(succeeded(writeSampleDb(home.file("sample.db"), rows)));
+    form->show();
+    form->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isActiveWindow());
+    EXPECT_TRUE(search->isEnabled());
+    EXPECT_EQ(core->samples().BookFilter().books, QList<int>{1});
+
+    // A lesson added meanwhile is searched from the next activation on.
+    changeLessonTable(home.file("sample.db"), {"INSERT INTO book (id, name, NoSearch) VALUES "
+                                               "(2, 'Two', 0)"});
+    form->openNewSampleDb();
+    EXPECT_EQ(core->samples().BookFilter().books, (QList<int>{1, 2}));
 }

@@ -155,8 +155,7 @@ void DetailsPanel::startup() {
     readSampleCn_->setChecked(s.ReadSampleCN);
     autoSearch_->setChecked(s.AutoSearch);
     // Without the example database the example buttons stay off.
-    chooseExample_->setEnabled(core_.sampleDbReady());
-    manageExamples_->setEnabled(core_.sampleDbReady());
+    enableExamples();
     if (!core_.memAidReady()) {
         showAid_->setEnabled(false);
         showRoot_->setEnabled(false);
@@ -178,6 +177,11 @@ void DetailsPanel::resumeTracking() {
 
 bool DetailsPanel::runsAllWords() const {
     return core_.settings().wordFilter() == WordFilter::All;
+}
+
+void DetailsPanel::enableExamples() {
+    chooseExample_->setEnabled(core_.sampleDbReady());
+    manageExamples_->setEnabled(core_.sampleDbReady());
 }
 
 void DetailsPanel::setBusy(Busy task, bool busy) {

@@ -59,6 +59,8 @@ class DetailsPanel : public QWidget {
     bool tracking() const { return tracking_; }
 
     void setBusy(controls::Busy task, bool busy);
+    // The example buttons ("..." and "M") by the example database.
+    void enableExamples();
 
     // The word the boxes show, for the example chooser.
     QString shownWord() const;

@@ -139,6 +139,7 @@ Form6& Form1::settingsDialog() {
     if (!settingsDialog_) {
         settingsDialog_ = new Form6(core_, this);
         connect(settingsDialog_, &Form6::wordFilterChosen, this, &Form1::wordFilterClicked);
+        connect(settingsDialog_, &Form6::exampleManagerStarted, this, &Form1::watchExampleManager);
     }
     return *settingsDialog_;
 }
@@ -182,6 +183,7 @@ void Form1::savecheck() {
 }
 
 void Form1::setBusy(controls::Busy task, bool busy) {
+    busy_ = busy;
     wordList_->setBusy(task, busy);
     details_->setBusy(task, busy);
     if (task != controls::Busy::Save) {

@@ -79,6 +79,11 @@ class Form1 : public QWidget {
     // to clear the marks (else they are stored) and keeps only the current
     // line selected.
     void wordFilterClicked(int WordSelect);
+    // Opens a sample.db that appeared since startup and turns the example
+    // controls on (not while the window works: then at the next chance).
+    // Called when the main window is activated and when an example manager
+    // started from here ends.
+    void openNewSampleDb();
     // What the chooser's "T" plays on; without one it is silent.
     void setClipPlayer(std::unique_ptr<media::ClipPlayer> player);
 
@@ -89,6 +94,7 @@ class Form1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
@@ -99,6 +105,8 @@ class Form1 : public QWidget {
     void runEnded();
     // The example search over the rows after the first `skip`, its progress on the import panel.
     void fillExamples(int skip, bool importExact);
+    // Watches an example manager started from here until it ends.
+    void watchExampleManager(qint64 pid);
 
     AppCore& core_;
     controls::FileDialogs dialogs_;
@@ -114,4 +122,7 @@ class Form1 : public QWidget {
     std::unique_ptr<media::ClipPlayer> clipPlayer_;
     QPointer<Form3> chooser_;
     QPointer<Form6> settingsDialog_;
+    QTimer* managerWatch_ = nullptr;
+    QList<qint64> managers_;
+    bool busy_ = false;
 };

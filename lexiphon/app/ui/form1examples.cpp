@@ -3,6 +3,7 @@
 #include "lexiphon/app/ui/detailspanel.h"
 #include "lexiphon/app/ui/form1.h"
 #include "lexiphon/app/ui/form3.h"
+#include "lexiphon/app/ui/form6.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/examples/examplemanager.h"
@@ -10,8 +11,10 @@
 #include "platform/media/clipplayer.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 
 void Form1::fillExamples(int skip, bool importExact) {
     QProgressBar* bar = importPanel_->ProgressBar3;
@@ -57,9 +60,46 @@ void Form1::findExamples() {
 }
 
 void Form1::manageExamples() {
-    examples::startExampleManager({examples::kManageByExample},
-                                  QCoreApplication::applicationDirPath(), core_.programFolder(),
-                                  core_.prompts());
+    watchExampleManager(examples::startExampleManager({examples::kManageByExample},
+                                                      QCoreApplication::applicationDirPath(),
+                                                      core_.programFolder(), core_.prompts()));
+}
+
+void Form1::watchExampleManager(qint64 pid) {
+    if (pid <= 0) {
+        return;
+    }
+    if (!managerWatch_) {
+        managerWatch_ = new QTimer(this);
+        managerWatch_->setInterval(500);
+        connect(managerWatch_, &QTimer::timeout, this, [this] {
+            managers_.removeIf([](qint64 p) { return !examples::IsProcessIsRun(p); });
+            if (managers_.isEmpty()) {
+                managerWatch_->stop();
+                openNewSampleDb();
+            }
+        });
+    }
+    managers_.append(pid);
+    managerWatch_->start();
+}
+
+void Form1::openNewSampleDb() {
+    if (busy_ || generating() || !core_.openNewSampleDb()) {
+        return;
+    }
+    wordList_->enableExamples();
+    details_->enableExamples();
+    if (settingsDialog_) {
+        settingsDialog_->showExampleDatabase();
+    }
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        openNewSampleDb();
+    }
 }
 
 void Form1::setClipPlayer(std::unique_ptr<media::ClipPlayer> player) {

@@ -92,16 +92,20 @@ void Form6::load6() {
     }
     words_->setPlainText(s.SLCtext);
     wordClasses_->setPlainText(s.WLCtext);
-    rootFolder_->setText(core_.settings().maindir);
-    const bool examples = core_.sampleDbReady();
-    rootFolder_->setEnabled(examples);
-    findChild<QWidget*>(QStringLiteral("Command8"))->setEnabled(examples);
+    showExampleDatabase();
     loading_ = false;
     // The live settings are what the dialog shows.
     for (const QString& value : controls_.keys() + options_.keys()) {
         follow(value.toLatin1().constData(), controlText(value));
     }
     core_.settings().SLCtable = parselist(s.SLCtext, ListKind::SLC);
+}
+
+void Form6::showExampleDatabase() {
+    rootFolder_->setText(core_.settings().maindir);
+    const bool examples = core_.sampleDbReady();
+    rootFolder_->setEnabled(examples);
+    findChild<QWidget*>(QStringLiteral("Command8"))->setEnabled(examples);
 }
 
 QString Form6::controlText(const QString& value) const {

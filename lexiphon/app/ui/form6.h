@@ -39,6 +39,8 @@ class Form6 : public QWidget {
 
     // Every control from the store; the voice lists from the installed voices.
     void load6();
+    // The root folder box and its "..." by the example database.
+    void showExampleDatabase();
     // "确 定": stores the values in their order and hides the dialog.
     void ok();
     // The format of the voice's preview output from the English (1) or
@@ -64,6 +66,8 @@ class Form6 : public QWidget {
   signals:
     // A word-filter option was chosen by the user.
     void wordFilterChosen(int WordSelect);
+    // "例句管理" started the example manager.
+    void exampleManagerStarted(qint64 pid);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -91,8 +91,11 @@ void Form6::connectActions() {
     clicked("Command7", [this] { record(2); });
     clicked("Command10", [this] { openLessonFilter(core_.samples(), core_.prompts(), this); });
     clicked("Command9", [this] {
-        examples::startExampleManager({}, QCoreApplication::applicationDirPath(),
-                                      core_.programFolder(), core_.prompts());
+        if (const qint64 pid =
+                examples::startExampleManager({}, QCoreApplication::applicationDirPath(),
+                                              core_.programFolder(), core_.prompts())) {
+            emit exampleManagerStarted(pid);
+        }
     });
     connect(static_cast<QCheckBox*>(controls_.value("SplitSampleRapid")), &QCheckBox::toggled, this,
             &Form6::fastClipping);

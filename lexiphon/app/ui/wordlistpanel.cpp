@@ -173,7 +173,7 @@ void WordListPanel::startup() {
     fadeMeaning_->setChecked(s.DispMouseDelay);
     showMeaning_->setChecked(s.DispMouse);
     setDispMode(s.displayMode());
-    search_->setEnabled(core_.sampleDbReady());
+    enableExamples();
     listQuery_ = ListQuery::Stored;
     listOrder_ = ListOrder::Stored;
     popupIndex_ = -1;
@@ -301,6 +301,10 @@ QList<QPair<int, bool>> WordListPanel::lineMarks() const {
         marks.append({item->data(kIdRole).toInt(), item->isSelected()});
     }
     return marks;
+}
+
+void WordListPanel::enableExamples() {
+    search_->setEnabled(core_.sampleDbReady());
 }
 
 void WordListPanel::setBusy(Busy task, bool busy) {

@@ -82,6 +82,8 @@ class WordListPanel : public QWidget {
     // Controls off while the window works (the search button comes back only
     // with the example database).
     void setBusy(controls::Busy task, bool busy);
+    // The search button by the example database.
+    void enableExamples();
     // While the Load dialog is open the list shows no tips.
     void setLoadOpen(bool open) { loadOpen_ = open; }
     // A line was chosen: the tips go and stay away until the mouse leaves.

@@ -1,0 +1,240 @@
+#include "phrasebox/samplestore.h"
+
+#include "platform/encoder/audiolength.h"
+#include "platform/folders/folders.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace phrasebox {
+
+namespace {
+
+const char* const kSentenceColumns = "nce.rowid, sentence, file, starttime, endtime, book";
+
+StoredSentence sentenceRow(const QSqlQuery& q) {
+    return {q.value(0).toLongLong(),
+            {q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+             q.value(4).toDouble(), q.value(5).toInt()}};
+}
+
+// A change that must find its row.
+Status changeOne(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                 const QString& missing) {
+    Result<QSqlQuery> q = sqlite::query(db, sql, values);
+    if (!q) {
+        return Failure{q.error()};
+    }
+    return q->numRowsAffected() > 0 ? Status::success() : Status(Failure{missing});
+}
+
+// A database with tables but none of the example tables is of another kind:
+// it is not written to.
+Status isSampleDatabase(const QSqlDatabase& db) {
+    Result<QSqlQuery> tables =
+        sqlite::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    if (!tables) {
+        return Failure{tables.error()};
+    }
+    static const QStringList kTables = {QStringLiteral("longman"), QStringLiteral("nce"),
+                                        QStringLiteral("book"), QStringLiteral("maindir")};
+    bool anyTable = false;
+    while (tables->next()) {
+        if (kTables.contains(tables->value(0).toString(), Qt::CaseInsensitive)) {
+            return Status::success();
+        }
+        anyTable = true;
+    }
+    return anyTable ? Status(Failure{QStringLiteral(
+                          "The file is a database of another kind: it has no example tables")})
+                    : Status::success();
+}
+
+// The recording's length, when it can be read, bounds the times of its sentences.
+Status withinRecording(const QString& file, double starttime, double endtime) {
+    const Result<double> length = encoder::recordingSeconds(file);
+    // Half a hundredth: times are shown and typed to the hundredth.
+    constexpr double kSlack = 0.005;
+    if (length && (starttime >= *length || endtime > *length + kSlack)) {
+        return Failure{
+            QStringLiteral("The recording %1 lasts %2 s only").arg(file).arg(*length, 0, 'f', 2)};
+    }
+    return Status::success();
+}
+
+} // namespace
+
+SampleStore::SampleStore(QString connectionName) : connection_(std::move(connectionName)) {}
+
+QString SampleStore::pathIn(const QString& programFolder) {
+    return folders::joinPath(programFolder, QStringLiteral("sample.db"));
+}
+
+Status SampleStore::open(const QString& path) {
+    if (Status opened = connection_.open(path); !opened) {
+        return opened;
+    }
+    Status migrated = isSampleDatabase(database());
+    if (migrated) {
+        migrated = examples::createSampleSchema(database());
+    }
+    if (!migrated) {
+        connection_.close();
+    }
+    return migrated;
+}
+
+Result<QList<LessonInfo>> SampleStore::lessons() const {
+    Result<QSqlQuery> q = sqlite::query(
+        database(), QStringLiteral("SELECT id, name, NoSearch, (SELECT count(*) FROM nce WHERE "
+                                   "nce.book=book.id) FROM book ORDER BY rowid"));
+    if (!q) {
+        return Failure{q.error()};
+    }
+    QList<LessonInfo> out;
+    while (q->next()) {
+        out.append({q->value(0).toInt(), q->value(1).toString(), q->value(2).toInt(),
+                    q->value(3).toInt()});
+    }
+    return out;
+}
+
+Result<QList<StoredSentence>> SampleStore::sentences(int book) const {
+    Result<QSqlQuery> q = sqlite::query(
+        database(),
+        QStringLiteral("SELECT %1 FROM nce WHERE book=? ORDER BY rowid").arg(kSentenceColumns),
+        {book});
+    if (!q) {
+        return Failure{q.error()};
+    }
+    QList<StoredSentence> out;
+    while (q->next()) {
+        out.append(sentenceRow(*q));
+    }
+    return out;
+}
+
+Result<int> SampleStore::addLesson(const LessonDraft& draft) {
+    const QSqlDatabase db = database();
+    // The number is taken and used under the write lock: two managers never share one.
+    sqlite::Transaction t(db, sqlite::Transaction::Lock::Immediate);
+    if (!t.begun()) {
+        return Failure{t.begun().error()};
+    }
+    Result<QSqlQuery> highest = sqlite::query(db, QStringLiteral("SELECT max(id) FROM book"));
+    if (!highest || !highest->next()) {
+        return Failure{highest ? QStringLiteral("The lesson table gives no number")
+                               : highest.error()};
+    }
+    const int id = highest->value(0).toInt() + 1;
+    if (Status s = sqlite::exec(db,
+                                QStringLiteral("INSERT INTO book (id, name, NoSearch) "
+                                               "VALUES (?, ?, 0)"),
+                                {id, draft.name});
+        !s) {
+        return Failure{s.error()};
+    }
+    sqlite::Statement insert(db, QStringLiteral("INSERT INTO nce (sentence, file, starttime, "
+                                                "endtime, book) VALUES (?, ?, ?, ?, ?)"));
+    for (const LessonSentence& s : draft.sentences) {
+        if (Status done = insert.run({s.sentence, draft.audio, s.starttime, s.endtime, id});
+            !done) {
+            return Failure{done.error()};
+        }
+    }
+    if (Status committed = t.commit(); !committed) {
+        return Failure{committed.error()};
+    }
+    return id;
+}
+
+Status SampleStore::updateSentence(qint64 rowid, const QString& sentence, double starttime,
+                                   double endtime) {
+    if (starttime < 0 || endtime < 0 || (endtime != 0 && endtime <= starttime)) {
+        return Failure{QStringLiteral("The end must be 0 (to the end) or after the start")};
+    }
+    Result<QSqlQuery> file =
+        sqlite::query(database(), QStringLiteral("SELECT file FROM nce WHERE rowid=?"), {rowid});
+    if (!file) {
+        return Failure{file.error()};
+    }
+    if (file->next()) {
+        if (Status within = withinRecording(file->value(0).toString(), starttime, endtime);
+            !within) {
+            return within;
+        }
+    }
+    return changeOne(database(),
+                     QStringLiteral("UPDATE nce SET sentence=?, starttime=?, endtime=? "
+                                    "WHERE rowid=?"),
+                     {sentence, starttime, endtime, rowid},
+                     QStringLiteral("The sentence is no longer stored"));
+}
+
+Status SampleStore::deleteSentence(qint64 rowid) {
+    return changeOne(database(), QStringLiteral("DELETE FROM nce WHERE rowid=?"), {rowid},
+                     QStringLiteral("The sentence is no longer stored"));
+}
+
+Status SampleStore::deleteLesson(int id) {
+    const QSqlDatabase db = database();
+    sqlite::Transaction t(db, sqlite::Transaction::Lock::Immediate);
+    if (!t.begun()) {
+        return t.begun();
+    }
+    if (Status s = sqlite::exec(db, QStringLiteral("DELETE FROM nce WHERE book=?"), {id}); !s) {
+        return s;
+    }
+    if (Status s = changeOne(db, QStringLiteral("DELETE FROM book WHERE id=?"), {id},
+                             QStringLiteral("No lesson is numbered %1").arg(id));
+        !s) {
+        return s;
+    }
+    return t.commit();
+}
+
+Status SampleStore::setNoSearch(int id, bool noSearch) {
+    return changeOne(database(), QStringLiteral("UPDATE book SET NoSearch=? WHERE id=?"),
+                     {noSearch ? 1 : 0, id}, QStringLiteral("No lesson is numbered %1").arg(id));
+}
+
+Result<QString> SampleStore::maindir() const {
+    Result<QSqlQuery> q = sqlite::query(
+        database(), QStringLiteral("SELECT maindir FROM maindir ORDER BY rowid LIMIT 1"));
+    if (!q) {
+        return Failure{q.error()};
+    }
+    return q->next() ? q->value(0).toString() : QString();
+}
+
+Status SampleStore::setRoot(const QString& folder) {
+    const std::optional<QString> dir = examples::rootFolder(folder);
+    if (!dir) {
+        return Failure{QStringLiteral("No such folder: ") + folder};
+    }
+    return examples::writeMaindir(database(), *dir);
+}
+
+Result<QList<FoundSentence>> SampleStore::search(const QString& text,
+                                                 const examples::MatchOptions& options) const {
+    Result<QSqlQuery> q = sqlite::query(
+        database(), QStringLiteral("SELECT %1, (SELECT name FROM book WHERE book.id=nce.book "
+                                   "ORDER BY rowid LIMIT 1) FROM nce ORDER BY nce.rowid")
+                        .arg(kSentenceColumns));
+    if (!q) {
+        return Failure{q.error()};
+    }
+    const examples::SearchText searched = examples::searchText(text);
+    QList<FoundSentence> out;
+    while (q->next()) {
+        const StoredSentence s = sentenceRow(*q);
+        const examples::Match m =
+            examples::searchUpper(s.row.sentence.toUpper(), searched, options);
+        if (m.accepted) {
+            out.append({s, q->value(6).toString(), m.degree});
+        }
+    }
+    return out;
+}
+
+} // namespace phrasebox

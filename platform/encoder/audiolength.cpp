@@ -1,0 +1,56 @@
+#include "platform/encoder/audiolength.h"
+
+#include "platform/encoder/audioheaders.h"
+#include "platform/encoder/mp3reader.h"
+
+#include <QFile>
+#include <sndfile.h>
+
+namespace encoder {
+
+namespace {
+
+Result<double> wavSeconds(const QString& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file) {
+        return Failure{QStringLiteral("The WAV file cannot be read: ") + path};
+    }
+    sf_close(file);
+    if (info.samplerate <= 0) {
+        return Failure{QStringLiteral("The WAV file gives no sampling rate: ") + path};
+    }
+    return static_cast<double>(info.frames) / info.samplerate;
+}
+
+Result<double> mp3Seconds(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure{QStringLiteral("Cannot read ") + path};
+    }
+    Result<Mp3Reader> reader = Mp3Reader::open(file.readAll(), path, Mp3Reader::Layer::Any);
+    if (!reader) {
+        return Failure{reader.error()};
+    }
+    if (reader->length() == kUnknownLength || reader->sampleRate() <= 0) {
+        return Failure{QStringLiteral("The length of the MP3 file is not known: ") + path};
+    }
+    return static_cast<double>(reader->length()) / reader->sampleRate();
+}
+
+} // namespace
+
+Result<double> recordingSeconds(const QString& path) {
+    if (!QFile::exists(path)) {
+        return Failure{QStringLiteral("No such file: ") + path};
+    }
+    if (hasRiffWaveHeader(path)) {
+        return wavSeconds(path);
+    }
+    if (isMp3(path)) {
+        return mp3Seconds(path);
+    }
+    return Failure{QStringLiteral("Not an MP3 or WAV recording: ") + path};
+}
+
+} // namespace encoder

@@ -1,0 +1,292 @@
+// The example manager's work on sample.db: lessons from recordings and LRC
+// files, a folder of lessons, dictionary examples, and opening older files.
+#include "phrasebox/examplefile.h"
+#include "phrasebox/folderimport.h"
+#include "phrasebox/samplestore.h"
+#include "platform/sqlite/sqlite.h"
+#include "platform/textcodec/textcodec.h"
+#include "tests/examples/samplefixture.h"
+#include "tests/phrasebox/lessonfixture.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <tuple>
+
+using namespace phrasebox;
+
+namespace {
+
+// sentence, file, starttime, endtime, book
+using NceRow = std::tuple<QString, QString, double, double, int>;
+
+QList<NceRow> nceTable(const QString& path) {
+    sqlite::Connection reader("reader");
+    EXPECT_TRUE(reader.open(path, {.readOnly = true}));
+    Result<QSqlQuery> q =
+        sqlite::query(reader.database(),
+                      "SELECT sentence, file, starttime, endtime, book FROM nce ORDER BY rowid");
+    QList<NceRow> rows;
+    while (q && q->next()) {
+        rows.append({q->value(0).toString(), q->value(1).toString(), q->value(2).toDouble(),
+                     q->value(3).toDouble(), q->value(4).toInt()});
+    }
+    return rows;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class SampleStoreTest : public ::testing::Test {
+  protected:
+    // The recordings are spoken once for all tests.
+    static void SetUpTestSuite() {
+        lessonsDir_ = new QTemporaryDir;
+        lessons_ = new LessonFixture(makeLessons(lessonsDir_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete lessons_;
+        delete lessonsDir_;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(lessons_->greetings.name.isEmpty()) << "the lessons could not be made";
+    }
+
+    QString dbPath() const { return home.file("sample.db"); }
+
+    static const FixtureLesson& greetings() { return lessons_->greetings; }
+    static const FixtureLesson& weather() { return lessons_->weather; }
+    static QString lessonsDir() { return lessonsDir_->path(); }
+
+    TestHome home;
+    SampleStore store;
+
+  private:
+    static inline QTemporaryDir* lessonsDir_ = nullptr;
+    static inline LessonFixture* lessons_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(SampleStoreTest, LessonsGiveOneSentenceWithItsTranslationPerTimedLine) {
+    ASSERT_TRUE(succeeded(store.open(dbPath())));
+    const Result<AddedLesson> first = addLesson(store, greetings().audio, greetings().lrc);
+    ASSERT_TRUE(succeeded(first));
+    const Result<AddedLesson> second = addLesson(store, weather().audio, weather().lrc);
+    ASSERT_TRUE(succeeded(second));
+
+    const FixtureLesson& g = greetings();
+    const FixtureLesson& w = weather();
+    const double musicMark = std::llround((g.seconds - 0.2) * 100) / 100.0;
+    EXPECT_EQ(nceTable(dbPath()),
+              (QList<NceRow>{{kGreetings[0], g.audio, g.starts[0], g.starts[1], 1},
+                             {kGreetings[1], g.audio, g.starts[1], g.starts[2], 1},
+                             {kGreetings[2], g.audio, g.starts[2], musicMark, 1},
+                             {kWeather[0], w.audio, w.starts[0], w.starts[1], 2},
+                             // its next tag lies past the end: it plays to the end
+                             {kWeather[1], w.audio, w.starts[1], 0.0, 2}}));
+    EXPECT_EQ(*store.lessons(), (QList<LessonInfo>{{1, "Greetings", 0, 3}, {2, "Weather", 0, 2}}));
+
+    // The second tag of "Look at the sky." lies 5 s past the end of the recording.
+    EXPECT_NEAR(second->draft.seconds, w.seconds, 0.001);
+    ASSERT_EQ(second->draft.pastEnd.size(), 1);
+    EXPECT_EQ(second->draft.pastEnd[0].text, "Look at the sky.");
+    EXPECT_EQ(second->draft.pastEnd[0].line, 5);
+    // [offset:+200] moves it too.
+    EXPECT_EQ(second->draft.pastEnd[0].start, std::llround((w.seconds + 5) * 100) * 10 - 200);
+    EXPECT_TRUE(first->draft.pastEnd.isEmpty());
+    EXPECT_TRUE(first->draft.leftOut.isEmpty());
+}
+
+TEST_F(SampleStoreTest, ALessonWithNoSentenceInsideItsRecordingIsRefused) {
+    ASSERT_TRUE(succeeded(store.open(dbPath())));
+    const QString lrc = home.file("late.lrc");
+    ASSERT_TRUE(textcodec::writeTextFile(lrc, "[10:00.00]Far too late.\n"));
+    const Result<AddedLesson> added = addLesson(store, greetings().audio, lrc);
+    ASSERT_FALSE(added);
+    EXPECT_TRUE(added.error().startsWith("No sentence of " + lrc)) << added.error().toStdString();
+    writeBytes(home.file("text.mp3"), "not a recording");
+    EXPECT_FALSE(addLesson(store, home.file("text.mp3"), greetings().lrc));
+    EXPECT_TRUE(store.lessons()->isEmpty());
+    EXPECT_TRUE(nceTable(dbPath()).isEmpty());
+}
+
+TEST_F(SampleStoreTest, AFolderOfLessonsIsNumberedAfterTheExistingOnes) {
+    SampleRows rows;
+    rows.books = {{3, "Old", 1}, {7, "Older", 0}};
+    rows.nce = {{"Kept.", "/old.mp3", 1.0, 2.0, 7}};
+    ASSERT_TRUE(succeeded(writeSampleDb(dbPath(), rows)));
+    const QString dir = home.file("lessons");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const FixtureLesson* l : {&greetings(), &weather()}) {
+        for (const QString& file : {l->audio, l->lrc}) {
+            ASSERT_TRUE(QFile::copy(file, dir + "/" + QFileInfo(file).fileName()));
+        }
+    }
+    writeBytes(dir + "/broken.mp3", "not a recording");
+    ASSERT_TRUE(QFile::copy(greetings().lrc, dir + "/broken.lrc"));
+    ASSERT_TRUE(QFile::copy(greetings().lrc, dir + "/extra.lrc"));
+
+    ASSERT_TRUE(succeeded(store.open(dbPath())));
+    QStringList told;
+    const FolderImport done = addLessonFolder(store, dir, [&](int, int, const QString& lrc) {
+        told << QFileInfo(lrc).fileName();
+        return true;
+    });
+    EXPECT_EQ(told, (QStringList{"broken.lrc", "greetings.lrc", "weather.lrc", ""}));
+    ASSERT_EQ(done.added.size(), 2);
+    EXPECT_EQ(done.added[0].id, 8);
+    EXPECT_EQ(done.added[1].id, 9);
+    ASSERT_EQ(done.failed.size(), 1);
+    EXPECT_EQ(done.failed[0].lrc, dir + "/broken.lrc");
+    EXPECT_EQ(done.unpaired, QStringList{dir + "/extra.lrc"});
+    EXPECT_FALSE(done.cancelled);
+    EXPECT_EQ(
+        *store.lessons(),
+        (QList<LessonInfo>{
+            {3, "Old", 1, 0}, {7, "Older", 0, 1}, {8, "Greetings", 0, 3}, {9, "Weather", 0, 2}}));
+    EXPECT_EQ(std::get<0>(nceTable(dbPath()).first()), "Kept.");
+
+    // Cancelled before the first lesson: nothing more is added.
+    const FolderImport cancelled =
+        addLessonFolder(store, dir, [](int, int, const QString&) { return false; });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(store.lessons()->size(), 4);
+}
+
+TEST_F(SampleStoreTest, DictionaryExamplesWithAMissingSoundFileAreReported) {
+    const QString root = home.file("voice");
+    ASSERT_TRUE(QDir().mkpath(root + "/l"));
+    for (const char* file : {"/l/apple.mp3", "/l/pear.mp3"}) {
+        writeBytes(root + file, "x");
+    }
+    const QString tsv = home.file("examples.tsv");
+    ASSERT_TRUE(textcodec::writeTextFile(
+        tsv, "word\tsentence\tsoundfile\r\napple\tAn apple a day.\tl\\apple.mp3\r\n"
+             "pear\tA ripe pear. 熟梨。\tl/pear.mp3\r\nplum\tPlums are sweet.\tl/plum.mp3\r\n"
+             "only a headword\r\n\r\n"));
+    const QString csv = home.file("examples.csv");
+    ASSERT_TRUE(textcodec::writeTextFile(
+        csv, "apple,\"An apple, a day.\",l/apple.mp3\nplum,\"Say \"\"plum\"\".\",l/plum.mp3\n"));
+    struct Case {
+        QString file;
+        bool checkFiles;
+        int stored;
+        QStringList sentences;
+    };
+    const QList<Case> cases = {
+        {tsv, false, 3, {"An apple a day.", "A ripe pear. 熟梨。", "Plums are sweet."}},
+        {tsv, true, 2, {"An apple a day.", "A ripe pear. 熟梨。"}},
+        {csv, false, 2, {"An apple, a day.", "Say \"plum\"."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + (c.checkFiles ? " checked" : ""));
+        QFile::remove(dbPath());
+        SampleStore fresh("fresh");
+        ASSERT_TRUE(succeeded(fresh.open(dbPath())));
+        ASSERT_TRUE(succeeded(fresh.setRoot(root + "/")));
+        EXPECT_EQ(*fresh.maindir(), root);
+        const Result<ExampleFile> read = readExampleFile(c.file);
+        ASSERT_TRUE(succeeded(read));
+        const Result<ExampleImport> done =
+            importExamples(fresh.database(), read->rows, root, c.checkFiles);
+        ASSERT_TRUE(succeeded(done));
+        EXPECT_EQ(done->stored, c.stored);
+        EXPECT_EQ(done->missing, QStringList{"l/plum.mp3"});
+        QStringList stored;
+        Result<QSqlQuery> q =
+            sqlite::query(fresh.database(), "SELECT sentence FROM longman ORDER BY rowid");
+        while (q && q->next()) {
+            stored << q->value(0).toString();
+        }
+        EXPECT_EQ(stored, c.sentences);
+        if (c.file == tsv) {
+            ASSERT_EQ(read->bad.size(), 1);
+            EXPECT_EQ(read->bad[0].line, 5);
+        }
+    }
+    // Importing the same rows again stores none twice; without a root folder
+    // the files cannot be checked.
+    SampleStore again("again");
+    ASSERT_TRUE(succeeded(again.open(dbPath())));
+    const ExampleFile rows = *readExampleFile(csv);
+    EXPECT_EQ(importExamples(again.database(), rows.rows, root, false)->duplicates, 2);
+    EXPECT_FALSE(importExamples(again.database(), rows.rows, "", true));
+}
+
+TEST_F(SampleStoreTest, OpeningAnOlderFileKeepsEveryRowAndAddsOnlyWhatIsMissing) {
+    {
+        sqlite::Connection old("old");
+        ASSERT_TRUE(old.open(dbPath()));
+        ASSERT_TRUE(sqlite::execAll(
+            old.database(),
+            {"CREATE TABLE nce (sentence TEXT, file TEXT, starttime REAL, endtime REAL, "
+             "book INTEGER, note TEXT)",
+             "CREATE TABLE book (id INTEGER, name TEXT, NoSearch INTEGER)",
+             "INSERT INTO nce VALUES ('Mine.', '/a.mp3', 1, 2, 4, 'my own column')",
+             "INSERT INTO book VALUES (4, 'Mine', 0)"}));
+    }
+    ASSERT_TRUE(succeeded(store.open(dbPath())));
+    EXPECT_EQ(*sqlite::userVersion(store.database()), 2);
+    EXPECT_EQ(*store.lessons(), (QList<LessonInfo>{{4, "Mine", 0, 1}}));
+    Result<QSqlQuery> q = sqlite::query(store.database(), "SELECT note FROM nce");
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toString(), "my own column");
+    EXPECT_TRUE(succeeded(store.setRoot(home.path())));
+    EXPECT_TRUE(succeeded(store.setRoot(home.path())));
+    Result<QSqlQuery> dirs = sqlite::query(store.database(), "SELECT count(*) FROM maindir");
+    ASSERT_TRUE(dirs && dirs->next());
+    EXPECT_EQ(dirs->value(0).toInt(), 1);
+    EXPECT_FALSE(store.setRoot(home.file("missing")));
+
+    // A database of another kind is not written to.
+    {
+        sqlite::Connection other("other");
+        ASSERT_TRUE(other.open(home.file("word.db")));
+        ASSERT_TRUE(sqlite::exec(other.database(), "CREATE TABLE word (word TEXT)"));
+    }
+    SampleStore wrong("wrong");
+    const Status refused = wrong.open(home.file("word.db"));
+    EXPECT_TRUE(refused.error().contains("another kind")) << refused.error().toStdString();
+
+    // A file of a later version is left as it is.
+    ASSERT_TRUE(sqlite::exec(store.database(), "PRAGMA user_version = 9"));
+    SampleStore later("later");
+    EXPECT_FALSE(later.open(dbPath()));
+}
+
+TEST(LessonFiles, PairsRecordingsWithTheirLyricsInNaturalOrder) {
+    QTemporaryDir dir;
+    for (const char* name : {"Lesson 10.mp3", "Lesson 10.lrc", "lesson 2.wav", "lesson 2.lrc",
+                             "Lesson 1.MP3", "Lesson 1.lrc", "Lesson 3.mp3", "notes.lrc"}) {
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    }
+    const FolderLessons found = lessonFiles(dir.path());
+    QStringList pairs;
+    for (const LessonFiles& l : found.lessons) {
+        pairs << QFileInfo(l.audio).fileName() + "+" + QFileInfo(l.lrc).fileName();
+    }
+    EXPECT_EQ(pairs, (QStringList{"Lesson 1.MP3+Lesson 1.lrc", "lesson 2.wav+lesson 2.lrc",
+                                  "Lesson 10.mp3+Lesson 10.lrc"}));
+    EXPECT_EQ(found.unpaired,
+              (QStringList{dir.filePath("Lesson 3.mp3"), dir.filePath("notes.lrc")}));
+}
+
+TEST_F(SampleStoreTest, AWavRecordingIsMeasuredByItsHeader) {
+    writeTestWav(home.file("tone.wav"), 3.0, 22050, 2);
+    ASSERT_TRUE(textcodec::writeTextFile(home.file("tone.lrc"),
+                                         "[00:01.00]Inside.\n[00:02.99]Last.\n[00:03.00]After.\n"));
+    const Result<LessonDraft> draft = readLesson(home.file("tone.wav"), home.file("tone.lrc"));
+    ASSERT_TRUE(succeeded(draft));
+    EXPECT_DOUBLE_EQ(draft->seconds, 3.0);
+    EXPECT_EQ(draft->sentences,
+              (QList<LessonSentence>{{"Inside.", 1.0, 2.99}, {"Last.", 2.99, 3.0}}));
+    ASSERT_EQ(draft->pastEnd.size(), 1);
+    EXPECT_EQ(draft->pastEnd[0].text, "After.");
+    EXPECT_EQ(draft->name, "tone");
+}
