@@ -65,6 +65,8 @@ void AddVoiceDialog::buildWordFrame() {
     word_ = placed(new QPlainTextEdit(frame), "Text1", 10, 20, 332, 76);
     // Lexiphon's word box takes text dropped from other programs.
     word_->setAcceptDrops(setup_.host == Host::Lexiphon);
+    // Tab moves on to the next control rather than typing into the word.
+    word_->setTabChangesFocus(true);
     auto* grabber = placed(new TextGrabber(frame), "Image1", 350, 20, 44, 36);
     connect(grabber, &TextGrabber::grabbed, word_, &QPlainTextEdit::setPlainText);
     connect(button(frame, QStringLiteral("T"), "Command6", 350, 62, 44, 30), &QPushButton::clicked,
