@@ -13,7 +13,9 @@ namespace {
 
 Status writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    // Unbuffered: a write cut short shows in what write() returns.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        out.write(bytes) != bytes.size() || !out.commit()) {
         return Failure{QStringLiteral("不能写入声音文件：") + path + QStringLiteral("（") +
                        out.errorString() + QStringLiteral("）")};
     }

@@ -78,7 +78,10 @@ Placement placeEntry(const QStringList& lines, const QString& section, const QSt
 
 bool saveBytes(const QString& file, const QByteArray& bytes) {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a write cut short (a full disk) shows in what write()
+    // returns: a buffered one would fail only in commit's flush, which Qt
+    // does not always report.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     if (out.write(bytes) != bytes.size()) {

@@ -75,6 +75,15 @@ TEST(CliAddVoiceFailure, AnIndexThatCannotBeWrittenExitsOneWithTheReason) {
     EXPECT_EQ(r.err, QString::fromUtf8("未能添加语音库: 索引文件格式不符合要求，添加失败。 "
                                        "请重新设置索引文件\n"));
     EXPECT_EQ(runCli({"add-voice", "apple"}).code, 2);
+
+    // A full disk: the write of the longer index is cut short, which fails
+    // the command and leaves the index as it was.
+    const QByteArray before = "[word]\r\napple=/a.wav\r\n";
+    writeFileContents(home.file("full.idx"), before);
+    const CliRun full = runCli({"add-voice", home.file("full.idx"), "pear", "/p.wav"},
+                               fileSizeLimit(before.size() + 4));
+    EXPECT_EQ(full.code, 1) << full.out.toStdString();
+    EXPECT_EQ(fileContents(home.file("full.idx")), before);
 }
 
 } // namespace
