@@ -1,3 +1,4 @@
+#include "lexiphon/settings/settingsstore.h"
 #include "tests/app/form1_fixture.h"
 
 #include <QDir>
@@ -94,6 +95,12 @@ TEST_F(DoRun, WritesGroupsAndRestoresTheControls) {
     EXPECT_EQ(named<QLabel>(form.get(), "Label7")->text(), QString("3/3"));
     EXPECT_EQ(named<QLabel>(form.get(), "Label8")->text(), QString("(Finished)"));
     EXPECT_EQ(named<QProgressBar>(form.get(), "ProgressBar2")->value(), 100);
+    // The word's bar gives way to the button that opens the output folder.
+    auto* openOutput = named<QPushButton>(form.get(), "Command20");
+    EXPECT_FALSE(openOutput->isHidden());
+    EXPECT_TRUE(named<QProgressBar>(form.get(), "ProgressBar1")->isHidden());
+    EXPECT_TRUE(openOutput->toolTip().startsWith(QString::fromUtf8("写入 4 个文件，3 个单词")));
+    EXPECT_TRUE(openOutput->toolTip().endsWith(home.file("output")));
     EXPECT_EQ(named<QPushButton>(form.get(), "Command1")->text(), QString("Do!"));
     for (const char* name : {"Command6", "Command7", "Command8", "Command9", "Command12",
                              "Command14", "Command15", "Command16", "Text8", "List1"}) {
@@ -153,4 +160,20 @@ TEST_F(DoRun, ClosingDuringARunAsksAndYesStopsItBeforeTheExit) {
     const QStringList files = outputFiles();
     EXPECT_LT(files.size(), 14);
     expectWholeGroups(files);
+}
+
+// A folder the user chose for a run is the output folder of the next start.
+TEST_F(DoRun, AChosenOutputFolderIsKeptForTheNextStart) {
+    start({{"sun", QString::fromUtf8("n. 太阳")}});
+    const QString mine = home.file("my mp3");
+    named<QLineEdit>(form.get(), "Text7")->setText(mine);
+    form->doClicked();
+    waitForRun();
+    EXPECT_EQ(QDir(mine).entryList(QDir::Files, QDir::Name), (QStringList{"sun.lrc", "sun.mp3"}));
+    EXPECT_EQ(core->store().readreg("OutputDir"), std::optional<QString>(mine));
+    form.reset();
+    core.reset();
+    window();
+    ASSERT_TRUE(form->startup());
+    EXPECT_EQ(named<QLineEdit>(form.get(), "Text7")->text(), mine);
 }

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace controls;
 
@@ -157,6 +158,14 @@ void WordListPanel::setEmptyText(const QString& text) {
         emptyText_->setAlignment(Qt::AlignCenter);
         emptyText_->setStyleSheet(QStringLiteral("color: gray;"));
         emptyText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont plain = emptyText_->font();
+        plain.setBold(false);
+        plain.setPointSizeF(9);
+        emptyText_->setFont(plain);
+        // The viewport's layout keeps the text over the whole empty list.
+        auto* layout = new QVBoxLayout(list_->viewport());
+        layout->setContentsMargins(8, 8, 8, 8);
+        layout->addWidget(emptyText_);
         const auto follow = [this] { emptyText_->setVisible(list_->count() == 0); };
         // The text is the context: the list's model outlives it when the list goes.
         connect(list_->model(), &QAbstractItemModel::rowsInserted, emptyText_, follow);
@@ -164,7 +173,6 @@ void WordListPanel::setEmptyText(const QString& text) {
         connect(list_->model(), &QAbstractItemModel::modelReset, emptyText_, follow);
     }
     emptyText_->setText(text);
-    emptyText_->setGeometry(list_->viewport()->rect().adjusted(8, 8, -8, -8));
     emptyText_->setVisible(list_->count() == 0);
 }
 
