@@ -94,6 +94,7 @@ speech::Voice& AppCore::voice() {
 speech::Speaker& AppCore::speaker() {
     if (!speaker_) {
         speaker_ = std::make_unique<speech::Speaker>(voice());
+        speaker_->setBusy([this] { return generator_ && generator_->running(); });
     }
     return *speaker_;
 }

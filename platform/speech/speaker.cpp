@@ -19,7 +19,7 @@ void Speaker::say(const QString& markup) {
     voice_.stop();
     // Texts queued before this one are not heard any more.
     renderer_.clear();
-    if (markup.isEmpty()) {
+    if (markup.isEmpty() || (busy_ && busy_())) {
         return;
     }
     const int formatType = voice_.outputFormatType();

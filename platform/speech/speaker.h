@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <functional>
 
 namespace speech {
 
@@ -24,6 +25,10 @@ class Speaker : public QObject {
     // format of this moment; empty markup only cuts.
     void say(const QString& markup);
 
+    // While it answers true (the engine is rendering a run), say() only cuts:
+    // previews never interleave with a run's speech.
+    void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+
   signals:
     // The markup of the last say() reached the output, or could not be
     // spoken (the failure says why).
@@ -33,6 +38,7 @@ class Speaker : public QObject {
     void handOver(quint64 ticket, const Result<QByteArray>& sound, int formatType);
 
     Voice& voice_;
+    std::function<bool()> busy_;
     quint64 ticket_ = 0;
     // Last member: destroyed first, it waits for a rendering still running.
     QThreadPool renderer_;

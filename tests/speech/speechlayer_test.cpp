@@ -223,6 +223,12 @@ TEST(Preview, TheSpeakerRendersAwayAndOnlyTheNewestTextIsHeard) {
     speaker.say(QString()); // only cuts: what was asked is not heard
     EXPECT_FALSE(waitFor(&speaker, &speech::Speaker::spoken, 500));
     EXPECT_EQ(log.calls.last(), "stop");
+
+    // While the engine renders a run, a preview only cuts.
+    speaker.setBusy([] { return true; });
+    speaker.say(R"(<silence msec="100"/>)");
+    EXPECT_FALSE(waitFor(&speaker, &speech::Speaker::spoken, 500));
+    EXPECT_EQ(log.calls.last(), "stop");
 }
 
 TEST(Preview, WithoutASoundDeviceNothingIsReported) {
