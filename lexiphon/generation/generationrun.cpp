@@ -17,10 +17,28 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <utility>
 
 namespace {
+
+// Group files that a killed run left under its temporary names: the process
+// that would have renamed them is gone. Those of a living run stay.
+void removeLeftoverGroups(const QString& folder) {
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral(".~lexiphon-*.mp3"), QStringLiteral(".~lexiphon-*.lrc")},
+        QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        bool ok = false;
+        const qint64 pid =
+            name.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            QFile::remove(folders::joinPath(folder, name));
+        }
+    }
+}
 
 // A failure that ends the run.
 struct RunFailure {
@@ -410,6 +428,7 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
     if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
         return fail(QStringLiteral("Cannot make the output folder ") + folder);
     }
+    removeLeftoverGroups(folder);
     const Result<QList<WordRecord>> rows = request.rows();
     if (!rows) {
         return fail(rows.error());

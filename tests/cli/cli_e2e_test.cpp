@@ -7,6 +7,7 @@
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +191,26 @@ TEST_F(CliJob, OutputIsReadyForPlayers) {
     ASSERT_FALSE(untagged.startsWith("ID3"));
     const int tagSize = 10 + ((tagged[6] << 21) | (tagged[7] << 14) | (tagged[8] << 7) | tagged[9]);
     EXPECT_EQ(tagged.mid(tagSize), untagged);
+}
+
+// A run clears the temporary group files a killed run left, not those of a
+// run still going.
+TEST_F(CliJob, GroupFilesLeftByAKilledRunAreRemoved) {
+    QProcess gone;
+    gone.start("true", {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString out = home_.file("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString dead = out + QStringLiteral("/.~lexiphon-%1.mp3").arg(deadPid);
+    const QString living =
+        out + QStringLiteral("/.~lexiphon-%1.lrc").arg(QCoreApplication::applicationPid());
+    writeFileContents(dead, "half an MP3");
+    writeFileContents(living, "lyrics being written");
+    ASSERT_EQ(runCli({"generate", "--output", out}).code, 0);
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(living));
 }
 
 TEST_F(CliJob, FullFileSystemFailsTheRunAndLeavesNoCutOffFile) {
