@@ -64,11 +64,14 @@ int setCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     const QString text = p.positionalArguments().at(1);
-    QStringList voices;
-    for (const speech::VoiceToken& v : speech::installedVoices()) {
-        voices << v.name;
+    const ValueDescriptor& value = *findSettingValue(name);
+    QStringList voices; // the engine is started only for a voice name
+    if (value.kind == ValueKind::VoiceName) {
+        for (const speech::VoiceToken& v : speech::installedVoices()) {
+            voices << v.name;
+        }
     }
-    if (const auto refusal = strictRefusal(*findSettingValue(name), text, voices)) {
+    if (const auto refusal = strictRefusal(value, text, voices)) {
         return fail(ctx, "set", *refusal);
     }
     SettingsStore store(ctx.registry);

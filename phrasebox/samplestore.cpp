@@ -194,17 +194,16 @@ Status SampleStore::deleteLesson(int id) {
 }
 
 Status SampleStore::setNoSearch(int id, bool noSearch) {
-    return changeOne(database(), QStringLiteral("UPDATE book SET NoSearch=? WHERE id=?"),
-                     {noSearch ? 1 : 0, id}, QStringLiteral("No lesson is numbered %1").arg(id));
+    const Result<bool> changed = examples::writeNoSearch(database(), id, noSearch);
+    if (!changed) {
+        return Failure{changed.error()};
+    }
+    return *changed ? Status::success()
+                    : Status(Failure{QStringLiteral("No lesson is numbered %1").arg(id)});
 }
 
 Result<QString> SampleStore::maindir() const {
-    Result<QSqlQuery> q = sqlite::query(
-        database(), QStringLiteral("SELECT maindir FROM maindir ORDER BY rowid LIMIT 1"));
-    if (!q) {
-        return Failure{q.error()};
-    }
-    return q->next() ? q->value(0).toString() : QString();
+    return examples::readMaindir(database());
 }
 
 Status SampleStore::setRoot(const QString& folder) {

@@ -4,7 +4,6 @@
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -15,9 +14,8 @@ QString missingLine(bool lettersThere, const QString& programFolder,
     if (!lettersThere) {
         QString line = QStringLiteral("Missing: the letter recordings (looked in %1)")
                            .arg(folders::letterFolders(programFolder).join(QStringLiteral(", ")));
-        const QString installed =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lexiphon");
-        if (folders::isDataFolder(programFolder) && folders::folderexists(installed)) {
+        if (folders::isDataFolder(programFolder) &&
+            folders::folderexists(folders::installedDataFolder())) {
             line += QStringLiteral("; the installation is damaged, reinstall the package");
         }
         return line;

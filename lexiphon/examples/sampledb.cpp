@@ -117,6 +117,24 @@ Status writeMaindir(const QSqlDatabase& db, const QString& folder) {
     return stored ? t.commit() : stored;
 }
 
+Result<QString> readMaindir(const QSqlDatabase& db) {
+    Result<QSqlQuery> q =
+        sqlite::query(db, QStringLiteral("SELECT maindir FROM maindir ORDER BY rowid LIMIT 1"));
+    if (!q) {
+        return Failure{q.error()};
+    }
+    return q->next() ? q->value(0).toString() : QString();
+}
+
+Result<bool> writeNoSearch(const QSqlDatabase& db, int id, bool noSearch) {
+    Result<QSqlQuery> q = sqlite::query(db, QStringLiteral("UPDATE book SET NoSearch=? WHERE id=?"),
+                                        {noSearch ? 1 : 0, id});
+    if (!q) {
+        return Failure{q.error()};
+    }
+    return q->numRowsAffected() > 0;
+}
+
 } // namespace examples
 
 SampleDb::SampleDb(QString connectionName) : connection_(std::move(connectionName)) {}
@@ -141,13 +159,7 @@ bool SampleDb::open(const QString& programFolder, Settings& settings) {
 }
 
 void SampleDb::readRoot() {
-    maindir_.clear();
-    Result<QSqlQuery> q =
-        sqlite::query(connection_.database(),
-                      QStringLiteral("SELECT maindir FROM maindir ORDER BY rowid LIMIT 1"));
-    if (q && q->next()) {
-        maindir_ = q->value(0).toString();
-    }
+    maindir_ = examples::readMaindir(connection_.database()).valueOr(QString());
     sampleRoot_ = rootOf(maindir_);
 }
 
@@ -242,12 +254,10 @@ bool SampleDb::setNoSearch(int id, bool noSearch) {
     if (!ready_) {
         return false;
     }
-    Result<QSqlQuery> q = sqlite::query(connection_.database(),
-                                        QStringLiteral("UPDATE book SET NoSearch=? WHERE id=?"),
-                                        {noSearch ? 1 : 0, id});
-    if (!q) {
-        lastError_ = q.error();
+    const Result<bool> changed = examples::writeNoSearch(connection_.database(), id, noSearch);
+    if (!changed) {
+        lastError_ = changed.error();
         return false;
     }
-    return q->numRowsAffected() > 0;
+    return *changed;
 }

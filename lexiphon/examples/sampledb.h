@@ -108,5 +108,9 @@ std::optional<QString> rootFolder(const QString& folder);
 // Stores the root folder of the example audio in the one row of maindir,
 // adding the row when the table has none.
 Status writeMaindir(const QSqlDatabase& db, const QString& folder);
+// The root folder of the example audio, "" when the table has no row.
+Result<QString> readMaindir(const QSqlDatabase& db);
+// Sets a lesson's search switch; false when no lesson has that number.
+Result<bool> writeNoSearch(const QSqlDatabase& db, int id, bool noSearch);
 
 } // namespace examples

@@ -54,12 +54,17 @@ QString defaultOutputFolder(const QString& programFolder) {
     return joinPath(programFolder, QStringLiteral("output"));
 }
 
+QString installedDataFolder() {
+    const QString exe = executableFolder();
+    return exe.isEmpty() ? QString() : cleaned(exe + QStringLiteral("/../share/lexiphon"));
+}
+
 QStringList letterFolders(const QString& programFolder) {
     QStringList found{joinPath(programFolder, QStringLiteral("letter"))};
     const QString exe = executableFolder();
     if (isDataFolder(programFolder) && !exe.isEmpty()) {
         found << cleaned(exe + QStringLiteral("/letter"))
-              << cleaned(exe + QStringLiteral("/../share/lexiphon/letter"));
+              << joinPath(installedDataFolder(), QStringLiteral("letter"));
     }
     return found;
 }

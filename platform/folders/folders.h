@@ -27,6 +27,8 @@ QString defaultOutputFolder(const QString& programFolder);
 // folder's letter/; for the data folder also letter/ beside the executable
 // (the build tree) and the installation's share/lexiphon/letter.
 QStringList letterFolders(const QString& programFolder);
+// The installation's shared data (<prefix>/share/lexiphon beside bin/).
+QString installedDataFolder();
 // The first of them that exists, else the program folder's letter/.
 QString letterFolder(const QString& programFolder);
 
