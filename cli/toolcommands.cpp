@@ -168,9 +168,10 @@ int generateCommand(Context& ctx, const QStringList& args) {
     }
     Generator& generator = ctx.core.generator();
     CliObserver observer(ctx.io);
-    const CancelOnSignals cancelling(generator.cancelFlag());
-    const GenerationSummary summary = generator.run(
-        ctx.core.runRequest(storedListOrder(ctx), folder, ctx.core.words().count()), observer);
+    const GenerationRequest request =
+        ctx.core.runRequest(storedListOrder(ctx), folder, ctx.core.words().count());
+    const CancelOnSignals cancelling(*request.cancel);
+    const GenerationSummary summary = generator.run(request, observer);
     observer.finish();
     // The command ends the program: its work copies go as they do at the window's exit.
     generator.deleteProgramFiles();

@@ -39,8 +39,14 @@ BackgroundRun::BackgroundRun(Generator& generator, GenerationObserver& observer,
 
 BackgroundRun::~BackgroundRun() {
     if (thread_) {
-        generator_.cancel();
+        cancel();
         thread_->wait();
+    }
+}
+
+void BackgroundRun::cancel() {
+    if (cancel_ && running()) {
+        cancel_->store(true);
     }
 }
 
@@ -49,6 +55,7 @@ bool BackgroundRun::start(const GenerationRequest& request) {
     if (!plan) {
         return false;
     }
+    cancel_ = request.cancel;
     thread_.reset(QThread::create([this, plan = std::move(*plan)]() mutable {
         summary_ = generator_.execute(std::move(plan), *relay_);
     }));

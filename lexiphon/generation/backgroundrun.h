@@ -14,7 +14,8 @@ class BackgroundRun : public QObject {
 
   public:
     BackgroundRun(Generator& generator, GenerationObserver& observer, QObject* parent = nullptr);
-    // Must not be destroyed while running: cancel(), then wait for finished().
+    // A run still going is cancelled and waited for; a finished one is left
+    // alone, so replacing it never touches the next run.
     ~BackgroundRun() override;
 
     // Starts the run (the words and settings are copied here). False when it
@@ -22,7 +23,7 @@ class BackgroundRun : public QObject {
     bool start(const GenerationRequest& request);
     bool running() const { return thread_ && !ended_; }
     // The run stops after the word it is on; finished() follows.
-    void cancel() { generator_.cancel(); }
+    void cancel();
     // Runs this thread's events until the run has ended.
     void waitForEnd();
     const GenerationSummary& summary() const { return summary_; }
@@ -35,6 +36,7 @@ class BackgroundRun : public QObject {
     Generator& generator_;
     std::unique_ptr<GenerationObserver> relay_;
     std::unique_ptr<QThread> thread_;
+    std::shared_ptr<std::atomic<bool>> cancel_; // this run's
     GenerationSummary summary_;
     bool ended_ = false;
 };

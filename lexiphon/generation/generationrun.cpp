@@ -104,7 +104,7 @@ class GenerationRunner {
     QString outputBase(int last) const;
     void tag(const QString& mp3, int count);
     QString outputTemp(const QString& extension) const;
-    bool cancelled() const { return g_.cancel_.load(); }
+    bool cancelled() const { return plan_.cancel->load(); }
     void status(const QString& text) {
         observer_.setStatus(text);
         observer_.processEvents();
@@ -217,7 +217,7 @@ BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& 
         [&channel, index](int value) { channel.progress(index, value); },
         &built.waits,
         &g_.speechLock_,
-        &g_.cancel_,
+        plan_.cancel.get(),
         [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); },
         [&channel, index] { channel.awaitSpeech(index); },
         [&channel, index] { channel.speechDone(index); }};
@@ -396,11 +396,7 @@ Generator::Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::
 Generator::~Generator() = default;
 
 std::optional<RunPlan> Generator::begin(const GenerationRequest& request) {
-    std::optional<RunPlan> plan = makePlan(request);
-    if (!plan) {
-        cancel_.store(false); // a cancel meant for a run that did not start
-    }
-    return plan;
+    return makePlan(request);
 }
 
 std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
@@ -433,7 +429,8 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
     if (!rows) {
         return fail(rows.error());
     }
-    RunPlan plan{{}, request.settings, folder, request.listLines, request.builders, lock};
+    RunPlan plan{{},   request.settings, folder, request.listLines, request.builders,
+                 lock, request.cancel};
     // Order 5 reads the meaning first, with the word's count and pause.
     if (plan.settings.readingOrder() == ReadingOrder::MeaningFirst) {
         std::swap(plan.settings.WordTimes, plan.settings.MeanTimes);
@@ -450,9 +447,6 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
 
 GenerationSummary Generator::execute(RunPlan plan, GenerationObserver& observer) {
     GenerationSummary summary = GenerationRunner(*this, plan, observer).go();
-    // A cancel asked for before the run began counts for it; one asked for
-    // later does not carry over to the next run.
-    cancel_.store(false);
     running_ = false;
     return summary;
 }

@@ -56,6 +56,9 @@ struct GenerationRequest {
     // Threads that build words at once; 1 builds them one after the other on
     // the run's thread. The output is the same.
     int builders = 2;
+    // The run's own stop request: set it (from any thread, or from a signal
+    // handler) to stop this run and no other.
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct GenerationSummary {
@@ -84,6 +87,7 @@ struct RunPlan {
     int listLines = 0;
     int builders = 1;
     std::shared_ptr<QLockFile> lock;
+    std::shared_ptr<std::atomic<bool>> cancel; // the request's
 };
 
 // The "Do!" run. One object lives for the program's run: it keeps what the
@@ -113,10 +117,8 @@ class Generator {
     // or not at all. The word database is never touched.
     GenerationSummary execute(RunPlan plan, GenerationObserver& observer);
 
-    // Asks a run to stop: the groups written stay, the group in progress is
-    // dropped. Safe from any thread; cancelFlag() may be set from a signal handler.
-    void cancel() { cancel_.store(true); }
-    std::atomic<bool>& cancelFlag() { return cancel_; }
+    // A run stops when its request's cancel is set: the groups written stay,
+    // the group in progress is dropped.
     bool running() const { return running_.load(); }
     WordJobTable& jobs() { return jobs_; }
     const WavMerger& merger() const { return merger_; }
@@ -140,5 +142,4 @@ class Generator {
     std::mutex speechLock_;
     bool forceMp3Always_ = false;
     std::atomic<bool> running_ = false;
-    std::atomic<bool> cancel_ = false;
 };

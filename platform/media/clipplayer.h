@@ -14,6 +14,9 @@ class ClipPlayer {
     virtual void stop() = 0;
     // Where playback is, in seconds.
     virtual double position() const = 0;
+    // Why a clip played now would not be heard (no sound device), fit to
+    // show; empty when it would.
+    virtual QString unavailable() const { return {}; }
 };
 
 } // namespace media

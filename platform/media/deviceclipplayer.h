@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/clipplayer.h"
+#include "platform/media/deviceoutput.h"
 
 #include <memory>
 
@@ -18,6 +19,7 @@ class DeviceClipPlayer : public ClipPlayer {
     void play(const QString& path, double startSeconds) override;
     void stop() override;
     double position() const override;
+    QString unavailable() const override { return missingOutputDevice(); }
 
   private:
     std::unique_ptr<QAudioOutput> output_;

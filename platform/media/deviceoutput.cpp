@@ -7,6 +7,14 @@
 
 namespace media {
 
+QString missingOutputDevice() {
+    if (!QMediaDevices::defaultAudioOutput().isNull()) {
+        return {};
+    }
+    return QStringLiteral("没有找到放音设备（声卡或音频输出），听不到声音。\n"
+                          "请接上耳机或音箱，或在系统的声音设置中选择输出设备。");
+}
+
 DeviceSoundOutput::DeviceSoundOutput() = default;
 
 DeviceSoundOutput::~DeviceSoundOutput() {

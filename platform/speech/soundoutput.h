@@ -3,6 +3,7 @@
 #include "platform/speech/audioformat.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace speech {
 
@@ -14,6 +15,9 @@ class SoundOutput {
     virtual ~SoundOutput() = default;
     virtual void play(const QByteArray& samples, const WaveFormat& format) = 0;
     virtual void stop() = 0;
+    // Why what is played now would not be heard (no sound device), fit to
+    // show; empty when it would.
+    virtual QString unavailable() const { return {}; }
 };
 
 } // namespace speech

@@ -49,6 +49,9 @@ class Voice {
     // sound output, cutting the speech in progress.
     Result<QByteArray> renderSound(const QString& markup, int formatType) const;
     void play(const QByteArray& sound, int formatType);
+    // Why speech to the sound output would not be heard; empty when it would
+    // (or when there is no output: speaking then only renders).
+    QString outputUnavailable() const { return output_ ? output_->unavailable() : QString(); }
 
     // The format type of the sound output; an unknown type is ignored.
     void setOutputFormatType(int formatType);

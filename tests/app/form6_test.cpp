@@ -45,11 +45,15 @@ class VoiceSettings : public Form1Fixture {
         return core->store().readreg(QLatin1String(value)).value_or(QStringLiteral("<missing>"));
     }
     QString text(const char* box) { return named<QLineEdit>(dialog(), box)->text(); }
-    void closeAndReopen() {
+    // The window's close box: the dialog goes, and with it what it did not store.
+    void closeDialog() {
         QPointer<Form6> old = dialog();
         old->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(old);
+    }
+    void closeAndReopen() {
+        closeDialog();
         named<QPushButton>(form.get(), "Command2")->click();
     }
 };
@@ -154,17 +158,24 @@ TEST_F(VoiceSettings, OkStoresEveryValueInItsStoredFormAndHides) {
 }
 
 TEST_F(VoiceSettings, ChecksAndSlidersAreStoredAtOnceAndCloseDropsTheRest) {
-    start(fruits());
+    start(fruits(), {{"WordTimes", "7"}});
     Form6* d = dialog();
     named<QPushButton>(form.get(), "Command2")->click();
     enter(d, "Check9", "1");
     enter(d, "Slider2", "7");
     enter(d, "Option1", "");
+    enter(d, "Text6", "4");
     EXPECT_EQ(stored("ArrowKey"), "1");
     EXPECT_EQ(stored("ChTTSRate"), "7");
     EXPECT_EQ(core->settings().Sequence, 1);
+    EXPECT_EQ(core->settings().WordTimes, 4);
 
-    closeAndReopen();
+    // A run started now reads what is stored, not the edits the close dropped.
+    closeDialog();
+    EXPECT_EQ(core->settings().Sequence, 4);
+    EXPECT_EQ(core->settings().WordTimes, 7);
+    EXPECT_EQ(core->settings().ChTTSRate, 7);
+    named<QPushButton>(form.get(), "Command2")->click();
     d = dialog();
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(named<QRadioButton>(d, "Option4")->isChecked());

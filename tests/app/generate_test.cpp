@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -135,6 +136,31 @@ TEST_F(DoRun, TheButtonCancelsAfterTheGroupsWrittenSoFar) {
                     .isEmpty());
     for (const auto& r : prompts.records()) {
         EXPECT_FALSE(r.title.startsWith("Error")) << r.text.toStdString();
+    }
+    // The cancel belonged to that run: the next "Do!" runs to its end.
+    form->doClicked();
+    waitForRun();
+    EXPECT_EQ(named<QLabel>(form.get(), "Label8")->text(), QString("(Finished)"));
+    EXPECT_EQ(outputFiles().size(), 14);
+}
+
+// Each "Do!" of a window session writes its files, not only the first.
+TEST_F(DoRun, EveryDoOfASessionWritesItsFiles) {
+    start({{"cat", QString::fromUtf8("n. 猫")}, {"sun", QString::fromUtf8("n. 太阳")}},
+          {{"Sample", "0"}, {"MergeNum", "1"}});
+    QByteArray firstLyrics;
+    for (int run = 1; run <= 3; ++run) {
+        for (const QString& name : outputFiles()) {
+            ASSERT_TRUE(QFile::remove(home.file("output/" + name)));
+        }
+        form->doClicked();
+        waitForRun();
+        EXPECT_EQ(named<QLabel>(form.get(), "Label8")->text(), QString("(Finished)")) << run;
+        EXPECT_EQ(outputFiles(), (QStringList{"cat.lrc", "cat.mp3", "sun.lrc", "sun.mp3"})) << run;
+        if (run == 1) {
+            firstLyrics = fileContents(home.file("output/sun.lrc"));
+        }
+        EXPECT_EQ(fileContents(home.file("output/sun.lrc")), firstLyrics) << run;
     }
 }
 

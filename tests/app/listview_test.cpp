@@ -156,6 +156,36 @@ TEST_F(Fixture, PopupFollowsPointerAndFadesAfterDelay) {
     EXPECT_EQ(form->wordList().popupindex(), 1); // blank part of the list: no new pop-up
 }
 
+// The pop-up stands level with its line, near the bottom of the view and
+// after a scroll too, however many lines the font lets the list show.
+TEST_F(Fixture, PopupStandsLevelWithItsLine) {
+    QList<QPair<QString, QString>> words;
+    for (int i = 0; i < 40; ++i) {
+        words.append({QStringLiteral("word%1").arg(i), QString::fromUtf8("词意")});
+    }
+    start(words, {{"DispMouseDelay", "0"}});
+    form->show();
+    auto* list = named<QListWidget>(form.get(), "List1");
+    auto* popup = named<QWidget>(form.get(), "Frame8");
+    const auto expectLevel = [&](int line) {
+        const QRect rect = list->visualItemRect(list->item(line));
+        form->wordList().listMouseMoved(rect.center());
+        ASSERT_TRUE(popup->isVisible()) << line;
+        const int lineTop = list->viewport()->mapTo(popup->parentWidget(), rect.topLeft()).y();
+        EXPECT_NEAR(popup->y(), lineTop, 2) << "line " << line;
+    };
+    const int lastInView = list->indexAt(QPoint(2, list->viewport()->height() - 4)).row();
+    ASSERT_GT(lastInView, 10);
+    for (int line : {0, lastInView / 2, lastInView}) {
+        expectLevel(line);
+    }
+    list->scrollToItem(list->item(30));
+    const int top = list->indexAt(QPoint(2, 2)).row();
+    ASSERT_GT(top, 0);
+    expectLevel(top + 2);
+    expectLevel(list->indexAt(QPoint(2, list->viewport()->height() - 4)).row());
+}
+
 TEST_F(Fixture, EveryLineCarriesTheNumberOfItsWord) {
     start(fruits(), {{"DispMode", "2"}});
     for (auto sort : {&WordListPanel::sortDown, &WordListPanel::sortUp}) {

@@ -1,6 +1,7 @@
 // The example chooser over a sample.db and audio files made by the test; the
 // sound device is replaced by a player that notes what it was asked to play.
 #include "lexiphon/app/ui/form3.h"
+#include "lexiphon/app/ui/form6.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/examples/samplefixture.h"
 #include "tests/support/notingplayer.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -288,6 +290,45 @@ TEST_F(Chooser, ChoosingWithoutALineEmptiesTheExampleAndClosingKeepsIt) {
     settle();
     EXPECT_EQ(exampleBoxes(), (QStringList{"", "", "", ""}));
     EXPECT_TRUE(form->isEnabled());
+}
+
+// The lesson filter is a window of its own: closing the window that opened it
+// (the chooser's "Set", the settings' "课文选择") leaves it open.
+TEST_F(Chooser, TheLessonFilterOutlivesTheWindowThatOpenedIt) {
+    startWithExamples();
+    const auto lessonFilter = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("Form4") && w->isVisible()) {
+                return QPointer<QWidget>(w);
+            }
+        }
+        return QPointer<QWidget>();
+    };
+    Form3* chooser = openExtended();
+    ASSERT_NE(chooser, nullptr);
+    named<QPushButton>(chooser, "Command4")->click();
+    QPointer<QWidget> filter = lessonFilter();
+    ASSERT_TRUE(filter);
+    chooser->close();
+    settle();
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter->isVisible());
+    EXPECT_TRUE(filter->isEnabled());
+    filter->close();
+    settle();
+    EXPECT_FALSE(filter);
+
+    named<QPushButton>(form.get(), "Command2")->click();
+    QWidget* settings = &form->settingsDialog();
+    named<QPushButton>(settings, "Command10")->click();
+    filter = lessonFilter();
+    ASSERT_TRUE(filter);
+    settings->close();
+    settle();
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter->isVisible());
+    filter->close();
+    settle();
 }
 
 TEST_F(Chooser, PlayingAClipStartsAtItsStartAndStopsAtItsEnd) {

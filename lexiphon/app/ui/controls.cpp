@@ -1,5 +1,7 @@
 #include "lexiphon/app/ui/controls.h"
 
+#include "platform/prompts/prompts.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -53,6 +55,14 @@ void closingWindow(QWidget* w, const char* name, const QString& title, int width
                       Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setFixedSize(widthTwips / 15, heightTwips / 15 - 30);
+}
+
+bool tellUnheard(Prompts& prompts, const QString& reason) {
+    if (reason.isEmpty()) {
+        return false;
+    }
+    prompts.message(reason, QStringLiteral("试听"), Prompts::Icon::Warning);
+    return true;
 }
 
 void enableAll(std::initializer_list<QWidget*> widgets, bool on) {

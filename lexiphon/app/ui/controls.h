@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class Prompts;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,10 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w);
 // maximize button, its size given in twips (15 per pixel, title bar included).
 void closingWindow(QWidget* w, const char* name, const QString& title, int widthTwips,
                    int heightTwips);
+
+// Says why a preview would not be heard (the reason of the sound output, empty
+// when it would be) in a message box; true when it said so.
+bool tellUnheard(Prompts& prompts, const QString& reason);
 
 // Sets a list of controls enabled or disabled.
 void enableAll(std::initializer_list<QWidget*> widgets, bool on);

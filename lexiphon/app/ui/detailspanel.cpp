@@ -2,6 +2,7 @@
 
 #include "lexiphon/app/addword.h"
 #include "lexiphon/app/appcore.h"
+#include "lexiphon/app/ui/controls.h"
 #include "lexiphon/app/ui/settingboxes.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/examples/chooser.h"
@@ -9,6 +10,7 @@
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
 #include "platform/speech/speaker.h"
+#include "platform/speech/voice.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -413,8 +415,14 @@ void DetailsPanel::preview(PreviewPart part) {
         setaudioformat1(core_.voice(), core_.settings(), p.formatLanguage);
     }
     if (p.action == Preview::Action::Play) {
+        if (player_ && controls::tellUnheard(core_.prompts(), player_->unavailable())) {
+            return;
+        }
         playRecording(p);
     } else if (p.action == Preview::Action::Speak && !core_.generator().running()) {
+        if (controls::tellUnheard(core_.prompts(), core_.voice().outputUnavailable())) {
+            return;
+        }
         // A run renders with the same engine: speech would wait for its part.
         speak(p.markup);
     }

@@ -3,6 +3,7 @@
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/controls.h"
 #include "lexiphon/examples/chooser.h"
+#include "lexiphon/examples/examplesearch.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -104,7 +105,7 @@ class Form1 : public QWidget {
     void setBusy(controls::Busy task, bool busy);
     void runEnded();
     // The example search over the rows after the first `skip`, its progress on the import panel.
-    void fillExamples(int skip, bool importExact);
+    examples::FillSummary fillExamples(int skip, bool importExact);
     // Watches an example manager started from here until it ends.
     void watchExampleManager(qint64 pid);
 

@@ -4,6 +4,7 @@
 #include "lexiphon/app/ui/form1.h"
 #include "lexiphon/app/ui/form3.h"
 #include "lexiphon/app/ui/form6.h"
+#include "lexiphon/app/ui/generationpanel.h"
 #include "lexiphon/app/ui/importpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/examples/examplemanager.h"
@@ -16,7 +17,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
-void Form1::fillExamples(int skip, bool importExact) {
+examples::FillSummary Form1::fillExamples(int skip, bool importExact) {
     QProgressBar* bar = importPanel_->ProgressBar3;
     bar->setValue(0);
     bar->show();
@@ -30,6 +31,7 @@ void Form1::fillExamples(int skip, bool importExact) {
     if (!summary.status) {
         core_.reportFailure(QStringLiteral("无法保存找到的例句："), summary.status);
     }
+    return summary;
 }
 
 void Form1::findExamples() {
@@ -46,8 +48,15 @@ void Form1::findExamples() {
     const ImportObserver panel = importPanel_->observer();
     panel.started();
     panel.status(QStringLiteral("为无例句单词查找例句，请稍候......"));
-    fillExamples(0, false);
+    const examples::FillSummary found = fillExamples(0, false);
     panel.finished();
+    generation_->showSummary(
+        QStringLiteral("例句：%1/%2 词找到").arg(found.withExample).arg(found.looked),
+        QStringLiteral("为 %1 个无例句单词中的 %2 个找到例句：%3 个精确匹配，%4 个模糊匹配")
+            .arg(found.looked)
+            .arg(found.withExample)
+            .arg(found.exact)
+            .arg(found.fuzzy));
     wordList_->relist(ListQuery::MatchAsc, ListOrder::WordAscending,
                       core_.words().rows(ListQuery::MatchAsc));
     if (wordList_->count() > 0) {

@@ -212,7 +212,7 @@ void Form3::lineSelected() {
 }
 
 void Form3::setLessons() {
-    openLessonFilter(core_.samples(), core_.prompts(), this);
+    openLessonFilter(core_.samples(), core_.prompts());
 }
 
 void Form3::play() {
@@ -223,6 +223,9 @@ void Form3::play() {
     const QString path = Text1->text();
     if (path.isEmpty()) {
         player_->stop();
+        return;
+    }
+    if (controls::tellUnheard(core_.prompts(), player_->unavailable())) {
         return;
     }
     const FoundExample* line = selectedLine();

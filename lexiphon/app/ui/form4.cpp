@@ -74,13 +74,14 @@ void Form4::moveLeft() {
     fillList(List1, split_.searched(), keepLeft);
 }
 
-Form4* openLessonFilter(SampleDb& db, Prompts& prompts, QWidget* parent) {
+Form4* openLessonFilter(SampleDb& db, Prompts& prompts) {
     static QPointer<Form4> open;
     if (!lessonFilterReady(db, prompts)) {
         return nullptr;
     }
     if (!open) {
-        open = new Form4(db, prompts, parent);
+        open = new Form4(db, prompts);
+        open->setAttribute(Qt::WA_QuitOnClose, false);
     }
     open->show();
     open->raise();

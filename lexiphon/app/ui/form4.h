@@ -37,5 +37,6 @@ class Form4 : public QWidget {
 // Opens the lesson filter without blocking (the example chooser's "Set", the
 // voice settings dialog's "课文选择"); a window already open is brought to the
 // front instead. Without the example database the user is told so and nothing
-// opens (null).
-Form4* openLessonFilter(SampleDb& db, Prompts& prompts, QWidget* parent = nullptr);
+// opens (null). The window belongs to no opener: it stays when the chooser or
+// the settings dialog closes, and does not keep the program from ending.
+Form4* openLessonFilter(SampleDb& db, Prompts& prompts);

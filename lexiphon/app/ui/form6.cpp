@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -99,6 +100,14 @@ void Form6::load6() {
         follow(value.toLatin1().constData(), controlText(value));
     }
     core_.settings().SLCtable = parselist(s.SLCtext, ListKind::SLC);
+}
+
+// The close box drops the unstored edits. A run reads the live settings,
+// which follow the controls: they go back to what the store holds, as the
+// next opening would show them.
+void Form6::closeEvent(QCloseEvent* event) {
+    load6();
+    QWidget::closeEvent(event);
 }
 
 void Form6::showExampleDatabase() {

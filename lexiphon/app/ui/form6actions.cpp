@@ -89,7 +89,7 @@ void Form6::connectActions() {
     clicked("Command4", [this] { record(0); });
     clicked("Command5", [this] { record(1); });
     clicked("Command7", [this] { record(2); });
-    clicked("Command10", [this] { openLessonFilter(core_.samples(), core_.prompts(), this); });
+    clicked("Command10", [this] { openLessonFilter(core_.samples(), core_.prompts()); });
     clicked("Command9", [this] {
         if (const qint64 pid =
                 examples::startExampleManager({}, QCoreApplication::applicationDirPath(),
@@ -122,13 +122,17 @@ void Form6::setaudioformat(int lang) {
 
 void Form6::testEnglish() {
     setaudioformat(1);
+    if (controls::tellUnheard(core_.prompts(), core_.voice().outputUnavailable())) {
+        return;
+    }
     core_.speaker().say(formatTestMarkup(
         english_->currentText(), QStringLiteral("This is a message for audio format test.")));
 }
 
 void Form6::testChinese() {
     setaudioformat(2);
-    if (chinese_->currentText() == QLatin1String(kNoChineseVoice)) {
+    if (chinese_->currentText() == QLatin1String(kNoChineseVoice) ||
+        controls::tellUnheard(core_.prompts(), core_.voice().outputUnavailable())) {
         return;
     }
     core_.speaker().say(

@@ -2,10 +2,12 @@
 
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/settingboxes.h"
+#include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,9 @@ void GenerationPanel::buildControls() {
     // After a run it takes the place of the word's bar.
     openOutput_ = button(runFrame, QStringLiteral("打开输出目录"), "Command20", 8, 35, 156, 20);
     openOutput_->hide();
+    summary_ = label(runFrame, QString(), 8, 56, 156);
+    summary_->setObjectName("RunSummary");
+    summary_->hide();
 
     const int y = 115;
     label(this, QStringLiteral("输出路径"), 0, y + 4, 56);
@@ -97,8 +102,7 @@ void GenerationPanel::buildControls() {
 void GenerationPanel::connectControls() {
     connect(chooseOutput_, &QPushButton::clicked, this, &GenerationPanel::chooseOutputFolder);
     connect(do_, &QPushButton::clicked, this, &GenerationPanel::doClicked);
-    connect(openOutput_, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(shownOutput_)); });
+    connect(openOutput_, &QPushButton::clicked, this, &GenerationPanel::openOutputFolder);
     connect(exit_, &QPushButton::clicked, this, &GenerationPanel::exitClicked);
     connect(mergeNum_, &QLineEdit::textChanged, this, [this](const QString& text) {
         // A count below 1 is corrected as soon as the box changes.
@@ -142,7 +146,9 @@ void GenerationPanel::setBusy(Busy task, bool busy) {
         do_->setToolTip(busy ? QStringLiteral("停止生成 (Esc)") : QString());
         if (busy) {
             openOutput_->hide();
+            summary_->hide();
             wordProgress_->show();
+            overallProgress_->show();
             status_->setToolTip(QString());
         }
     }
@@ -153,14 +159,41 @@ void GenerationPanel::showRunEnd(const GenerationSummary& summary, const QString
                        .arg(summary.files.size())
                        .arg(summary.words)
                        .arg(summary.seconds, 0, 'f', 1);
+    QString brief = QStringLiteral("%1 个文件，%2 词，%3 秒")
+                        .arg(summary.files.size())
+                        .arg(summary.words)
+                        .arg(summary.seconds, 0, 'f', 0);
     if (summary.failedWords > 0) {
         text += QStringLiteral("，%1 个单词失败").arg(summary.failedWords);
+        brief += QStringLiteral("，%1 词失败").arg(summary.failedWords);
     }
     status_->setToolTip(text);
+    showSummary(brief, text + QStringLiteral("\n") + folder);
     shownOutput_ = folder;
     openOutput_->setToolTip(text + QStringLiteral("\n") + folder);
     openOutput_->setVisible(!summary.files.isEmpty());
     wordProgress_->setVisible(summary.files.isEmpty());
+}
+
+void GenerationPanel::showSummary(const QString& text, const QString& whole) {
+    summary_->setText(
+        summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->contentsRect().width()));
+    summary_->setToolTip(whole);
+    overallProgress_->hide();
+    summary_->show();
+}
+
+// A folder that has gone, or a desktop without a file manager to open it,
+// is told rather than ignored.
+void GenerationPanel::openOutputFolder() {
+    if (!QFileInfo(shownOutput_).isDir()) {
+        core_.prompts().message(QStringLiteral("输出目录不存在：") + shownOutput_,
+                                QStringLiteral("打开输出目录"), Prompts::Icon::Warning);
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shownOutput_))) {
+        core_.prompts().message(QStringLiteral("没有可以打开文件夹的程序。输出目录在：\n") +
+                                    shownOutput_,
+                                QStringLiteral("打开输出目录"), Prompts::Icon::Information);
+    }
 }
 
 void GenerationPanel::setCancelling() {

@@ -34,6 +34,9 @@ class GenerationPanel : public QWidget {
     // After a run: what it wrote, and the button that opens the output folder
     // in the desktop's file manager (when files were written).
     void showRunEnd(const GenerationSummary& summary, const QString& folder);
+    // What a piece of work found or wrote, in the frame's last line (in place
+    // of the overall bar until the next run): short, the whole text as tooltip.
+    void showSummary(const QString& text, const QString& whole);
 
   signals:
     void doClicked();
@@ -43,6 +46,7 @@ class GenerationPanel : public QWidget {
     void buildControls();
     void connectControls();
     void chooseOutputFolder();
+    void openOutputFolder();
 
     AppCore& core_;
     QCheckBox* spell_ = nullptr;
@@ -60,5 +64,6 @@ class GenerationPanel : public QWidget {
     QPushButton* do_ = nullptr;
     QPushButton* exit_ = nullptr;
     QPushButton* openOutput_ = nullptr;
+    QLabel* summary_ = nullptr;
     QString shownOutput_;
 };

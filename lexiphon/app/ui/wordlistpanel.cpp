@@ -22,7 +22,6 @@
 using namespace controls;
 
 namespace {
-constexpr int kVisibleLines = 23;
 constexpr int kTwips = 15;
 constexpr int kIdRole = Qt::UserRole;
 } // namespace
@@ -413,7 +412,13 @@ void WordListPanel::keyboardPopup(int key) {
     if (!showMeaning_->isChecked()) {
         return;
     }
-    if (current < last && current == top + kVisibleLines - 1) {
+    // The last line wholly in view: how many fit depends on the font.
+    const QRect view = list_->viewport()->rect();
+    const QModelIndex bottom = list_->indexAt(QPoint(2, view.bottom()));
+    const int lastInView = (bottom.isValid() && list_->visualRect(bottom).bottom() > view.bottom())
+                               ? bottom.row() - 1
+                               : bottom.row();
+    if (current < last && current == lastInView) {
         list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->value() + 1);
     }
     keyboardPopup_ = true;
@@ -493,10 +498,10 @@ void WordListPanel::showPopup(int line, bool fade) {
     popupText_->setText(text);
     popupText_->setGeometry(0, 0, static_cast<int>(1.3 * textWidth) + 100 / kTwips, 20);
     const QPoint origin = list_->mapTo(popup_->parentWidget(), QPoint(0, 0));
-    const int top = list_->indexAt(QPoint(2, 2)).row();
-    const int y = origin.y() +
-                  (line - qMax(top, 0)) * (list_->height() - 50 / kTwips) / kVisibleLines +
-                  25 / kTwips;
+    // Level with the line wherever it is in view.
+    const QRect lineRect = list_->visualItemRect(list_->item(line));
+    const int y =
+        list_->viewport()->mapTo(popup_->parentWidget(), lineRect.topLeft()).y() + 25 / kTwips;
     const int x =
         qMin(static_cast<int>(
                  1.4 * (origin.x() + QFontMetrics(list_->font()).horizontalAdvance(lineText))),
