@@ -4,8 +4,6 @@
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
-#include "platform/speech/speaker.h"
-#include "platform/speech/voice.h"
 #include "platform/speech/voices.h"
 #include "platform/version/version.h"
 #include "sonrel/ui/form1.h"
@@ -35,14 +33,10 @@ int main(int argc, char** argv) {
 
     Registry registry;
     MessageBoxPrompts prompts;
-    // "T" of the add-voice dialog speaks with the engine's default voice and
-    // rate; made before the window, which its dialog belongs to, so they outlive it.
-    speech::Voice voice(speech::readUserDefaults(registry),
-                        std::make_unique<media::DeviceSoundOutput>());
-    speech::Speaker speaker(voice);
     sonrel::Form1 window(prompts, registry, speech::installedVoices());
     prompts.setParent(&window);
-    window.setAddVoiceNeeds({&speaker, folders::programFolder(),
+    window.setAddVoiceNeeds({[] { return std::make_unique<media::DeviceSoundOutput>(); },
+                             folders::programFolder(),
                              [] { return std::make_unique<media::DeviceRecorder>(); }});
     QObject::connect(&instance, &sonrel::SingleInstance::raiseRequested, &window, [&window] {
         window.bringToFront();

@@ -61,7 +61,7 @@ void TextGrabber::mouseReleaseEvent(QMouseEvent* event) {
             emit grabbed(*title);
         }
     } else {
-        emit grabbed(QGuiApplication::clipboard()->text(selectionMode()).left(499));
+        emit grabbed(grabbedText(QGuiApplication::clipboard()->text(selectionMode())));
     }
 }
 

@@ -39,7 +39,7 @@ bool hasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
     return reply && reply->type != XCB_ATOM_NONE;
 }
 
-// The text of a property, at most 499 characters (as much as the word box takes).
+// The text of a property, cut as the grabber hands it over.
 std::optional<QString> textProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
     const Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 2048), nullptr)};
@@ -51,7 +51,7 @@ std::optional<QString> textProperty(xcb_connection_t* c, xcb_window_t w, xcb_ato
     // WM_NAME may be Latin-1 (STRING); _NET_WM_NAME is UTF-8.
     const QString text = reply->type == XCB_ATOM_STRING ? QString::fromLatin1(bytes, length)
                                                         : QString::fromUtf8(bytes, length);
-    return text.left(499);
+    return grabbedText(text);
 }
 
 // The window itself when it has WM_STATE, else the first such window below

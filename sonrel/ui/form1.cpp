@@ -4,6 +4,10 @@
 #include "platform/media/recorder.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/speech/soundoutput.h"
+#include "platform/speech/speaker.h"
+#include "platform/speech/voice.h"
+#include "platform/speech/voices.h"
 #include "sonrel/indexcheck.h"
 #include "sonrel/ui/form3.h"
 #include "sonrel/ui/placement.h"
@@ -24,6 +28,19 @@ namespace sonrel {
 namespace {
 
 constexpr int kRPathCapacity = 512;
+
+// The add-voice dialog's own voice, a child of the dialog: made when the
+// dialog is, with the user's defaults of that moment, and gone with it.
+class DialogSpeech : public QObject {
+  public:
+    DialogSpeech(speech::UserDefaults defaults, std::unique_ptr<speech::SoundOutput> output)
+        : voice_(std::move(defaults), std::move(output)), speaker_(voice_, this) {}
+    speech::Speaker& speaker() { return speaker_; }
+
+  private:
+    speech::Voice voice_;
+    speech::Speaker speaker_; // after the voice it speaks with
+};
 
 } // namespace
 
@@ -166,22 +183,23 @@ void Form1::Text3_Change() {
 }
 
 void Form1::stepSpeakTimes(int step) {
-    const int now = speakTimesValue(Text3->text());
-    const int next = now + step;
-    if (next < 1 || next > 5) {
-        return;
-    }
     const QSignalBlocker quiet(Text3); // stored once, below
-    Text3->setText(QString::number(next));
+    Text3->setText(QString::number(speakTimesValue(Text3->text()) + step));
     stored(writeValue(registry_, QStringLiteral("SpeakTimes"), Text3->text()));
 }
 
+// "+" stops at 5; "-" stops at 1 but also steps down from a typed 6 to 9,
+// which the box shows without storing.
 void Form1::Command6_Click() {
-    stepSpeakTimes(+1);
+    if (speakTimesValue(Text3->text()) < 5) {
+        stepSpeakTimes(+1);
+    }
 }
 
 void Form1::Command7_Click() {
-    stepSpeakTimes(-1);
+    if (speakTimesValue(Text3->text()) > 1) {
+        stepSpeakTimes(-1);
+    }
 }
 
 void Form1::Command5_Click() {
@@ -264,18 +282,23 @@ addvoice::AddVoiceDialog* Form1::addVoiceDialog() const {
 // Entries go to the section "WORD" of the index named in Text1 when "添　加"
 // is clicked; this window hides while the dialog is shown.
 void Form1::showAddVoice() {
-    if (!addVoiceNeeds_.speaker) {
+    if (!addVoiceNeeds_.soundOutput) {
         return;
     }
     if (!addVoice_) {
+        // "T" speaks with the default voice and rate stored now, which this
+        // window may have changed since the program started.
+        auto* dialogSpeech =
+            new DialogSpeech(speech::readUserDefaults(registry_), addVoiceNeeds_.soundOutput());
         addvoice::AddVoiceSetup setup;
         setup.host = addvoice::Host::Sonrel;
         setup.caption = QStringLiteral("Sonrel语音　添加语音库");
         setup.target = [this] { return addvoice::Target{Text1->text(), QStringLiteral("WORD")}; };
         setup.programFolder = addVoiceNeeds_.programFolder;
         addVoice_ = new addvoice::AddVoiceDialog(
-            std::move(setup), prompts_, *addVoiceNeeds_.speaker,
+            std::move(setup), prompts_, dialogSpeech->speaker(),
             addVoiceNeeds_.recorder ? addVoiceNeeds_.recorder() : nullptr, this);
+        dialogSpeech->setParent(addVoice_);
         connect(addVoice_, &addvoice::AddVoiceDialog::exited, this, &QWidget::show);
         connect(addVoice_, &addvoice::AddVoiceDialog::closed, this, &QWidget::show);
     }

@@ -25,15 +25,17 @@ namespace media {
 class Recorder;
 }
 namespace speech {
-class Speaker;
+class SoundOutput;
 }
 
 namespace sonrel {
 
-// What the add-voice dialog needs from the program: the speaker of its "T",
-// the folder of the recorder's working file and the recording device.
+// What the add-voice dialog needs from the program: where its "T" is heard
+// (the sound device), the folder of the recorder's working file and the
+// recording device. The dialog's voice is made when the dialog is, with the
+// default voice and rate stored at that moment, and goes with it.
 struct AddVoiceNeeds {
-    speech::Speaker* speaker = nullptr;
+    std::function<std::unique_ptr<speech::SoundOutput>()> soundOutput;
     QString programFolder;
     std::function<std::unique_ptr<media::Recorder>()> recorder;
 };

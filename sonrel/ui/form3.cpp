@@ -117,7 +117,8 @@ void Form3::connectControls() {
 
 void Form3::load(const VoiceList& voices) {
     const DialogVoice d = loadDialogVoice(registry_);
-    // The option of the stored mode, with its click action.
+    // The option of the stored mode, with its click action. "不替换" is
+    // already selected: no click runs, and the tag boxes stay as built.
     switch (d.mode) {
     case Mode::Single:
         Option1->setChecked(true), Option1_Click();
@@ -129,7 +130,6 @@ void Form3::load(const VoiceList& voices) {
         Option4->setChecked(true), Option4_Click();
         break;
     case Mode::None:
-        Option3_Click();
         break;
     }
     Check1->setChecked(d.pause);

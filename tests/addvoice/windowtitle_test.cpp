@@ -70,6 +70,32 @@ TEST_F(WindowTitle, ReleasingTheGrabberOverAWindowTakesItsTitle) {
     EXPECT_EQ(taken, QString::fromUtf8("苹果 apple"));
 }
 
+// A long title is cut to what the word box takes: 498 characters, never
+// half of a character outside the basic plane.
+TEST_F(WindowTitle, ALongTitleIsCutTo498Characters) {
+    const QString a497(497, u'a');
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    const struct {
+        QString title;
+        QString taken;
+    } cases[] = {
+        {a497 + "b", a497 + "b"},
+        {a497 + "bc", a497 + "b"},
+        {a497 + "b" + QString(600, u'c'), a497 + "b"},
+        {a497 + face + "d", a497},
+    };
+    QWidget other;
+    other.setGeometry(300, 300, 300, 200);
+    other.show();
+    for (const auto& c : cases) {
+        other.setWindowTitle(c.title);
+        pointAt(other);
+        EXPECT_EQ(addvoice::windowTitleUnderPointer().value_or("<none>"), c.taken)
+            << c.title.size();
+    }
+    EXPECT_EQ(addvoice::kMaxGrabbedText, 498);
+}
+
 TEST_F(WindowTitle, InsideAFrameTheClientWindowWithWmStateAnswers) {
     // A frame as a reparenting window manager makes it: the client window,
     // marked with WM_STATE, inside a top-level window of another name.

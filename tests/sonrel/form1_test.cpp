@@ -9,11 +9,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -131,6 +133,30 @@ TEST_F(Form1Test, ReadingTimesStayBetweenOneAndFive) {
     EXPECT_EQ(engine("SpeakTimes"), QString("1"));
 }
 
+// "+" and "-" step from what the box holds, typed values the box shows but
+// does not store (6 to 9, 0) included, and store what they put there.
+TEST_F(Form1Test, PlusAndMinusStepFromWhatTheBoxHolds) {
+    const struct {
+        const char* typed;
+        bool plus;
+        const char* shown;
+        const char* stored; // by the click; nullptr: nothing
+    } cases[] = {
+        {"9", false, "8", "8"},     {"6", false, "5", "5"},     {"2", false, "1", "1"},
+        {"1", false, "1", nullptr}, {"0", false, "0", nullptr}, {"x", true, "1", "1"},
+        {"4", true, "5", "5"},      {"5", true, "5", nullptr},  {"7", true, "7", nullptr},
+    };
+    sonrel::Form1& f = open();
+    for (const auto& c : cases) {
+        f.Text3->setText(c.typed);
+        store("SpeakTimes", "before");
+        (c.plus ? f.Command6 : f.Command7)->click();
+        EXPECT_EQ(f.Text3->text(), QString(c.shown)) << c.typed << (c.plus ? " +" : " -");
+        EXPECT_EQ(engine("SpeakTimes"), QString(c.stored ? c.stored : "before"))
+            << c.typed << (c.plus ? " +" : " -");
+    }
+}
+
 TEST_F(Form1Test, OkStoresTheIndexFrameChecksAndWarnsTwiceWhenBothAreOff) {
     store("TTS", "0");
     store("REAL", "0");
@@ -184,10 +210,8 @@ TEST_F(Form1Test, AddVoiceWritesIntoTheWordSectionWhileTheWindowHides) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("[word]\r\napple=a.wav\r\n");
     out.close();
-    speech::Voice voice(speech::UserDefaults{});
-    speech::Speaker speaker(voice);
     sonrel::Form1& f = open();
-    f.setAddVoiceNeeds({&speaker, home_.path(), {}});
+    f.setAddVoiceNeeds({[] { return nullptr; }, home_.path(), {}});
     f.Text1->setText(index);
     f.show();
     f.Command4->click();
@@ -206,6 +230,67 @@ TEST_F(Form1Test, AddVoiceWritesIntoTheWordSectionWhileTheWindowHides) {
     dialog->findChild<QPushButton*>("Command3")->click();
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(dialog->isVisible());
+}
+
+class NotingOutput : public speech::SoundOutput {
+  public:
+    explicit NotingOutput(QList<QByteArray>& heard) : heard_(heard) {}
+    void play(const QByteArray& samples, const speech::WaveFormat&) override { heard_ << samples; }
+    void stop() override {}
+
+  private:
+    QList<QByteArray>& heard_;
+};
+
+// Its "T" speaks with the default voice and rate stored when the dialog is
+// made (this window changes them after the program's start); hidden, the
+// dialog keeps its voice, and made anew it takes what is stored then.
+TEST_F(Form1Test, AddVoiceSpeaksWithTheVoiceAndRateStoredWhenItIsMade) {
+    writeFileContents(home_.file("word.idx"), "[word]\r\napple=a.wav\r\n");
+    const sonrel::VoiceList voices = speech::installedVoices();
+    ASSERT_GE(voices.size(), 2);
+    sonrel::Form1& f = open(voices);
+    QList<QByteArray> heard;
+    f.setAddVoiceNeeds(
+        {[&heard] { return std::make_unique<NotingOutput>(heard); }, home_.path(), {}});
+    f.Text1->setText(home_.file("word.idx"));
+    f.show();
+    const auto spokenLength = [](const speech::VoiceToken& voice, int rate) {
+        const speech::Voice reference(speech::UserDefaults{voice, rate});
+        const Result<QByteArray> sound =
+            reference.renderSound("apple pie", reference.outputFormatType());
+        EXPECT_TRUE(succeeded(sound));
+        return sound ? sound->size() : 0;
+    };
+    const auto sayApplePie = [&f, &heard] {
+        f.Command4->click();
+        addvoice::AddVoiceDialog* dialog = f.addVoiceDialog();
+        EXPECT_NE(dialog, nullptr);
+        dialog->findChild<QPlainTextEdit*>("Text1")->setPlainText("apple pie");
+        heard.clear();
+        dialog->findChild<QPushButton*>("Command6")->click();
+        EXPECT_TRUE(waitFor(dialog->findChild<speech::Speaker*>(), &speech::Speaker::spoken));
+        return heard.value(0).size();
+    };
+    const speech::VoiceToken started = voices.at(f.VoiceCB->currentIndex());
+    const int chosen = static_cast<int>(voices.size()) - 1;
+    f.VoiceCB->setCurrentIndex(chosen);
+    emit f.VoiceCB->activated(chosen);
+    f.RateSldr->setValue(6);
+    const qsizetype expected = spokenLength(voices.at(chosen), 6);
+    ASSERT_GT(std::abs(spokenLength(started, 0) - expected), expected / 10);
+    // The engine carries a little state from one text to the next: lengths, not bytes.
+    EXPECT_NEAR(sayApplePie(), expected, expected / 50);
+
+    // "退　出" keeps the dialog and its voice; its close box lets it go.
+    f.addVoiceDialog()->findChild<QPushButton*>("Command3")->click();
+    f.RateSldr->setValue(-6);
+    EXPECT_NEAR(sayApplePie(), expected, expected / 50);
+    f.addVoiceDialog()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype slower = spokenLength(voices.at(chosen), -6);
+    ASSERT_GT(std::abs(slower - expected), expected / 10);
+    EXPECT_NEAR(sayApplePie(), slower, slower / 50);
 }
 
 TEST_F(Form1Test, ClosingWarnsWhenBothAreOffAndStoresNoIndexFrame) {

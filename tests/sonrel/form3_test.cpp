@@ -152,6 +152,33 @@ TEST_F(Form3Test, MuteBoxesExcludeEachOtherAndFollowThePause) {
     EXPECT_FALSE(f->Text2->isEnabled());
 }
 
+// Loading selects the stored mode's option and runs its click; "不替换" is
+// selected from the start, so for it no click runs and the boxes stay enabled.
+TEST_F(Form3Test, LoadingEnablesTheBoxesOfTheStoredMode) {
+    const struct {
+        const char* dvoice; // nullptr: absent
+        QRadioButton* sonrel::Form3::*option;
+        bool tag2Enabled;
+        bool mute1Enabled;
+    } cases[] = {
+        {nullptr, &sonrel::Form3::Option3, true, true}, {"0", &sonrel::Form3::Option3, true, true},
+        {"1", &sonrel::Form3::Option2, true, true},     {"2", &sonrel::Form3::Option1, false, true},
+        {"3", &sonrel::Form3::Option4, true, false},    {"7", &sonrel::Form3::Option3, true, true},
+    };
+    for (const auto& c : cases) {
+        if (c.dvoice) {
+            store("DVOICE", c.dvoice);
+        }
+        sonrel::Form3* f = open();
+        const char* shown = c.dvoice ? c.dvoice : "(absent)";
+        EXPECT_TRUE((f->*c.option)->isChecked()) << shown;
+        EXPECT_EQ(f->Text2->isEnabled(), c.tag2Enabled) << shown;
+        EXPECT_EQ(f->Check3->isEnabled(), c.mute1Enabled) << shown;
+        EXPECT_TRUE(f->Check4->isEnabled()) << shown;
+        delete f;
+    }
+}
+
 TEST_F(Form3Test, WithoutAChineseVoiceThereIsNoAutomaticRecognition) {
     store("DVOICE", "3");
     sonrel::Form3* f = open({{"US", "id-us", "409"}, {"US 2", "id-us2", "409;9"}});
