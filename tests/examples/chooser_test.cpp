@@ -292,6 +292,19 @@ TEST_F(Chooser, ChoosingWithoutALineEmptiesTheExampleAndClosingKeepsIt) {
     EXPECT_TRUE(form->isEnabled());
 }
 
+// Resized, the list keeps the window's width less 130 twips.
+TEST_F(Chooser, TheListFollowsTheWindowWidth) {
+    startWithExamples();
+    Form3* chooser = openExtended();
+    ASSERT_NE(chooser, nullptr);
+    for (int width : {804, 640, 1000}) {
+        chooser->resize(width, 500);
+        EXPECT_EQ(named<QListWidget>(chooser, "List1")->width(), width - 130 / 15) << width;
+    }
+    chooser->close();
+    settle();
+}
+
 // The lesson filter is a window of its own: closing the window that opened it
 // (the chooser's "Set", the settings' "课文选择") leaves it open.
 TEST_F(Chooser, TheLessonFilterOutlivesTheWindowThatOpenedIt) {

@@ -27,6 +27,8 @@ constexpr int kMargin = 8;
 constexpr int kSearchRow = 40;
 // The audio row below the list.
 constexpr int kAudioRow = 40;
+// The list is this much narrower than the window, half on either side.
+constexpr int kListInsetTwips = 130;
 
 } // namespace
 
@@ -105,7 +107,8 @@ void Form3::connectControls() {
 // the audio row; the audio path box takes the width the buttons leave.
 void Form3::placeControls() {
     const int top = Text2->isHidden() ? kMargin : kSearchRow;
-    List1->setGeometry(kMargin, top, width() - 2 * kMargin, height() - kAudioRow - top);
+    const int inset = kListInsetTwips / 15;
+    List1->setGeometry(inset / 2, top, width() - inset, height() - kAudioRow - top);
     const int row = height() - kAudioRow + 7;
     const int choose = width() - kMargin - Command1->width();
     const int play = choose - 6 - Command2->width();
