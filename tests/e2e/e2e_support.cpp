@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,13 @@ void click(QAbstractButton* button) {
 
 void click(QWidget* window, const QString& name) {
     click(control<QAbstractButton>(window, name));
+}
+
+void shot(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("LEXIPHON_E2E_SHOTS");
+    if (!folder.isEmpty() && window != nullptr) {
+        window->grab().save(folder + "/" + name + ".png");
+    }
 }
 
 bool waitUntil(const std::function<bool()>& condition, int milliseconds) {

@@ -22,6 +22,10 @@ template <class T> T* control(QWidget* window, const QString& name) {
 void click(QAbstractButton* button);
 void click(QWidget* window, const QString& name);
 
+// With $LEXIPHON_E2E_SHOTS naming a folder, saves a picture of the window
+// there as NAME.png, to look at what the learner saw; else does nothing.
+void shot(QWidget* window, const QString& name);
+
 // Runs events until the condition holds; false when it has not after the time.
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
 

@@ -162,6 +162,7 @@ TEST(LexiphonE2E, ALearnersSession) {
     e2e::click(&form, "Command2");
     Form6* settings = &form.settingsDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    e2e::shot(settings, "lexiphon-settings");
     auto* wordTimes = e2e::control<QLineEdit>(settings, "Text6");
     wordTimes->selectAll();
     QTest::keyClicks(wordTimes, "2");
@@ -177,6 +178,7 @@ TEST(LexiphonE2E, ALearnersSession) {
     EXPECT_EQ(written.filter(".mp3").size(), 2);
     EXPECT_EQ(written.filter(".lrc").size(), 2);
     EXPECT_TRUE(e2e::control(&form, "RunSummary")->isVisible());
+    e2e::shot(&form, "lexiphon-after-do");
     const QString lyrics = output + "/" + written.filter(".lrc").first();
     const QList<QPair<double, QString>> firstLyrics = lyricLines(lyrics);
     ASSERT_GT(firstLyrics.size(), 3);
@@ -208,6 +210,7 @@ TEST(LexiphonE2E, ALearnersSession) {
     ASSERT_TRUE(e2e::waitUntil([&] { return e2e::control(&form, "Command17")->isEnabled(); }));
     auto* summary = e2e::control<QLabel>(&form, "RunSummary");
     EXPECT_TRUE(summary->isVisible());
+    e2e::shot(&form, "lexiphon-after-s");
     EXPECT_TRUE(summary->text().startsWith(QString::fromUtf8("例句：")))
         << summary->text().toStdString();
 
@@ -227,6 +230,7 @@ TEST(LexiphonE2E, ALearnersSession) {
     e2e::click(chooser, "Command2");
     ASSERT_EQ(session->player->played.size(), 1);
     EXPECT_EQ(session->player->played.first().start, 1.0);
+    e2e::shot(chooser, "lexiphon-chooser");
     e2e::click(chooser, "Command4");
     QWidget* lessons = nullptr;
     ASSERT_TRUE(e2e::waitUntil([&] {
