@@ -53,7 +53,9 @@ void findExample(SampleDb& samples, const Settings& s, AddedWord& added) {
         if (found) {
             r.sample = found->sentence;
             r.samplesound = found->file;
-            if (!found->file.isEmpty()) {
+            // The times come with the sentence whenever its file may be used:
+            // with CheckFile off also for a row that names no file.
+            if (!s.CheckFile || !found->file.isEmpty()) {
                 added.startText = timeText(found->starttime);
                 added.endText = timeText(found->endtime);
             }

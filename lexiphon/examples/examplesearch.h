@@ -14,7 +14,9 @@ struct Settings;
 namespace examples {
 
 // An example for a word. file is the complete audio path, "" when the
-// sentence comes without audio (then starttime and endtime are 0).
+// sentence comes without audio. The times come with the file whenever it may
+// be used: with checkFile off also for a row that names no file (file ""
+// with its times); a missing file with checkFile on leaves them 0.
 struct FoundExample {
     QString sentence;
     QString file;

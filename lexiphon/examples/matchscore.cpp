@@ -76,15 +76,12 @@ MatchOptions matchOptions(const Settings& s, bool importExact, bool chooserShown
 SearchText searchText(const QString& text) {
     SearchText t;
     t.whole = text.toUpper();
-    for (const QString& piece : t.whole.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString word = piece.trimmed();
-        if (!word.isEmpty() && t.words.size() < kMaxSearchWords) {
-            t.words.append(word);
-        }
-    }
-    if (t.words.isEmpty()) {
-        t.words.append(QString());
-    }
+    // Every space separates two words, so doubled, leading and trailing
+    // blanks give empty words, which count like any other (an empty word
+    // occurs at the start of every sentence that is not empty). Tabs and
+    // other white space belong to the word they stand in.
+    const QStringList pieces = t.whole.split(QLatin1Char(' '));
+    t.words = pieces.first(qMin(pieces.size(), qsizetype(kMaxSearchWords)));
     for (qsizetype i = 1; i < t.words.size(); ++i) {
         if (t.words.at(i).size() > t.words.at(t.longest).size()) {
             t.longest = i;
@@ -92,6 +89,18 @@ SearchText searchText(const QString& text) {
     }
     t.required = requiredCount(t.words.size());
     return t;
+}
+
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' ')) {
+        ++begin;
+    }
+    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
 }
 
 int fullword(qsizetype pos, const QString& sentence, const QString& word) {
@@ -107,8 +116,8 @@ int fullword(qsizetype pos, const QString& sentence, const QString& word) {
 
 Match searchUpper(const QString& upperSentence, const SearchText& text,
                   const MatchOptions& options) {
-    // A blank text has no whole words to stand in the sentence.
-    if (!text.longestWord().isEmpty()) {
+    // An empty text has no whole words to stand in the sentence.
+    if (!text.whole.isEmpty()) {
         const qsizetype at = upperSentence.indexOf(text.whole);
         if (fullword(at + 1, upperSentence, text.whole) == 2) {
             return {true, kExactDegree};

@@ -33,15 +33,22 @@ inline constexpr int kMaxSearchWords = 101;
 
 // A search text taken apart once, for testing many sentences against it.
 struct SearchText {
-    QString whole;     // upper-cased
-    QStringList words; // upper-cased, at most kMaxSearchWords, never empty
+    QString whole; // upper-cased, as given
+    // Upper-cased, split at each space: at least one and at most
+    // kMaxSearchWords; a word is empty where two spaces meet or the text
+    // starts or ends with one.
+    QStringList words;
     qsizetype longest = 0;
     int required = 2;
     // The longest word, which every accepted sentence holds (it is empty
-    // only for an empty text).
+    // only for a text of spaces or none).
     const QString& longestWord() const { return words.at(longest); }
 };
 SearchText searchText(const QString& text);
+
+// The text without its leading and trailing spaces, as a search box gives
+// it; a tab stays, being part of the word it stands in.
+QString trimSpaces(const QString& text);
 
 // How many sides (0, 1 or 2) of the occurrence of word at the 1-based
 // position pos of sentence lie on a word boundary; 0 when pos < 1. Only the

@@ -52,6 +52,10 @@ TEST(CliAdd, CompletesTheWordFromTheVoiceIndexesAndTheExampleDatabase) {
         insert(maker.database(),
                "INSERT INTO nce (sentence, file, starttime, endtime, book) VALUES (?, ?, ?, ?, ?)",
                {"I ate an apple today.", home.file("rec/lesson.mp3"), 1.5, 2.5, 1});
+        // A row that names no lesson file still has its place in the lesson.
+        insert(maker.database(),
+               "INSERT INTO nce (sentence, file, starttime, endtime, book) VALUES (?, ?, ?, ?, ?)",
+               {"A banana split.", "", 6.25, 7.5, 1});
         insert(maker.database(), "INSERT INTO longman (word, sentence, soundfile) VALUES (?, ?, ?)",
                {"pear", "A ripe pear.", "l/pear.mp3"});
         insert(maker.database(), "INSERT INTO maindir (maindir) VALUES (?)", {home.path()});
@@ -84,6 +88,13 @@ TEST(CliAdd, CompletesTheWordFromTheVoiceIndexesAndTheExampleDatabase) {
         {{"a/b", "--sample", "Typed."},
          {{"word", "a,b"}, {"sample", "Typed."}, {"matchclass", "1000"}}},
         {{"kiwi"}, {{"sample", ""}, {"matchclass", "0"}}},
+        // CheckFile is off: the extended sentence keeps its times without a file.
+        {{"banana"},
+         {{"sample", "A banana split."},
+          {"samplesound", ""},
+          {"starttime", "6.25"},
+          {"endtime", "7.5"},
+          {"matchclass", "1000"}}},
     };
     int id = 0;
     for (const auto& c : cases) {
@@ -97,7 +108,7 @@ TEST(CliAdd, CompletesTheWordFromTheVoiceIndexesAndTheExampleDatabase) {
     }
     const CliRun blank = runCli({"add", "   "});
     EXPECT_EQ(blank.code, 1);
-    EXPECT_EQ(runCli({"list"}).out.count('\n'), 4);
+    EXPECT_EQ(runCli({"list"}).out.count('\n'), 5);
 }
 
 } // namespace

@@ -67,6 +67,10 @@ TEST_F(CliExamples, ExamplesListsWhatTheChooserWould) {
         {{"--exact", "look"}, {"Look at this.\t1000\t/n/2.mp3\t3\t4"}},
         {{"look", "at"}, {"Look at this.\t1000\t/n/2.mp3\t3\t4"}},
         {{"zebra"}, {}},
+        // The text is searched as given: no blank is dropped or merged.
+        {{"--fuzzy", "look  at"}, {"Look at this.\t13\t/n/2.mp3\t3\t4"}},
+        {{"--fuzzy", "look ", "at"}, {"Look at this.\t13\t/n/2.mp3\t3\t4"}},
+        {{"--", " look"}, {}},
         {{"--longman", kQuoted}, {"Quoted headword.\t1000\t" + root + "/l/q.mp3\t\t"}},
         {{"--longman", "say \"50_"}, {}},
     };

@@ -96,6 +96,17 @@ TEST_F(ExampleSearch, AddnceTakesTheFirstFittingSentenceInTableOrder) {
          {},
          FoundExample{"Look at this.", home.file("nce/2.mp3"), 3, 4, 1000},
          true},
+        // Blanks split the text into words, empty ones too: the empty word
+        // makes "look  at" a three-word phrase and " look" one that no
+        // sentence starting with a letter fits.
+        {"look  at",
+         {},
+         false,
+         {},
+         FoundExample{"Look at this.", home.file("nce/2.mp3"), 3, 4, 13},
+         true},
+        {" look", {}, false, {}, std::nullopt, true},
+        {"look\t", {}, false, {}, std::nullopt, true},
         {"banana", {}, false, {false, {1}}, std::nullopt, true},
         {"banana", {}, false, {false, {}}, std::nullopt, false},
     };

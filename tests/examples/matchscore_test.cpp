@@ -78,7 +78,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "The elephant and the lion.", kChooserKeyWord, true, 6},
         SearchCase{"emptyTextFuzzy", "", "Anything at all.", kFuzzy, true, 1},
         SearchCase{"emptyTextEmptySentence", "", "", kFuzzy, false, 0},
-        SearchCase{"emptyTextExactOnly", "", "'Quoted.'", kExactOnly, false, 0}),
+        SearchCase{"emptyTextExactOnly", "", "'Quoted.'", kExactOnly, false, 0},
+        // Each space separates two words: an empty word occurs at the start
+        // of a sentence and stands whole there only before a non-letter.
+        // LOOK whole (+1 +10), the empty word (+1), FORWARD the longest (+1).
+        SearchCase{"doubledBlankFuzzy", "look  forward", "I look forward to it.", kFuzzy, true, 13},
+        SearchCase{"doubledBlankExact", "look  forward", "I look  forward to it.", kExactOnly, true,
+                   1000},
+        SearchCase{"leadingBlankNotWholeAtStart", " look", "Look at this.", kFuzzy, false, 0},
+        SearchCase{"leadingBlankAfterAComma", " look", "Oh, look at this.", kExactOnly, true, 1000},
+        SearchCase{"leadingBlankAfterALetter", " look", "I look at this.", kExactOnly, false, 0},
+        // Two words (an empty one and LOOK): phrase matching without FuzzySearch.
+        SearchCase{"leadingBlankBeforeAQuote", " look", "\"Look!\" she said.", kPhraseAuto, true,
+                   12},
+        SearchCase{"trailingBlank", "look ", "Look at this.", kFuzzy, false, 0},
+        SearchCase{"trailingBlankBeforeADigit", "look ", "Look 2 times.", kExactOnly, true, 1000},
+        // A tab is no word separator: it is part of the word.
+        SearchCase{"trailingTab", "look\t", "Look at this.", kFuzzy, false, 0},
+        SearchCase{"tabInsideTheText", "look\tforward", "I look\tforward to it.", kExactOnly, true,
+                   1000},
+        SearchCase{"tabNotInTheSentence", "look\tforward", "I look forward to it.", kFuzzy, false,
+                   0},
+        SearchCase{"onlyBlanksLetterStart", "  ", "Anything at all.", kFuzzy, false, 0},
+        // Three empty words, the first the longest: 3 found + 2 whole others.
+        SearchCase{"onlyBlanksQuoteStart", "  ", "'Quoted.'", kFuzzy, true, 23}),
     [](const ::testing::TestParamInfo<SearchCase>& p) { return p.param.name; });
 
 namespace {
@@ -114,3 +137,17 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, FullwordTest,
                                                      QString::fromUtf8("ÉART好"), "ART", 2},
                                            SidesCase{"endOfWord", 3, "START", "ART", 1}),
                          [](const ::testing::TestParamInfo<SidesCase>& p) { return p.param.name; });
+
+TEST(TrimSpaces, DropsOnlyTheSpacesAround) {
+    const QList<QPair<QString, QString>> cases = {
+        {"  red car ", "red car"},
+        {"red  car", "red  car"},
+        {"\tred ", "\tred"},
+        {"red\t", "red\t"},
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& [box, want] : cases) {
+        EXPECT_EQ(examples::trimSpaces(box), want) << box.toStdString();
+    }
+}

@@ -17,6 +17,9 @@ const QStringList kVocabulary = {
     "the",  "a",     "it's", "café",    "well-known", "up",       "at",      "I",    "in",
     "into", "x",     "STAR", "look-up", "2nd",        "forwards", "tea",     "team", "steam"};
 
+const QStringList kGlue = {" ", " ", ", ", "  ", "\t"};
+const QStringList kOpening = {"", "", "", "\"", " "};
+
 QList<NceSentence> generatedCorpus(int count) {
     QRandomGenerator random(20240611);
     QList<NceSentence> rows;
@@ -27,8 +30,12 @@ QList<NceSentence> generatedCorpus(int count) {
             QString word = kVocabulary.at(random.bounded(int(kVocabulary.size())));
             words << (random.bounded(2) ? word.toUpper() : word);
         }
-        const QString glue = random.bounded(3) == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
-        rows.append({words.join(glue) + QLatin1Char('.'), QString("/n/%1.mp3").arg(i), 0, 0, 1});
+        // Doubled blanks, tabs and a start that is no letter give the empty
+        // words of a search text something to meet.
+        const QString glue = kGlue.at(random.bounded(int(kGlue.size())));
+        const QString opening = kOpening.at(random.bounded(int(kOpening.size())));
+        rows.append(
+            {opening + words.join(glue) + QLatin1Char('.'), QString("/n/%1.mp3").arg(i), 0, 0, 1});
     }
     rows.append({QString(), "/n/empty.mp3", 0, 0, 1});
     return rows;
@@ -46,7 +53,17 @@ QStringList searchTexts() {
           << "a to"
           << "café au lait"
           << "looked up at the star"
-          << "one two three four five six seven eight nine ten eleven twelve thirteen forward";
+          << "one two three four five six seven eight nine ten eleven twelve thirteen forward"
+          // Blanks doubled, leading or trailing, and tabs, kept as given.
+          << "look  forward"
+          << " look"
+          << "look "
+          << "  look  forward  to  "
+          << " a  to "
+          << "  "
+          << "look\tforward"
+          << "\tlook"
+          << "to\t";
     return texts;
 }
 

@@ -157,7 +157,7 @@ bool Form3::showextended(const QString& word) {
 }
 
 void Form3::newSearch() {
-    const QString text = Text2->text().trimmed();
+    const QString text = examples::trimSpaces(Text2->text());
     const bool shown = isVisible();
     if (listExtended(text, shown) && !shown) {
         present(text + QStringLiteral(" -- 扩展真人语音例句选择"));
