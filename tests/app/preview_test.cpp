@@ -32,6 +32,7 @@ Sound soundOf(const QByteArray& samples, const speech::WaveFormat& format) {
 struct DeviceLog {
     QList<Sound> sounds;
     int stops = 0;
+    QString unavailable; // why nothing would be heard; empty: a device is there
 };
 
 class NotingOutput : public speech::SoundOutput {
@@ -41,6 +42,7 @@ class NotingOutput : public speech::SoundOutput {
         log_->sounds.append(soundOf(samples, format));
     }
     void stop() override { ++log_->stops; }
+    QString unavailable() const override { return log_->unavailable; }
 
   private:
     std::shared_ptr<DeviceLog> log_;
@@ -245,4 +247,21 @@ TEST_F(PreviewTest, AnExampleRecordingStopsAtItsEndRoundedHalfToEven) {
     named<QPushButton>(form.get(), "Command5")->click();
     EXPECT_EQ(player->played.size(), 3);
     EXPECT_FALSE(timer->isActive());
+}
+
+// Without a sound device a preview says so instead of playing to nobody.
+TEST_F(PreviewTest, WithoutASoundDeviceAPreviewSaysSo) {
+    device->unavailable = QStringLiteral("没有放音设备");
+    startWith(Given::Recording);
+    player->reason = device->unavailable;
+    named<QLineEdit>(form.get(), "Text4")->setText(recording("Text4"));
+    for (const char* button : {"Command3", "Command4"}) { // a recording, then speech
+        prompts.clear();
+        named<QPushButton>(form.get(), button)->click();
+        ASSERT_EQ(prompts.records().size(), 1) << button;
+        EXPECT_EQ(prompts.records()[0].title, QString::fromUtf8("试听"));
+        EXPECT_EQ(prompts.records()[0].text, device->unavailable);
+    }
+    EXPECT_TRUE(player->played.isEmpty());
+    EXPECT_TRUE(device->sounds.isEmpty());
 }

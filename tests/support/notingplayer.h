@@ -17,10 +17,12 @@ class NotingClipPlayer : public media::ClipPlayer {
     QList<Played> played;
     int stops = 0;
     double at = 0;
+    QString reason; // why a clip would not be heard; empty: it would
 
     void play(const QString& path, double startSeconds) override {
         played.append({path, startSeconds});
     }
     void stop() override { ++stops; }
     double position() const override { return at; }
+    QString unavailable() const override { return reason; }
 };
