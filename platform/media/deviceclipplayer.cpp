@@ -6,19 +6,29 @@
 
 namespace media {
 
+namespace {
+
+// A seek can be lost while the backend changes state; it is made again, but
+// never endlessly for a file that does not seek.
+constexpr int kMaxSeeks = 4;
+// A position this far before the start means the seek did not take.
+constexpr qint64 kLostMs = 300;
+
+} // namespace
+
 DeviceClipPlayer::DeviceClipPlayer()
     : output_(std::make_unique<QAudioOutput>()), player_(std::make_unique<QMediaPlayer>()) {
     player_->setAudioOutput(output_.get());
-    // The position can only be set once the player knows the file.
+    // A position set before the file plays is dropped on the first play of a
+    // file: "loaded" comes while the backend is still on its way to playing,
+    // and reaching it starts from 0. The start is applied once the file is
+    // buffered and playing, and again if the position shows it was lost.
     QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
-                     [this](QMediaPlayer::MediaStatus status) {
-                         const bool open = status == QMediaPlayer::LoadedMedia ||
-                                           status == QMediaPlayer::BufferedMedia;
-                         if (open && pendingStart_ >= 0) {
-                             player_->setPosition(pendingStart_);
-                             pendingStart_ = -1;
-                         }
-                     });
+                     [this] { seekWhenPlaying(); });
+    QObject::connect(player_.get(), &QMediaPlayer::playbackStateChanged, player_.get(),
+                     [this] { seekWhenPlaying(); });
+    QObject::connect(player_.get(), &QMediaPlayer::positionChanged, player_.get(),
+                     [this] { checkStart(); });
 }
 
 DeviceClipPlayer::~DeviceClipPlayer() {
@@ -28,6 +38,9 @@ DeviceClipPlayer::~DeviceClipPlayer() {
 void DeviceClipPlayer::play(const QString& path, double startSeconds) {
     player_->stop();
     pendingStart_ = startSeconds > 0 ? static_cast<qint64>(startSeconds * 1000) : -1;
+    seeks_ = 0;
+    // Nothing before the start is heard while the seek waits.
+    output_->setMuted(pendingStart_ >= 0);
     player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
 }
@@ -35,10 +48,35 @@ void DeviceClipPlayer::play(const QString& path, double startSeconds) {
 void DeviceClipPlayer::stop() {
     pendingStart_ = -1;
     player_->stop();
+    output_->setMuted(false);
 }
 
 double DeviceClipPlayer::position() const {
     return player_->position() / 1000.0;
+}
+
+void DeviceClipPlayer::seekWhenPlaying() {
+    if (pendingStart_ < 0 || seeks_ > 0 || player_->mediaStatus() != QMediaPlayer::BufferedMedia ||
+        player_->playbackState() != QMediaPlayer::PlayingState) {
+        return;
+    }
+    ++seeks_;
+    player_->setPosition(pendingStart_);
+    output_->setMuted(false);
+}
+
+void DeviceClipPlayer::checkStart() {
+    if (pendingStart_ < 0 || seeks_ == 0 ||
+        player_->playbackState() != QMediaPlayer::PlayingState) {
+        return;
+    }
+    const qint64 at = player_->position();
+    if (at > pendingStart_) {
+        pendingStart_ = -1; // playing goes on from the start
+    } else if (at < pendingStart_ - kLostMs && seeks_ < kMaxSeeks) {
+        ++seeks_;
+        player_->setPosition(pendingStart_);
+    }
 }
 
 } // namespace media
