@@ -23,6 +23,7 @@ DeviceClipPlayer::DeviceClipPlayer()
     // file: "loaded" comes while the backend is still on its way to playing,
     // and reaching it starts from 0. The start is applied once the file is
     // buffered and playing, and again if the position shows it was lost.
+    // (Muting the output until then makes GStreamer end some clips at once.)
     QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
                      [this] { seekWhenPlaying(); });
     QObject::connect(player_.get(), &QMediaPlayer::playbackStateChanged, player_.get(),
@@ -39,8 +40,6 @@ void DeviceClipPlayer::play(const QString& path, double startSeconds) {
     player_->stop();
     pendingStart_ = startSeconds > 0 ? static_cast<qint64>(startSeconds * 1000) : -1;
     seeks_ = 0;
-    // Nothing before the start is heard while the seek waits.
-    output_->setMuted(pendingStart_ >= 0);
     player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
 }
@@ -48,7 +47,6 @@ void DeviceClipPlayer::play(const QString& path, double startSeconds) {
 void DeviceClipPlayer::stop() {
     pendingStart_ = -1;
     player_->stop();
-    output_->setMuted(false);
 }
 
 double DeviceClipPlayer::position() const {
@@ -62,7 +60,6 @@ void DeviceClipPlayer::seekWhenPlaying() {
     }
     ++seeks_;
     player_->setPosition(pendingStart_);
-    output_->setMuted(false);
 }
 
 void DeviceClipPlayer::checkStart() {
