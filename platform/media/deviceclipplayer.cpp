@@ -22,10 +22,16 @@ DeviceClipPlayer::DeviceClipPlayer()
     // A position set before the file plays is dropped on the first play of a
     // file: "loaded" comes while the backend is still on its way to playing,
     // and reaching it starts from 0. The start is applied once the file is
-    // buffered and playing, and again if the position shows it was lost.
-    // (Muting the output until then makes GStreamer end some clips at once.)
+    // buffered and playing, and again if the position shows it was lost or
+    // the seek ended the clip at once (GStreamer does that now and then when
+    // a WAV follows another file).
     QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
-                     [this] { seekWhenPlaying(); });
+                     [this](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::EndOfMedia) {
+                             retryAfterEnd();
+                         }
+                         seekWhenPlaying();
+                     });
     QObject::connect(player_.get(), &QMediaPlayer::playbackStateChanged, player_.get(),
                      [this] { seekWhenPlaying(); });
     QObject::connect(player_.get(), &QMediaPlayer::positionChanged, player_.get(),
@@ -40,6 +46,7 @@ void DeviceClipPlayer::play(const QString& path, double startSeconds) {
     player_->stop();
     pendingStart_ = startSeconds > 0 ? static_cast<qint64>(startSeconds * 1000) : -1;
     seeks_ = 0;
+    seekDue_ = pendingStart_ >= 0;
     player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
 }
@@ -54,12 +61,20 @@ double DeviceClipPlayer::position() const {
 }
 
 void DeviceClipPlayer::seekWhenPlaying() {
-    if (pendingStart_ < 0 || seeks_ > 0 || player_->mediaStatus() != QMediaPlayer::BufferedMedia ||
+    if (pendingStart_ < 0 || !seekDue_ || player_->mediaStatus() != QMediaPlayer::BufferedMedia ||
         player_->playbackState() != QMediaPlayer::PlayingState) {
         return;
     }
+    seekDue_ = false;
     ++seeks_;
     player_->setPosition(pendingStart_);
+}
+
+void DeviceClipPlayer::retryAfterEnd() {
+    if (pendingStart_ >= 0 && seeks_ > 0 && seeks_ < kMaxSeeks) {
+        seekDue_ = true;
+        player_->play();
+    }
 }
 
 void DeviceClipPlayer::checkStart() {

@@ -25,6 +25,8 @@ class DeviceClipPlayer : public ClipPlayer {
     void seekWhenPlaying();
     // Keeps the start until the position shows that playing goes on from it.
     void checkStart();
+    // A clip that ended before its start took plays again, to seek anew.
+    void retryAfterEnd();
 
     std::unique_ptr<QAudioOutput> output_;
     std::unique_ptr<QMediaPlayer> player_;
@@ -32,6 +34,8 @@ class DeviceClipPlayer : public ClipPlayer {
     qint64 pendingStart_ = -1;
     // Seeks made for the pending start; a lost one is made again, a few times.
     int seeks_ = 0;
+    // The seek waits for the player to play.
+    bool seekDue_ = false;
 };
 
 } // namespace media
