@@ -21,8 +21,11 @@ class DeviceClipPlayer : public ClipPlayer {
     double position() const override;
 
   private:
+    // Buffered and playing: a seek now takes.
+    bool playing() const;
     // Seeks to the pending start once the player plays the loaded file.
     void seekWhenPlaying();
+    void seek();
     // Keeps the start until the position shows that playing goes on from it.
     void checkStart();
     // A clip that ended before its start took plays again, to seek anew.
@@ -36,6 +39,9 @@ class DeviceClipPlayer : public ClipPlayer {
     int seeks_ = 0;
     // The seek waits for the player to play.
     bool seekDue_ = false;
+    bool seeking_ = false;
+    // A clip with a start is told to play once its file is loaded.
+    bool playWhenLoaded_ = false;
 };
 
 } // namespace media
