@@ -22,12 +22,14 @@ int addLessonCommand(Context& ctx, const QStringList& args);
 int addLessonsCommand(Context& ctx, const QStringList& args);
 int importExamplesCommand(Context& ctx, const QStringList& args);
 int removeLessonCommand(Context& ctx, const QStringList& args);
+int renameLessonCommand(Context& ctx, const QStringList& args);
 int setRootCommand(Context& ctx, const QStringList& args);
 
 const Command kCommands[] = {
     {"sample-db",
      "create | add-lesson [--name N] AUDIO LRC | add-lessons DIR | "
-     "import-examples [--root DIR] [--check-files] FILE | remove-lesson ID | set-root DIR",
+     "import-examples [--root DIR] [--check-files] FILE | remove-lesson ID | "
+     "rename-lesson ID NAME | set-root DIR",
      "Builds the example database sample.db (the example manager without its window): "
      "lessons from a recording (MP3 or WAV) with its LRC file, every NAME.mp3 + NAME.lrc of a "
      "folder, dictionary examples from a TSV/CSV file (headword, sentence, sound file under "
@@ -54,6 +56,9 @@ const Command kSubcommands[] = {
      "sound files are reported; --check-files leaves their rows out.",
      importExamplesCommand},
     {"sample-db remove-lesson", "ID", "Deletes a lesson and its sentences.", removeLessonCommand},
+    {"sample-db rename-lesson", "ID NAME",
+     "Gives a lesson a new name (leading and trailing spaces dropped; an empty name is refused).",
+     renameLessonCommand},
     {"sample-db set-root", "DIR", "Stores the root folder of the dictionary examples' sound files.",
      setRootCommand},
 };
@@ -323,6 +328,24 @@ int removeLessonCommand(Context& ctx, const QStringList& args) {
                 return fail(ctx, command, s.error());
             }
             ctx.io.out << QStringLiteral("removed lesson %1").arg(id) << Qt::endl;
+            return int(Success);
+        },
+        [&id](const QStringList& positional) { return parseId(positional.first(), &id); });
+}
+
+int renameLessonCommand(Context& ctx, const QStringList& args) {
+    const char* command = "sample-db rename-lesson";
+    int id = 0;
+    return onStore(
+        ctx, args, command, 2,
+        [&](phrasebox::SampleStore& store, const QStringList& positional) {
+            if (Status s = store.renameLesson(id, positional[1]); !s) {
+                return fail(ctx, command, s.error());
+            }
+            ctx.io.out << QStringLiteral("renamed lesson %1 \"%2\"")
+                              .arg(id)
+                              .arg(CliPrompts::oneLine(positional[1].trimmed()))
+                       << Qt::endl;
             return int(Success);
         },
         [&id](const QStringList& positional) { return parseId(positional.first(), &id); });

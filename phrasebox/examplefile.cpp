@@ -3,6 +3,7 @@
 #include "platform/sqlite/sqlite.h"
 #include "platform/textcodec/textcodec.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
@@ -10,6 +11,11 @@
 namespace phrasebox {
 
 namespace {
+
+// Messages are English; a window may install their Chinese (ChineseMessages).
+QString tr(const char* text) {
+    return QCoreApplication::translate("phrasebox", text);
+}
 
 // The fields of one CSV line: a field in double quotes may hold commas, and
 // "" inside it is one quote.
@@ -58,7 +64,7 @@ Result<bool> stored(sqlite::Statement& find, const LongmanSentence& row) {
 Result<ExampleFile> readExampleFile(const QString& path) {
     QString text;
     if (!textcodec::readTextFile(path, &text)) {
-        return Failure{QStringLiteral("Cannot read ") + path};
+        return Failure{tr("Cannot read %1").arg(path)};
     }
     const QStringList lines = textcodec::splitLines(text);
     const bool tabs = lines.value(0).contains(QLatin1Char('\t'));
@@ -89,7 +95,7 @@ Result<ExampleImport> importExamples(const QSqlDatabase& db, const QList<Longman
     ExampleImport done;
     done.rootSet = !root.isEmpty();
     if (checkFiles && !done.rootSet) {
-        return Failure{QStringLiteral("No root folder is set: the sound files cannot be checked")};
+        return Failure{tr("No root folder is set: the sound files cannot be checked")};
     }
     sqlite::Transaction t(db, sqlite::Transaction::Lock::Immediate);
     if (!t.begun()) {

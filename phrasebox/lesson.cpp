@@ -3,6 +3,7 @@
 #include "platform/encoder/audiolength.h"
 #include "platform/textcodec/textcodec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -11,6 +12,11 @@
 namespace phrasebox {
 
 namespace {
+
+// Messages are English; a window may install their Chinese (ChineseMessages).
+QString tr(const char* text) {
+    return QCoreApplication::translate("phrasebox", text);
+}
 
 // Names compared without regard to case, runs of digits by their value:
 // "Lesson 2" comes before "lesson 10" in any locale.
@@ -54,7 +60,7 @@ Result<LessonDraft> readLesson(const QString& audio, const QString& lrc) {
     }
     QString text;
     if (!textcodec::readTextFile(lrc, &text)) {
-        return Failure{QStringLiteral("Cannot read ") + lrc};
+        return Failure{tr("Cannot read %1").arg(lrc)};
     }
     const LrcText parsed = parseLrc(text);
     LessonDraft draft;
@@ -72,8 +78,8 @@ Result<LessonDraft> readLesson(const QString& audio, const QString& lrc) {
         draft.sentences.append({s.text, s.start / 1000.0, end / 1000.0});
     }
     if (draft.sentences.isEmpty()) {
-        return Failure{QStringLiteral("No sentence of %1 lies within the %2 of %3")
-                           .arg(lrc, lrcTime(length), audio)};
+        return Failure{
+            tr("No sentence of %1 lies within the %2 of %3").arg(lrc, lrcTime(length), audio)};
     }
     return draft;
 }

@@ -3,12 +3,22 @@
 #include "platform/encoder/audiolength.h"
 #include "platform/folders/folders.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace phrasebox {
 
 namespace {
+
+// Messages are English; a window may install their Chinese (ChineseMessages).
+QString tr(const char* text) {
+    return QCoreApplication::translate("phrasebox", text);
+}
+
+QString noLesson(int id) {
+    return tr("No lesson is numbered %1").arg(id);
+}
 
 const char* const kSentenceColumns = "nce.rowid, sentence, file, starttime, endtime, book";
 
@@ -45,8 +55,8 @@ Status isSampleDatabase(const QSqlDatabase& db) {
         }
         anyTable = true;
     }
-    return anyTable ? Status(Failure{QStringLiteral(
-                          "The file is a database of another kind: it has no example tables")})
+    return anyTable ? Status(Failure{
+                          tr("The file is a database of another kind: it has no example tables")})
                     : Status::success();
 }
 
@@ -56,8 +66,7 @@ Status withinRecording(const QString& file, double starttime, double endtime) {
     // Half a hundredth: times are shown and typed to the hundredth.
     constexpr double kSlack = 0.005;
     if (length && (starttime >= *length || endtime > *length + kSlack)) {
-        return Failure{
-            QStringLiteral("The recording %1 lasts %2 s only").arg(file).arg(*length, 0, 'f', 2)};
+        return Failure{tr("The recording %1 lasts %2 s only").arg(file).arg(*length, 0, 'f', 2)};
     }
     return Status::success();
 }
@@ -123,8 +132,7 @@ Result<int> SampleStore::addLesson(const LessonDraft& draft) {
     }
     Result<QSqlQuery> highest = sqlite::query(db, QStringLiteral("SELECT max(id) FROM book"));
     if (!highest || !highest->next()) {
-        return Failure{highest ? QStringLiteral("The lesson table gives no number")
-                               : highest.error()};
+        return Failure{highest ? tr("The lesson table gives no number") : highest.error()};
     }
     const int id = highest->value(0).toInt() + 1;
     if (Status s = sqlite::exec(db,
@@ -151,7 +159,7 @@ Result<int> SampleStore::addLesson(const LessonDraft& draft) {
 Status SampleStore::updateSentence(qint64 rowid, const QString& sentence, double starttime,
                                    double endtime) {
     if (starttime < 0 || endtime < 0 || (endtime != 0 && endtime <= starttime)) {
-        return Failure{QStringLiteral("The end must be 0 (to the end) or after the start")};
+        return Failure{tr("The end must be 0 (to the end) or after the start")};
     }
     Result<QSqlQuery> file =
         sqlite::query(database(), QStringLiteral("SELECT file FROM nce WHERE rowid=?"), {rowid});
@@ -167,13 +175,12 @@ Status SampleStore::updateSentence(qint64 rowid, const QString& sentence, double
     return changeOne(database(),
                      QStringLiteral("UPDATE nce SET sentence=?, starttime=?, endtime=? "
                                     "WHERE rowid=?"),
-                     {sentence, starttime, endtime, rowid},
-                     QStringLiteral("The sentence is no longer stored"));
+                     {sentence, starttime, endtime, rowid}, tr("The sentence is no longer stored"));
 }
 
 Status SampleStore::deleteSentence(qint64 rowid) {
     return changeOne(database(), QStringLiteral("DELETE FROM nce WHERE rowid=?"), {rowid},
-                     QStringLiteral("The sentence is no longer stored"));
+                     tr("The sentence is no longer stored"));
 }
 
 Status SampleStore::deleteLesson(int id) {
@@ -185,8 +192,7 @@ Status SampleStore::deleteLesson(int id) {
     if (Status s = sqlite::exec(db, QStringLiteral("DELETE FROM nce WHERE book=?"), {id}); !s) {
         return s;
     }
-    if (Status s = changeOne(db, QStringLiteral("DELETE FROM book WHERE id=?"), {id},
-                             QStringLiteral("No lesson is numbered %1").arg(id));
+    if (Status s = changeOne(db, QStringLiteral("DELETE FROM book WHERE id=?"), {id}, noLesson(id));
         !s) {
         return s;
     }
@@ -198,8 +204,16 @@ Status SampleStore::setNoSearch(int id, bool noSearch) {
     if (!changed) {
         return Failure{changed.error()};
     }
-    return *changed ? Status::success()
-                    : Status(Failure{QStringLiteral("No lesson is numbered %1").arg(id)});
+    return *changed ? Status::success() : Status(Failure{noLesson(id)});
+}
+
+Status SampleStore::renameLesson(int id, const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        return Failure{tr("A lesson needs a name")};
+    }
+    return changeOne(database(), QStringLiteral("UPDATE book SET name=? WHERE id=?"), {trimmed, id},
+                     noLesson(id));
 }
 
 Result<QString> SampleStore::maindir() const {
@@ -209,7 +223,7 @@ Result<QString> SampleStore::maindir() const {
 Status SampleStore::setRoot(const QString& folder) {
     const std::optional<QString> dir = examples::rootFolder(folder);
     if (!dir) {
-        return Failure{QStringLiteral("No such folder: ") + folder};
+        return Failure{tr("No such folder: %1").arg(folder)};
     }
     return examples::writeMaindir(database(), *dir);
 }

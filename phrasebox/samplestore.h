@@ -57,6 +57,9 @@ class SampleStore {
     // The lesson and all its sentences; fails when no lesson has that number.
     Status deleteLesson(int id);
     Status setNoSearch(int id, bool noSearch);
+    // Stores the name (trimmed) of the lesson; an empty name is refused, and
+    // so is a number no lesson has.
+    Status renameLesson(int id, const QString& name);
 
     // The root folder of the dictionary examples, "" when none is set.
     Result<QString> maindir() const;

@@ -103,7 +103,10 @@ QWidget* PhraseBoxWindow::buildLessonsPage() {
     lists->setColumnStretch(1, 5);
     auto* lessonButtons = new QHBoxLayout();
     QPushButton* deleteLessonButton = button(page, QStringLiteral("删除课文"), "DeleteLesson");
+    QPushButton* renameButton = button(page, QStringLiteral("重命名"), "RenameLesson");
+    renameButton->setToolTip(QStringLiteral("修改课文名（也可双击课文名）"));
     lessonButtons->addWidget(deleteLessonButton);
+    lessonButtons->addWidget(renameButton);
     lessonButtons->addStretch();
     auto* sentenceButtons = new QHBoxLayout();
     for (auto [caption, name] : {std::pair{"播放", "PlaySentence"},
@@ -122,13 +125,19 @@ QWidget* PhraseBoxWindow::buildLessonsPage() {
                      import,
                      chooseRoot,
                      deleteLessonButton,
+                     renameButton,
                      lessons_,
                      sentences_,
                      findChild<QPushButton*>(QStringLiteral("DeleteSentence"))};
     connect(lessons_, &QTableWidget::itemSelectionChanged, this, &PhraseBoxWindow::listSentences);
     connect(lessons_, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (!filling_ && column == 3) {
+        if (filling_) {
+            return;
+        }
+        if (column == 3) {
             searchSwitched(row);
+        } else if (column == 1) {
+            lessonRenamed(row);
         }
     });
     connect(sentences_, &QTableWidget::cellChanged, this, &PhraseBoxWindow::sentenceEdited);
@@ -155,7 +164,7 @@ void PhraseBoxWindow::listLessons(int keepId) {
         auto* number = item(QString::number(l.id));
         number->setData(Qt::UserRole, l.id);
         lessons_->setItem(row, 0, number);
-        auto* name = item(l.name);
+        auto* name = item(l.name, true);
         name->setToolTip(l.name);
         lessons_->setItem(row, 1, name);
         lessons_->setItem(row, 2, item(QString::number(l.sentences)));
@@ -233,6 +242,23 @@ void PhraseBoxWindow::sentenceEdited(int row, int) {
             sentences_->selectRow(row);
         },
         Qt::QueuedConnection);
+}
+
+void PhraseBoxWindow::renameLesson() {
+    const int row = lessons_->currentRow();
+    if (row >= 0) {
+        lessons_->editItem(lessons_->item(row, 1));
+    }
+}
+
+void PhraseBoxWindow::lessonRenamed(int row) {
+    const int id = lessons_->item(row, 0)->data(Qt::UserRole).toInt();
+    check(store_.renameLesson(id, lessons_->item(row, 1)->text()),
+          QStringLiteral("课文名未保存。"));
+    // The list shows what is stored (the name trimmed, or the old name after a
+    // refusal); it is filled again once the edit has left the table.
+    QMetaObject::invokeMethod(
+        this, [this, id] { listLessons(id); }, Qt::QueuedConnection);
 }
 
 void PhraseBoxWindow::searchSwitched(int row) {

@@ -21,6 +21,7 @@ PhraseBoxWindow::PhraseBoxWindow(QString programFolder, Prompts& prompts, media:
                                  QWidget* parent)
     : QWidget(parent), programFolder_(std::move(programFolder)), prompts_(prompts),
       player_(player) {
+    QCoreApplication::installTranslator(&chinese_);
     setObjectName(QStringLiteral("PhraseBox"));
     setWindowTitle(QStringLiteral("例句管理"));
     resize(860, 560);
@@ -39,6 +40,7 @@ PhraseBoxWindow::PhraseBoxWindow(QString programFolder, Prompts& prompts, media:
 
 PhraseBoxWindow::~PhraseBoxWindow() {
     stopPlaying();
+    QCoreApplication::removeTranslator(&chinese_);
 }
 
 bool PhraseBoxWindow::start(View view) {
@@ -114,6 +116,7 @@ void PhraseBoxWindow::connectActions() {
         }
     });
     clicked("DeleteLesson", &PhraseBoxWindow::deleteLesson);
+    clicked("RenameLesson", [this] { renameLesson(); });
     clicked("DeleteSentence", &PhraseBoxWindow::deleteSentence);
     clicked("PlaySentence", &PhraseBoxWindow::playSentence);
     clicked("StopSentence", &PhraseBoxWindow::stopPlaying);

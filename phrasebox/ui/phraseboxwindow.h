@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phrasebox/samplestore.h"
+#include "phrasebox/ui/chinesemessages.h"
 
 #include <QWidget>
 
@@ -20,9 +21,10 @@ class ClipPlayer;
 namespace phrasebox {
 
 // The window of the example manager. Its first page lists the lessons of
-// sample.db (number, name, sentence count, search switch) and the sentences
-// of the chosen one (start, end, text: edited in place); its second finds the
-// sentences of every lesson that fit some words, with their match degree.
+// sample.db (number, name: edited in place, sentence count, search switch) and
+// the sentences of the chosen one (start, end, text: edited in place); its
+// second finds the sentences of every lesson that fit some words, with their
+// match degree.
 // Adding lessons and importing dictionary examples show their progress at the
 // bottom and can be cancelled; the window stays usable meanwhile.
 class PhraseBoxWindow : public QWidget {
@@ -46,6 +48,9 @@ class PhraseBoxWindow : public QWidget {
     void importExamples(const QString& file);
     void setRootFolder(const QString& folder);
     void deleteLesson();
+    // Starts editing the name of the chosen lesson; the name is stored when
+    // the edit ends.
+    void renameLesson();
     void deleteSentence();
     void playSentence();
     void stopPlaying();
@@ -71,6 +76,7 @@ class PhraseBoxWindow : public QWidget {
     void listLessons(int keepId);
     void listSentences();
     void sentenceEdited(int row, int column);
+    void lessonRenamed(int row);
     void searchSwitched(int row);
     void showRoot();
     void play(const QString& file, double start, double end);
@@ -85,6 +91,8 @@ class PhraseBoxWindow : public QWidget {
     bool check(const Status& status, const QString& what);
     void reportLesson(const LessonDraft& draft, int id);
 
+    // Messages from below in Chinese while the window lives.
+    ChineseMessages chinese_;
     QString programFolder_;
     Prompts& prompts_;
     media::ClipPlayer* player_;

@@ -1,5 +1,6 @@
 #include "platform/encoder/mp3reader.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 
@@ -31,7 +32,9 @@ Result<Mp3Reader> Mp3Reader::open(const QByteArray& bytes, const QString& name, 
     Mp3Reader reader(bytes);
     reader.layer_ = layer;
     if (!reader.readHeaders()) {
-        return Failure{QStringLiteral("No MPEG audio frame could be read in ") + name};
+        return Failure{
+            QCoreApplication::translate("encoder", "No MPEG audio frame could be read in %1")
+                .arg(name)};
     }
     reader.measure();
     return reader;

@@ -9,7 +9,8 @@ namespace media {
 class ClipPlayer {
   public:
     virtual ~ClipPlayer() = default;
-    // Starts the file; a start above 0 is applied once the file is open.
+    // Starts the file; a start above 0 is applied once the file plays, so the
+    // first play of a file starts there too.
     virtual void play(const QString& path, double startSeconds) = 0;
     virtual void stop() = 0;
     // Where playback is, in seconds.

@@ -1,5 +1,6 @@
 #include "platform/sqlite/sqlite.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -9,15 +10,29 @@ namespace sqlite {
 
 namespace {
 
+// Messages are English; a window may install a translator that says them in
+// its own language.
+QString tr(const char* text) {
+    return QCoreApplication::translate("sqlite", text);
+}
+
 // Qt leaves the error empty for some refusals (a closed database, a driver
-// that is missing); the fallback names the situation then.
+// that is missing); the fallback names the situation then. SQLite's own words
+// (its common failures: locked, read-only, full, damaged) are offered to the
+// translators too; untranslated, the text is Qt's as it stands.
 QString why(const QSqlError& error, const QString& fallback) {
+    const QString native = error.databaseText();
+    const QString said = tr(native.toUtf8().constData());
+    if (!native.isEmpty() && said != native) {
+        const QString driver = error.driverText().trimmed();
+        return driver.isEmpty() ? said : driver + tr(": ") + said;
+    }
     const QString text = error.text().trimmed();
     return text.isEmpty() ? fallback : text;
 }
 
 QString notOpen() {
-    return QStringLiteral("The database is not open");
+    return tr("The database is not open");
 }
 
 // An existing file SQLite may open for writing: empty, or starting with the
@@ -25,11 +40,11 @@ QString notOpen() {
 Status looksLikeDatabase(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return Failure{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
+        return Failure{tr("Cannot read %1: %2").arg(path, file.errorString())};
     }
     const QByteArray head = file.read(16);
     if (!head.isEmpty() && head != QByteArray("SQLite format 3\0", 16)) {
-        return Failure{QStringLiteral("%1 is not a database").arg(path)};
+        return Failure{tr("%1 is not a database").arg(path)};
     }
     return Status::success();
 }
@@ -46,7 +61,7 @@ Status Connection::open(const QString& path, OpenOptions options) {
     close();
     const bool existed = QFileInfo::exists(path);
     if (options.readOnly && !existed) {
-        return Failure{QStringLiteral("No such file: %1").arg(path)};
+        return Failure{tr("No such file: %1").arg(path)};
     }
     // Every copy of the handle made here is gone before close() may remove it.
     const Status opened = [&]() -> Status {
@@ -62,7 +77,7 @@ Status Connection::open(const QString& path, OpenOptions options) {
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         }
         if (!db.open()) {
-            return Failure{why(db.lastError(), QStringLiteral("Cannot open %1").arg(path))};
+            return Failure{why(db.lastError(), tr("Cannot open %1").arg(path))};
         }
         // The first read checks the file and, with write access, rolls back
         // the journal of a writer that died in a transaction.
@@ -113,7 +128,7 @@ Status Transaction::commit() {
         return begun_;
     }
     if (!open_) {
-        return Failure{QStringLiteral("The transaction has already been committed")};
+        return Failure{tr("The transaction has already been committed")};
     }
     if (!db_.commit()) {
         return Failure{why(db_.lastError(), notOpen())};
@@ -167,7 +182,7 @@ Result<int> userVersion(const QSqlDatabase& db) {
         return Failure{q.error()};
     }
     if (!q->next()) {
-        return Failure{QStringLiteral("The database gives no schema version")};
+        return Failure{tr("The database gives no schema version")};
     }
     return q->value(0).toInt();
 }
@@ -179,15 +194,14 @@ Status migrate(const QSqlDatabase& db, const QList<QStringList>& steps) {
     }
     const int latest = static_cast<int>(steps.size());
     if (*stored > latest) {
-        return Failure{QStringLiteral("The database has schema version %1; this program knows "
-                                      "versions up to %2")
+        return Failure{tr("The database has schema version %1; this program knows "
+                          "versions up to %2")
                            .arg(*stored)
                            .arg(latest)};
     }
     for (int version = *stored + 1; version <= latest; ++version) {
         const auto failed = [version](const Status& s) {
-            return Failure{
-                QStringLiteral("Upgrading to schema version %1: %2").arg(version).arg(s.error())};
+            return Failure{tr("Upgrading to schema version %1: %2").arg(version).arg(s.error())};
         };
         Transaction t(db);
         if (!t.begun()) {

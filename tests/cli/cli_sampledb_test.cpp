@@ -128,6 +128,20 @@ TEST_F(CliSampleDb, EveryCommandSaysWhatItDidOrWhyNot) {
          1,
          {},
          "lexiphon-cli: sample-db remove-lesson: No lesson is numbered 2"},
+        {{"sample-db", "rename-lesson", "3"}, 2, {}, "Usage:"},
+        {{"sample-db", "rename-lesson", "three", "Again"}, 2, {}, "Usage:"},
+        {{"sample-db", "rename-lesson", "3", " Once more "},
+         0,
+         {"renamed lesson 3 \"Once more\""},
+         ""},
+        {{"sample-db", "rename-lesson", "2", "Weather"},
+         1,
+         {},
+         "lexiphon-cli: sample-db rename-lesson: No lesson is numbered 2"},
+        {{"sample-db", "rename-lesson", "3", " "},
+         1,
+         {},
+         "lexiphon-cli: sample-db rename-lesson: A lesson needs a name"},
         {{"sample-db", "create"},
          0,
          {home_.file("sample.db") + ": 2 lessons, 5 lesson sentences"},
@@ -161,7 +175,7 @@ TEST_F(CliSampleDb, EveryCommandSaysWhatItDidOrWhyNot) {
         }
     }
     const CliRun listed = runCli({"lessons"});
-    EXPECT_EQ(lines(listed.out), (QStringList{"1\tsearch\tGreetings", "3\tsearch\tAgain"}));
+    EXPECT_EQ(lines(listed.out), (QStringList{"1\tsearch\tGreetings", "3\tsearch\tOnce more"}));
     EXPECT_EQ(lines(runCli({"examples", "--longman", "plum"}).out),
               QStringList{"Plums are sweet.\t1000\t" + home_.file("voice") + "/l/plum.mp3\t\t"});
 }

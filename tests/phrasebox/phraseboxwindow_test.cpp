@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using phrasebox::PhraseBoxWindow;
@@ -48,6 +50,16 @@ QStringList rowsOf(QTableWidget* table) {
 
 QString seconds(double s) {
     return QString::number(s);
+}
+
+// Whether a message, its paths and file names taken out, holds no English
+// (the format names MP3, WAV and LRC excepted).
+bool saysOnlyChinese(QString text, const QString& home) {
+    text.remove(home);
+    text.remove(QRegularExpression(R"([\w.-]+\.(lrc|mp3|wav|tsv|db)\b)"));
+    text.remove(QRegularExpression(R"(/[\w./-]*)"));
+    text.remove(QRegularExpression(R"(\b(MP3|WAV|LRC)\b)"));
+    return !text.contains(QRegularExpression("[A-Za-z]"));
 }
 
 class PhraseBoxWindowTest : public ::testing::Test {
@@ -88,7 +100,9 @@ TEST_F(PhraseBoxWindowTest, ListsLessonsAndSentencesAndStoresEdits) {
         EXPECT_TRUE(prompts.messages().last().startsWith("修改未保存。"));
         EXPECT_EQ(sentences->item(0, 1)->text(), seconds(at[1]));
     }
-    EXPECT_TRUE(prompts.messages().last().contains("lasts"));
+    EXPECT_TRUE(prompts.messages().last().contains(
+        QString("只有%1秒长").arg(lessons.greetings.seconds, 0, 'f', 2)))
+        << prompts.messages().last().toStdString();
     ASSERT_EQ(prompts.records().size(), 2);
     sentences->item(0, 1)->setText("0");
     QCoreApplication::processEvents();
@@ -186,4 +200,77 @@ TEST_F(PhraseBoxWindowTest, PlayingASentenceStopsAtItsEnd) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_EQ(player.stops, stopsAtStart + 1);
+}
+
+TEST_F(PhraseBoxWindowTest, ALessonIsRenamedInItsNameCell) {
+    PhraseBoxWindow window(home.path(), prompts, nullptr);
+    ASSERT_TRUE(window.start(PhraseBoxWindow::View::Lessons));
+    window.addLesson(lessons.greetings.audio, lessons.greetings.lrc);
+    auto* lessonList = named<QTableWidget>(&window, "LessonList");
+    lessonList->item(0, 1)->setText("  Morning talk ");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsOf(lessonList), QStringList{"1|Morning talk|3|on"});
+
+    prompts.clear();
+    lessonList->item(0, 1)->setText(" ");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.messages(), QStringList{"课文名未保存。\n课文名不能为空"});
+    EXPECT_EQ(rowsOf(lessonList), QStringList{"1|Morning talk|3|on"});
+
+    // Stored at once: a second window on the file shows it.
+    PhraseBoxWindow reopened(home.path(), prompts, nullptr);
+    ASSERT_TRUE(reopened.start(PhraseBoxWindow::View::Lessons));
+    EXPECT_EQ(rowsOf(named<QTableWidget>(&reopened, "LessonList")),
+              QStringList{"1|Morning talk|3|on"});
+}
+
+// Every failure the window reports is said in Chinese, also what comes up
+// from the lesson reader, the example database and the recordings.
+TEST_F(PhraseBoxWindowTest, WhatFailedIsSaidInChinese) {
+    PhraseBoxWindow window(home.path(), prompts, nullptr);
+    ASSERT_TRUE(window.start(PhraseBoxWindow::View::Lessons));
+    window.addLesson(lessons.greetings.audio, lessons.greetings.lrc);
+    auto* sentences = named<QTableWidget>(&window, "SentenceList");
+    writeFileContents(home.file("broken.lrc"), "no time tag on any line\n");
+    writeFileContents(home.file("text.mp3"), "not a recording");
+    ASSERT_TRUE(QDir(home.path()).mkdir("other"));
+    writeFileContents(home.file("other/sample.db"), QByteArray("not a database ").repeated(40));
+    const auto windowOn = [&](const QString& folder) {
+        PhraseBoxWindow other(folder, prompts, nullptr);
+        EXPECT_FALSE(other.start(PhraseBoxWindow::View::Lessons));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString starts;
+    };
+    const QList<Case> cases = {
+        {"a broken LRC",
+         [&] { window.addLesson(lessons.greetings.audio, home.file("broken.lrc")); },
+         "课文未添加：broken.lrc\n歌词文件"},
+        {"a recording that is none",
+         [&] { window.addLesson(home.file("text.mp3"), lessons.greetings.lrc); },
+         "课文未添加：greetings.lrc\n不是MP3或WAV录音："},
+        {"a missing recording",
+         [&] { window.addLesson(home.file("gone.wav"), lessons.greetings.lrc); },
+         "课文未添加：greetings.lrc\n文件不存在："},
+        {"an end before the start", [&] { sentences->item(1, 1)->setText("0.1"); },
+         "修改未保存。\n结束须为0"},
+        {"a missing root folder", [&] { window.setRootFolder(home.file("nowhere")); },
+         "语音根目录未保存。\n文件夹不存在："},
+        {"a missing example file", [&] { window.importExamples(home.file("none.tsv")); },
+         "例句未导入。\n无法读取"},
+        {"a sample.db that is no database", [&] { windowOn(home.file("other")); },
+         "无法打开例句库 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        c.act();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompts.messages().size(), 1);
+        const QString shown = prompts.messages().first();
+        EXPECT_TRUE(shown.startsWith(c.starts)) << shown.toStdString();
+        EXPECT_TRUE(saysOnlyChinese(shown, home.path())) << shown.toStdString();
+    }
 }

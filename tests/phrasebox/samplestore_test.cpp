@@ -290,3 +290,20 @@ TEST_F(SampleStoreTest, AWavRecordingIsMeasuredByItsHeader) {
     EXPECT_EQ(draft->pastEnd[0].text, "After.");
     EXPECT_EQ(draft->name, "tone");
 }
+
+TEST_F(SampleStoreTest, ALessonIsRenamedInBookAndAnEmptyNameIsRefused) {
+    ASSERT_TRUE(succeeded(store.open(dbPath())));
+    ASSERT_TRUE(succeeded(addLesson(store, greetings().audio, greetings().lrc)));
+    ASSERT_TRUE(succeeded(store.renameLesson(1, "  Morning talk ")));
+    const Status empty = store.renameLesson(1, " \t");
+    EXPECT_EQ(empty.error(), "A lesson needs a name");
+    EXPECT_EQ(store.renameLesson(2, "Other").error(), "No lesson is numbered 2");
+
+    sqlite::Connection reader("reader");
+    ASSERT_TRUE(succeeded(reader.open(dbPath(), {.readOnly = true})));
+    Result<QSqlQuery> q = sqlite::query(reader.database(), "SELECT id, name FROM book");
+    ASSERT_TRUE(succeeded(q));
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->value(1).toString(), "Morning talk");
+    EXPECT_FALSE(q->next());
+}
