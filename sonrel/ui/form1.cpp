@@ -4,6 +4,7 @@
 #include "platform/media/recorder.h"
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/widgets/textfit.h"
 #include "sonrel/indexcheck.h"
 #include "sonrel/ui/form3.h"
 #include "sonrel/ui/placement.h"
@@ -57,6 +58,7 @@ Form1::Form1(Prompts& prompts, Registry& registry, VoiceList voices, QWidget* pa
     if (VoiceCB->currentIndex() >= 0) {
         VoiceCB_Click();
     }
+    textfit::fitTexts(this);
 }
 
 void Form1::buildModeFrame() {

@@ -2,6 +2,7 @@
 
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/widgets/textfit.h"
 #include "sonrel/ui/placement.h"
 
 #include <QCheckBox>
@@ -55,6 +56,7 @@ Form3::Form3(Prompts& prompts, Registry& registry, const VoiceList& voices, QWid
     Command1 = ui::button(this, QStringLiteral("确　定"), "Command1", 170, 404, 100, 32);
     connectControls();
     load(voices);
+    textfit::fitTexts(this);
 }
 
 void Form3::buildVoiceFrames() {
