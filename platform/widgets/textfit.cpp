@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +23,6 @@ namespace textfit {
 namespace {
 
 const char* const kOwnTip = "textfit.ownTip";
-const QChar kEllipsis(0x2026);
 
 // Sets the control's font smaller, half a point at a time, until fits()
 // holds or the font reaches the smallest size. False when it still does not fit.
@@ -36,7 +34,6 @@ bool shrinkUntil(QWidget* w, const std::function<bool()>& fits) {
     if (font.pointSizeF() <= 0) {
         return false;
     }
-    const QFont original = font;
     for (double size = font.pointSizeF() - 0.5; size >= kSmallestPoints; size -= 0.5) {
         font.setPointSizeF(size);
         w->setFont(font);

@@ -148,6 +148,10 @@ const WindowCase kWindows[] = {
      [](SuiteWindows& s) { return s.exampleManager(phrasebox::PhraseBoxWindow::View::Sentences); }},
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WindowTexts : public SuiteWindows, public ::testing::WithParamInterface<WindowCase> {};
 
 } // namespace
