@@ -44,6 +44,12 @@ bool shrinkUntil(QWidget* w, const std::function<bool()>& fits) {
     return false;
 }
 
+// A layout gives its controls the room their texts ask for.
+bool placedByLayout(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout();
+}
+
 // The tooltip the control had before a cut value was added to it.
 QString ownTip(const QWidget* w) {
     const QVariant tip = w->property(kOwnTip);
@@ -227,10 +233,13 @@ QRect lineEditRoom(const QLineEdit* e) {
 // the box cannot show it whole (as its text or its width changes).
 class CutValueTip : public QObject {
   public:
-    explicit CutValueTip(QLineEdit* box) : QObject(box), box_(box) {
-        // The font is set smaller only when its lines are too high for the box.
-        shrinkUntil(box,
-                    [box] { return box->fontMetrics().height() <= lineEditRoom(box).height(); });
+    CutValueTip(QLineEdit* box, bool placed) : QObject(box), box_(box) {
+        // The font is set smaller only when its lines are too high for a box
+        // of fixed size (a layout makes the box as high as its font).
+        if (placed) {
+            shrinkUntil(
+                box, [box] { return box->fontMetrics().height() <= lineEditRoom(box).height(); });
+        }
         follow();
         connect(box, &QLineEdit::textChanged, this, &CutValueTip::follow);
         box->installEventFilter(this);
@@ -364,12 +373,6 @@ bool insideCompound(const QWidget* w, const QWidget* window) {
     return false;
 }
 
-// A layout gives its controls the room their texts ask for.
-bool placedByLayout(const QWidget* w) {
-    const QWidget* parent = w->parentWidget();
-    return parent && parent->layout();
-}
-
 } // namespace
 
 void fitTexts(QWidget* window) {
@@ -392,7 +395,7 @@ void fitTexts(QWidget* window) {
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             fitGroupBox(g);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            new CutValueTip(e);
+            new CutValueTip(e, !placedByLayout(e));
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             fitComboBox(c);
         } else if (auto* t = qobject_cast<QTextEdit*>(w)) {

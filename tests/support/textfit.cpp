@@ -109,6 +109,21 @@ class Checker {
     }
 
     void check(QWidget* w) {
+        // Below 8 points a text is no longer readable, whatever its room.
+        const double points = w->font().pointSizeF();
+        const bool texty = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                           qobject_cast<QGroupBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+                           qobject_cast<QPlainTextEdit*>(w);
+        if (texty && points > 0 && points < 8) {
+            QString text = w->property("text").toString();
+            if (auto* g = qobject_cast<QGroupBox*>(w)) {
+                text = g->title();
+            } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                text = c->currentText();
+            }
+            misfits_.append({path(window_, w), text, QStringLiteral("points"), 8, qFloor(points)});
+        }
         if (auto* l = qobject_cast<QLabel*>(w)) {
             label(l);
         } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
