@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
     installChineseQtTranslations(app);
     Registry registry;
     MessageBoxPrompts prompts;
-    Form1 window(prompts, registry);
+    tabrix::Form1 window(prompts, registry);
     prompts.setParent(&window);
-    QObject::connect(&window, &Form1::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&window, &tabrix::Form1::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "addvoice/ui/textgrabber.h"
 #include "platform/media/recorder.h"
 #include "platform/speech/speaker.h"
+#include "platform/widgets/textfit.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -55,6 +56,7 @@ AddVoiceDialog::AddVoiceDialog(AddVoiceSetup setup, Prompts& prompts, speech::Sp
             &QPushButton::clicked, this, &AddVoiceDialog::add);
     connect(button(this, QStringLiteral("退　出"), "Command3", 228, 218, 96, 30),
             &QPushButton::clicked, this, &AddVoiceDialog::leave);
+    textfit::fitTexts(this);
 }
 
 AddVoiceDialog::~AddVoiceDialog() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
+#include "platform/widgets/textfit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ PhraseBoxWindow::PhraseBoxWindow(QString programFolder, Prompts& prompts, media:
     endTimer_->setInterval(100);
     connect(endTimer_, &QTimer::timeout, this, &PhraseBoxWindow::endTick);
     connectActions();
+    textfit::fitTexts(this);
 }
 
 PhraseBoxWindow::~PhraseBoxWindow() {

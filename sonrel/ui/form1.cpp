@@ -8,6 +8,7 @@
 #include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
 #include "platform/speech/voices.h"
+#include "platform/widgets/textfit.h"
 #include "sonrel/indexcheck.h"
 #include "sonrel/ui/form3.h"
 #include "sonrel/ui/placement.h"
@@ -74,6 +75,7 @@ Form1::Form1(Prompts& prompts, Registry& registry, VoiceList voices, QWidget* pa
     if (VoiceCB->currentIndex() >= 0) {
         VoiceCB_Click();
     }
+    textfit::fitTexts(this);
 }
 
 void Form1::buildModeFrame() {

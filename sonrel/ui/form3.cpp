@@ -2,10 +2,12 @@
 
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/widgets/textfit.h"
 #include "sonrel/ui/placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +31,11 @@ VoiceRow voiceRow(QGroupBox* frame, const char* labelName, const char* tagName,
                   const char* listName) {
     VoiceRow row;
     row.label = ui::label(frame, kReplaceWith, labelName, 12, 26, 120);
-    row.tag = ui::line(frame, tagName, 27, 26, 38);
+    // The box fills the blanks after "将", 2 pixels clear of the characters.
+    const QFontMetrics fm(row.label->font());
+    const int gapStart = fm.horizontalAdvance(kReplaceWith.left(1));
+    const int gapEnd = fm.horizontalAdvance(kReplaceWith.left(5));
+    row.tag = ui::line(frame, tagName, 12 + gapStart + 2, 26, gapEnd - gapStart - 4);
     row.tag->setMaxLength(kMaxTag);
     row.list = ui::place(new QComboBox(frame), 124, 26, 226, 24);
     row.list->setObjectName(QString::fromLatin1(listName));
@@ -55,6 +61,7 @@ Form3::Form3(Prompts& prompts, Registry& registry, const VoiceList& voices, QWid
     Command1 = ui::button(this, QStringLiteral("确　定"), "Command1", 170, 404, 100, 32);
     connectControls();
     load(voices);
+    textfit::fitTexts(this);
 }
 
 void Form3::buildVoiceFrames() {

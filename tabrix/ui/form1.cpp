@@ -1,5 +1,6 @@
 #include "tabrix/ui/form1.h"
 
+#include "platform/widgets/textfit.h"
 #include "tabrix/indexmaker.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ template <typename W> W* place(W* w, int left, int top, int width, int height) {
 }
 
 } // namespace
+
+namespace tabrix {
 
 Form1::Form1(Prompts& prompts, Registry& registry, QWidget* parent)
     : QWidget(parent), prompts_(prompts), registry_(registry) {
@@ -47,6 +50,7 @@ Form1::Form1(Prompts& prompts, Registry& registry, QWidget* parent)
     chooseFolder_ = [this] { return browseForFolder(); };
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    textfit::fitTexts(this);
 }
 
 QString Form1::browseForFolder() {
@@ -65,7 +69,7 @@ void Form1::Command2_Click() {
 }
 
 void Form1::Command1_Click() {
-    tabrix::RunHooks hooks;
+    RunHooks hooks;
     hooks.chooseFolder = chooseFolder_;
     hooks.setBusy = [](bool busy) {
         if (busy) {
@@ -74,9 +78,10 @@ void Form1::Command1_Click() {
             QApplication::restoreOverrideCursor();
         }
     };
-    if (tabrix::run(Text1->text(), Text2->text(), hooks, prompts_, registry_) !=
-        tabrix::RunEnd::Stopped) {
+    if (run(Text1->text(), Text2->text(), hooks, prompts_, registry_) != RunEnd::Stopped) {
         close();
         emit finished();
     }
 }
+
+} // namespace tabrix

@@ -9,6 +9,8 @@ class QLineEdit;
 class QPushButton;
 class Registry;
 
+namespace tabrix {
+
 // The index maker's window: the type list, the index file and "Go!".
 class Form1 : public QWidget {
     Q_OBJECT
@@ -38,3 +40,5 @@ class Form1 : public QWidget {
     Registry& registry_;
     std::function<QString()> chooseFolder_;
 };
+
+} // namespace tabrix

@@ -15,7 +15,7 @@ class Form1Test : public RecordingTree {
     Form1Test() : registry_(dir_.filePath("registry.ini")), form_(prompts_, registry_) {}
     Registry registry_;
     ScriptedPrompts prompts_;
-    Form1 form_;
+    tabrix::Form1 form_;
 };
 
 TEST_F(Form1Test, ShowsItsCaptionsAndStartTexts) {
@@ -38,7 +38,7 @@ TEST_F(Form1Test, GoRunsTheScanAndEndsTheProgram) {
     form_.Text2->setText(indexPath());
     form_.setFolderChooser([this] { return root(); });
     int finished = 0;
-    QObject::connect(&form_, &Form1::finished, [&finished] { ++finished; });
+    QObject::connect(&form_, &tabrix::Form1::finished, [&finished] { ++finished; });
     prompts_.queueAnswer(false);
     form_.show();
     form_.Command1->click();
@@ -52,7 +52,7 @@ TEST_F(Form1Test, AStoppedRunLeavesTheWindowOpen) {
     form_.Text2->setText(indexPath());
     form_.setFolderChooser([] { return QString(); });
     int finished = 0;
-    QObject::connect(&form_, &Form1::finished, [&finished] { ++finished; });
+    QObject::connect(&form_, &tabrix::Form1::finished, [&finished] { ++finished; });
     form_.show();
     form_.Command1->click();
     EXPECT_EQ(finished, 0);

@@ -11,6 +11,7 @@
 #include "platform/folders/folders.h"
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
+#include "platform/widgets/textfit.h"
 
 #include "lexiphon/generation/backgroundrun.h"
 
@@ -39,6 +40,7 @@ Form1::Form1(AppCore& core, QWidget* parent)
     fadeIn_->setObjectName("Timer1");
     fadeIn_->setInterval(100);
     connectPanels();
+    textfit::fitTexts(this);
 }
 
 // The chooser is a window of its own (it stays usable while this one is

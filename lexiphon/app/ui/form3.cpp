@@ -1,4 +1,5 @@
 #include "lexiphon/app/ui/form3.h"
+#include "platform/widgets/textfit.h"
 
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/controls.h"
@@ -43,6 +44,7 @@ Form3::Form3(AppCore& core, QWidget* mainWindow, media::ClipPlayer* player)
     buildControls();
     connectControls();
     placeControls();
+    textfit::fitTexts(this);
 }
 
 Form3::~Form3() {

@@ -1,6 +1,7 @@
 #include "lexiphon/app/ui/form4.h"
 
 #include "lexiphon/app/ui/controls.h"
+#include "platform/widgets/textfit.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -50,6 +51,7 @@ Form4::Form4(SampleDb& db, Prompts& prompts, QWidget* parent)
     split_.fill();
     fillList(List1, split_.searched(), -1);
     fillList(List2, split_.skipped(), -1);
+    textfit::fitTexts(this);
 }
 
 int Form4::selectedRow(const QListWidget* list) {

@@ -7,6 +7,7 @@
 #include "lexiphon/settings/voices.h"
 #include "platform/media/devicerecorder.h"
 #include "platform/speech/voices.h"
+#include "platform/widgets/textfit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,6 +63,7 @@ Form6::Form6(AppCore& core, QWidget* parent)
     connectControls();
     connectActions();
     load6();
+    textfit::fitTexts(this);
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
     }

@@ -3,6 +3,7 @@
 #include "lexiphon/app/ui/form6.h"
 
 #include "lexiphon/settings/settings.h"
+#include "platform/widgets/textfit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -44,7 +45,7 @@ QSlider* rate(QWidget* parent, const char* name, int y) {
     auto* mark = place(new QLabel(parent), 44 + 134 - 1, y - 3, 3, 5);
     mark->setStyleSheet(QStringLiteral("background: red"));
     QFont small = parent->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
+    small.setPointSizeF(qMax(textfit::kSmallestPoints, small.pointSizeF() * 0.8));
     const QStringList captions = {QStringLiteral("slower"), QStringLiteral("normal"),
                                   QStringLiteral("faster")};
     const int xs[] = {40, 160, 278};
