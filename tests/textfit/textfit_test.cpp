@@ -80,7 +80,13 @@ class SuiteWindows : public Form1Fixture {
             return nullptr;
         }
         named<QPushButton>(settings, "Command10")->click();
-        return settings->findChild<Form4*>();
+        // A window of its own, owned by no other.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* filter = qobject_cast<Form4*>(w); filter && filter->isVisible()) {
+                return filter;
+            }
+        }
+        return nullptr;
     }
 
     QWidget* addVoice(bool withRecorder) {
