@@ -10,6 +10,7 @@
 #include "platform/sqlite/sqlite.h"
 #include "platform/wav/wavhead.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/support/steppedtone.h"
 #include "tests/support/testenv.h"
 
 #include <QApplication>
@@ -24,20 +25,7 @@
 
 namespace {
 
-constexpr int kRate = 16000;
 constexpr int kSeconds = 6;
-
-// A tone whose pitch steps up every second: where playing starts decides
-// what is heard.
-QByteArray steppedToneWav() {
-    QByteArray data(kRate * kSeconds * 2, '\0');
-    for (int i = 0; i < kRate * kSeconds; ++i) {
-        const double hz = 300 + 100 * (i / kRate);
-        const auto sample = static_cast<qint16>(8000 * std::sin(2 * M_PI * hz * i / kRate));
-        qToLittleEndian(sample, data.data() + 2 * i);
-    }
-    return WavHead::pcm(kRate, 1, 16, static_cast<qint32>(data.size())).toBytes() + data;
-}
 
 void clickCell(QTableWidget* table, int row, int column) {
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
@@ -66,7 +54,7 @@ QString storedName(const QString& db, int id) {
 
 TEST(PhraseBoxE2E, ALessonIsAddedRenamedAndASentencePlaysFromItsStart) {
     TestHome home;
-    writeFileContents(home.file("steps.wav"), steppedToneWav());
+    writeFileContents(home.file("steps.wav"), steppedToneWav(kSeconds));
     writeFileContents(home.file("steps.lrc"), "[ti:Steps]\n"
                                               "[00:00.50]The first step.\n"
                                               "[00:02.00]The second step.\n"

@@ -4,6 +4,7 @@
 #include "platform/encoder/codec.h"
 #include "platform/media/deviceclipplayer.h"
 #include "platform/wav/wavhead.h"
+#include "tests/support/steppedtone.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
@@ -16,20 +17,7 @@
 
 namespace {
 
-constexpr int kRate = 16000;
 constexpr int kSeconds = 6;
-
-// A tone whose pitch steps up every second (300, 400, ... Hz): where playing
-// starts decides what is heard, so a clip from the wrong second sounds wrong.
-QByteArray steppedToneWav() {
-    QByteArray data(kRate * kSeconds * 2, '\0');
-    for (int i = 0; i < kRate * kSeconds; ++i) {
-        const double hz = 300 + 100 * (i / kRate);
-        const auto sample = static_cast<qint16>(8000 * std::sin(2 * M_PI * hz * i / kRate));
-        qToLittleEndian(sample, data.data() + 2 * i);
-    }
-    return WavHead::pcm(kRate, 1, 16, static_cast<qint32>(data.size())).toBytes() + data;
-}
 
 bool runUntil(const std::function<bool()>& condition) {
     for (QDeadlineTimer deadline(15000); !deadline.hasExpired();) {
@@ -51,7 +39,7 @@ struct Play {
 
 TEST(DeviceClipPlayerTest, ClipsStartAtTheirStartOnTheFirstPlayOfAFile) {
     TestHome home;
-    const QByteArray wav = steppedToneWav();
+    const QByteArray wav = steppedToneWav(kSeconds);
     writeFileContents(home.file("steps.wav"), wav);
     const Result<QByteArray> mp3 =
         encoder::encodeWavMp3(QStringLiteral("64"), wav, QStringLiteral("steps.wav"));
