@@ -102,6 +102,17 @@ TEST_F(DoRun, WritesGroupsAndRestoresTheControls) {
     EXPECT_TRUE(named<QProgressBar>(form.get(), "ProgressBar1")->isHidden());
     EXPECT_TRUE(openOutput->toolTip().startsWith(QString::fromUtf8("写入 4 个文件，3 个单词")));
     EXPECT_TRUE(openOutput->toolTip().endsWith(home.file("output")));
+    EXPECT_FALSE(named<QLabel>(form.get(), "RunSummary")->isHidden());
+    EXPECT_TRUE(named<QLabel>(form.get(), "RunSummary")
+                    ->text()
+                    .startsWith(QString::fromUtf8("4 个文件，3 词")));
+    // A folder removed since is named, not opened silently.
+    ASSERT_TRUE(QDir(home.file("output")).removeRecursively());
+    prompts.clear();
+    openOutput->click();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(prompts.messages().first(),
+              QString::fromUtf8("输出目录不存在：") + home.file("output"));
     EXPECT_EQ(named<QPushButton>(form.get(), "Command1")->text(), QString("Do!"));
     for (const char* name : {"Command6", "Command7", "Command8", "Command9", "Command12",
                              "Command14", "Command15", "Command16", "Text8", "List1"}) {

@@ -55,6 +55,13 @@ TEST_F(ExampleButtons, SearchFillsExamplesAndListsByDegreeFromTheFirstLine) {
     EXPECT_TRUE(search->isEnabled());
     EXPECT_EQ(core->words().record(2)->sample, "He looked up.");
     EXPECT_EQ(core->words().record(1)->matchclass, 1000);
+    // What it found is said in the progress frame.
+    auto* summary = named<QLabel>(form.get(), "RunSummary");
+    EXPECT_FALSE(summary->isHidden());
+    EXPECT_TRUE(summary->text().startsWith(QString::fromUtf8("例句：")))
+        << summary->text().toStdString();
+    EXPECT_TRUE(summary->toolTip().startsWith(QString::fromUtf8("为 3 个无例句单词中的 ")))
+        << summary->toolTip().toStdString();
 }
 
 // The main window's "M" and the voice settings dialog's "例句管理".
