@@ -26,8 +26,9 @@ int addVoiceCommand(Context& ctx, const QStringList& args);
 const Command kCommands[] = {
     {"generate", "[--output DIR]",
      "The \"Do!\" run with the stored settings: the words WordSelect names, in the order "
-     "the last `sort` chose, become MP3 and LRC pairs in DIR (default: output/ of the "
-     "program folder).",
+     "the last `sort` chose, become MP3 and LRC pairs in DIR (default: the OutputDir "
+     "setting, else the default output folder: ~/Music/Lexiphon, or output/ of a "
+     "LEXIPHON_HOME program folder).",
      generateCommand},
     {"make-index", "[--types \"wav;mp3\"] [--register] DIR INDEX",
      "Writes a voice index of the recordings under DIR (the index maker's run): an existing "

@@ -1,3 +1,4 @@
+#include "platform/sqlite/sqlite.h"
 #include "tests/app/form1_fixture.h"
 
 #include <QCheckBox>
@@ -21,6 +22,17 @@ TEST_F(Fixture, DisplayModesShowWordOrMeaningRenumbered) {
 
 TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
     start(fruits());
+    {
+        // Keys that put another word first than the stored order does.
+        sqlite::Connection keys("sort-keys");
+        ASSERT_TRUE(keys.open(home.file("word.db")));
+        ASSERT_TRUE(succeeded(sqlite::execAll(
+            keys.database(),
+            {"UPDATE word SET matchclass=500, wordsound='d.wav' WHERE word='pear'",
+             "UPDATE word SET matchclass=1000, wordsound='c.wav' WHERE word='apple'",
+             "UPDATE word SET matchclass=20, wordsound='a.wav' WHERE word='cherry'",
+             "UPDATE word SET matchclass=700, wordsound='b.wav' WHERE word='banana'"})));
+    }
     struct Case {
         int button; // 0 down, 1 up
         Qt::KeyboardModifiers mods;
@@ -31,11 +43,11 @@ TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
         {0, Qt::NoModifier, "SELECT * FROM word ORDER BY word", ListOrder::Stored, "2  apple"},
         {1, Qt::NoModifier, "SELECT * FROM word ORDER BY word DESC", ListOrder::Stored, "1  pear"},
         {0, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass", ListOrder::WordAscending,
-         "1  pear"},
+         "3  cherry"},
         {1, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass DESC",
-         ListOrder::WordDescending, "1  pear"},
+         ListOrder::WordDescending, "2  apple"},
         {0, Qt::ShiftModifier, "SELECT * FROM word ORDER BY wordsound", ListOrder::Stored,
-         "1  pear"},
+         "3  cherry"},
         {1, Qt::ShiftModifier | Qt::ControlModifier, "SELECT * FROM word ORDER BY word DESC",
          ListOrder::Stored, "1  pear"},
     };

@@ -419,7 +419,7 @@ void DetailsPanel::preview(PreviewPart part) {
             return;
         }
         playRecording(p);
-    } else if (p.action == Preview::Action::Speak && !core_.generator().running()) {
+    } else if (p.action == Preview::Action::Speak) {
         if (controls::tellUnheard(core_.prompts(), core_.voice().outputUnavailable())) {
             return;
         }

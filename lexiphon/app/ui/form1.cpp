@@ -11,6 +11,7 @@
 #include "platform/folders/folders.h"
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
+#include "platform/version/version.h"
 #include "platform/widgets/textfit.h"
 
 #include "lexiphon/generation/backgroundrun.h"
@@ -23,7 +24,7 @@
 // The form is 10095 x 7080 twips (15 twips per pixel) with a fixed border.
 Form1::Form1(AppCore& core, QWidget* parent)
     : QWidget(parent), core_(core), dialogs_(controls::nativeFileDialogs(this)) {
-    setWindowTitle(QStringLiteral("Lexiphon  (ver 3.0)"));
+    setWindowTitle(QStringLiteral("Lexiphon  (ver %1)").arg(QLatin1String(version::number())));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     setFixedSize(10095 / 15, 7080 / 15 - 30);
