@@ -30,7 +30,7 @@ if(DEFINED SOURCE)
   endif()
   file(COPY_FILE "${SCRATCH}/graph/deps.dot" "${SCRATCH}/deps.dot")
   # The files of every target, from the configure's file API reply: one line
-  # "target|path" each, paths under the tree only (generated files are left out).
+  # "target|path" each, the tree's own files only (generated ones are left out).
   file(GLOB index "${SCRATCH}/tree/.cmake/api/v1/reply/index-*.json")
   file(READ "${index}" json)
   string(JSON codemodel GET "${json}" reply codemodel-v2 jsonFile)
@@ -49,7 +49,10 @@ if(DEFINED SOURCE)
     math(EXPR source_last "${source_count} - 1")
     foreach(j RANGE ${source_last})
       string(JSON path GET "${target_json}" sources ${j} path)
-      if(NOT IS_ABSOLUTE "${path}")
+      # Generated files (moc) may lie under the tree too when the build folder does.
+      string(JSON generated ERROR_VARIABLE written_by_hand
+             GET "${target_json}" sources ${j} isGenerated)
+      if(NOT IS_ABSOLUTE "${path}" AND NOT generated)
         list(APPEND rows "${name}|${path}")
       endif()
     endforeach()
