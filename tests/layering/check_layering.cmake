@@ -2,18 +2,24 @@
 #  - a library without a window (every project library except the *_ui ones,
 #    platform_media and the window programs) never reaches Qt Widgets, Gui or
 #    Multimedia, directly or through another library;
-#  - the command line (cli_core, lexiphon-cli) never reaches a window library.
+#  - the command line (cli_core, lexiphon-cli) never reaches a window library;
+#  - a file of a library or program includes only headers of its own target
+#    and of the libraries whose headers its links hand it.
 #
 # Usage:
 #   cmake -DSOURCE=<tree> -DSCRATCH=<folder> -P check_layering.cmake
 #       configures the tree into the scratch folder (never the live build) with
-#       --graphviz and writes <scratch>/deps.dot
-#   cmake -DDOT=<file> [-DEXTRA_EDGES=a->b,c->d] -P check_layering.cmake
-#       checks a graph; EXTRA_EDGES adds links, to show that a violation is caught
+#       --graphviz and the file API, and writes <scratch>/deps.dot and
+#       <scratch>/sources.txt (the files of every target)
+#   cmake -DDOT=<file> [-DSOURCES=<file>] [-DEXTRA_EDGES=a->b,c->d]
+#         [-DEXTRA_INCLUDES=target:header,...] -P check_layering.cmake
+#       checks a graph and, with SOURCES, the includes of every file; EXTRA_*
+#       add links or includes, to show that a violation is caught
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED SOURCE)
   file(REMOVE_RECURSE "${SCRATCH}")
+  file(WRITE "${SCRATCH}/tree/.cmake/api/v1/query/codemodel-v2" "")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${SCRATCH}/tree" -G Ninja
             -DLEXIPHON_BUILD_TESTS=OFF -DLEXIPHON_BUILD_BENCH=OFF
@@ -23,6 +29,36 @@ if(DEFINED SOURCE)
     message(FATAL_ERROR "configuring the scratch tree failed:\n${err}")
   endif()
   file(COPY_FILE "${SCRATCH}/graph/deps.dot" "${SCRATCH}/deps.dot")
+  # The files of every target, from the configure's file API reply: one line
+  # "target|path" each, the tree's own files only (generated ones are left out).
+  file(GLOB index "${SCRATCH}/tree/.cmake/api/v1/reply/index-*.json")
+  file(READ "${index}" json)
+  string(JSON codemodel GET "${json}" reply codemodel-v2 jsonFile)
+  file(READ "${SCRATCH}/tree/.cmake/api/v1/reply/${codemodel}" json)
+  string(JSON count LENGTH "${json}" configurations 0 targets)
+  set(rows "root|${SOURCE}")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON target_file GET "${json}" configurations 0 targets ${i} jsonFile)
+    file(READ "${SCRATCH}/tree/.cmake/api/v1/reply/${target_file}" target_json)
+    string(JSON name GET "${target_json}" name)
+    string(JSON source_count ERROR_VARIABLE no_sources LENGTH "${target_json}" sources)
+    if(no_sources OR source_count EQUAL 0)
+      continue()
+    endif()
+    math(EXPR source_last "${source_count} - 1")
+    foreach(j RANGE ${source_last})
+      string(JSON path GET "${target_json}" sources ${j} path)
+      # Generated files (moc) may lie under the tree too when the build folder does.
+      string(JSON generated ERROR_VARIABLE written_by_hand
+             GET "${target_json}" sources ${j} isGenerated)
+      if(NOT IS_ABSOLUTE "${path}" AND NOT generated)
+        list(APPEND rows "${name}|${path}")
+      endif()
+    endforeach()
+  endforeach()
+  list(JOIN rows "\n" rows)
+  file(WRITE "${SCRATCH}/sources.txt" "${rows}\n")
   return()
 endif()
 
@@ -46,8 +82,15 @@ foreach(line IN LISTS lines)
     if(NOT name MATCHES "::" AND shape MATCHES "octagon|pentagon|hexagon")
       list(APPEND libraries "${name}")
     endif()
-  elseif(line MATCHES "^ *\"node[0-9]+\" -> \"node[0-9]+\".*// ([^ ]+) -> ([^ ]+)$")
-    list(APPEND "links_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^ *\"node[0-9]+\" -> \"node[0-9]+\"(.*)// ([^ ]+) -> ([^ ]+)$")
+    set(style "${CMAKE_MATCH_1}")
+    set(from "${CMAKE_MATCH_2}")
+    set(to "${CMAKE_MATCH_3}")
+    list(APPEND "links_${from}" "${to}")
+    # A dotted edge is a PRIVATE link: it passes no headers on to who links the library.
+    if(NOT style MATCHES "dotted")
+      list(APPEND "passes_${from}" "${to}")
+    endif()
   endif()
 endforeach()
 string(REPLACE "," ";" extra_edges "${EXTRA_EDGES}")
@@ -56,6 +99,7 @@ foreach(edge IN LISTS extra_edges)
   list(GET pair 0 from)
   list(GET pair 1 to)
   list(APPEND "links_${from}" "${to}")
+  list(APPEND "passes_${from}" "${to}")
 endforeach()
 if(NOT libraries OR NOT "cli_core" IN_LIST nodes)
   message(FATAL_ERROR "${DOT} holds no project libraries: not a graph of this tree")
@@ -101,10 +145,109 @@ foreach(target IN LISTS command_line)
   endforeach()
 endforeach()
 
+# Headers: a file of a target may include a header of its own target or of a
+# library whose headers its links hand it (its own links, then their PUBLIC and
+# INTERFACE links: what CMake passes on as usage requirements). Every quoted
+# include is resolved as the compiler does (beside the file, then from the top
+# of the tree) and mapped to the target that lists the header as a source.
+function(reach_headers target out)
+  set(seen)
+  set(queue)
+  foreach(next IN LISTS "links_${target}")
+    if(NOT next IN_LIST seen)
+      list(APPEND seen "${next}")
+      list(APPEND queue "${next}")
+      set("via_${next}" "${target} -> ${next}")
+      set("${out}_via_${next}" "${via_${next}}" PARENT_SCOPE)
+    endif()
+  endforeach()
+  while(queue)
+    list(POP_FRONT queue current)
+    foreach(next IN LISTS "passes_${current}")
+      if(NOT next IN_LIST seen)
+        list(APPEND seen "${next}")
+        list(APPEND queue "${next}")
+        set("via_${next}" "${via_${current}} -> ${next}")
+        set("${out}_via_${next}" "${via_${next}}" PARENT_SCOPE)
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+set(header_checks 0)
+if(DEFINED SOURCES)
+  file(STRINGS "${SOURCES}" rows)
+  set(targets)
+  foreach(row IN LISTS rows)
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 target)
+    list(GET row 1 path)
+    if(target STREQUAL "root")
+      set(root "${path}")
+      continue()
+    endif()
+    if(NOT target IN_LIST targets)
+      list(APPEND targets "${target}")
+    endif()
+    list(APPEND "files_${target}" "${path}")
+    set("owner_${path}" "${target}")
+  endforeach()
+  if(NOT root OR NOT targets)
+    message(FATAL_ERROR "${SOURCES} lists no files: not a listing of this tree")
+  endif()
+  # EXTRA_INCLUDES=target:header,... adds includes, to show that a violation is caught.
+  string(REPLACE "," ";" extra_includes "${EXTRA_INCLUDES}")
+  foreach(extra IN LISTS extra_includes)
+    string(REPLACE ":" ";" pair "${extra}")
+    list(GET pair 0 target)
+    list(GET pair 1 header)
+    list(GET "files_${target}" 0 first)
+    list(APPEND "extra_${first}" "${header}")
+  endforeach()
+
+  foreach(target IN LISTS targets)
+    reach_headers("${target}" visible)
+    foreach(path IN LISTS "files_${target}")
+      file(STRINGS "${root}/${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      list(TRANSFORM includes REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1")
+      list(APPEND includes ${extra_${path}})
+      get_filename_component(folder "${path}" DIRECTORY)
+      foreach(include IN LISTS includes)
+        if(EXISTS "${root}/${folder}/${include}")
+          set(header "${folder}/${include}")
+        elseif(EXISTS "${root}/${include}")
+          set(header "${include}")
+        else()
+          continue()  # not a file of this tree (generated, or a system header)
+        endif()
+        math(EXPR header_checks "${header_checks} + 1")
+        set(owner "${owner_${header}}")
+        if(NOT owner)
+          list(APPEND violations "${path} includes ${header}, which belongs to no target")
+        elseif(NOT owner STREQUAL target AND NOT owner IN_LIST visible)
+          reach("${target}" linked)
+          if(owner IN_LIST linked)
+            set(why "its headers stop at a PRIVATE link: ${linked_via_${owner}}")
+          else()
+            set(why "${target} does not link ${owner}")
+          endif()
+          list(APPEND violations "${path} (${target}) includes ${header} of ${owner}: ${why}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endif()
+
 list(REMOVE_DUPLICATES violations)
 if(violations)
   list(JOIN violations "\n  " text)
   message(FATAL_ERROR "layering violated:\n  ${text}")
 endif()
 list(LENGTH libraries count)
-message(STATUS "layering holds for ${count} libraries and the command line")
+if(header_checks)
+  message(STATUS "layering holds for ${count} libraries and the command line; "
+                 "${header_checks} includes of the tree's headers keep to the links")
+else()
+  message(STATUS "layering holds for ${count} libraries and the command line")
+endif()
