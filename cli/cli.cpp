@@ -69,6 +69,10 @@ QString toolHelp() {
 
 } // namespace
 
+QString readFailure(const QString& reason) {
+    return QStringLiteral("cannot read the word list: ") + reason;
+}
+
 int fail(Context& ctx, const QString& command, const QString& text) {
     ctx.io.err << kTool << ": " << command << ": " << CliPrompts::oneLine(text) << Qt::endl;
     return Failure;
@@ -115,7 +119,11 @@ bool openWords(Context& ctx, AppCore::Needs needs) {
         if (!ctx.core.startup(needs)) {
             return false;
         }
-        ctx.core.continueNumbering();
+        if (const Status numbered = ctx.core.continueNumbering(); !numbered) {
+            ctx.io.err << kTool << ": " << CliPrompts::oneLine(readFailure(numbered.error()))
+                       << Qt::endl;
+            return false;
+        }
     }
     return true;
 }

@@ -38,6 +38,9 @@ std::span<const Command> lessonCommands();
 // Prints "lexiphon-cli: <command>: <text>" on stderr and returns Failure.
 int fail(Context& ctx, const QString& command, const QString& text);
 
+// The text of a failed read of the word list.
+QString readFailure(const QString& reason);
+
 // Parses a command's own arguments. nullopt to go on; otherwise the exit code
 // (help printed, or a usage error explained).
 std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const Command& command,

@@ -77,7 +77,11 @@ int findExamplesCommand(Context& ctx, const QStringList& args) {
                         summary.status.error());
     }
     const DisplayMode mode = ctx.core.settings().displayMode();
-    for (const WordRecord& r : words.rows(ListQuery::MatchAsc)) {
+    const Result<QList<WordRecord>> rows = words.rows(ListQuery::MatchAsc);
+    if (!rows) {
+        return fail(ctx, "find-examples", readFailure(rows.error()));
+    }
+    for (const WordRecord& r : *rows) {
         ctx.io.out << field(listline(r, mode)) << '\n';
     }
     ctx.io.out.flush();

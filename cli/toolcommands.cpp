@@ -162,6 +162,11 @@ int generateCommand(Context& ctx, const QStringList& args) {
     if (!openWords(ctx, AppCore::Needs::Audio)) {
         return Failure;
     }
+    // A list that cannot be read is said before the output folder is made:
+    // nothing is written for it.
+    if (const auto rows = ctx.core.runRows(storedListOrder(ctx))(); !rows) {
+        return fail(ctx, "generate", readFailure(rows.error()));
+    }
     const QString folder =
         QDir(p.isSet(output) ? p.value(output) : ctx.core.defaultOutputFolder()).absolutePath();
     if (const QString problem = outputProblem(folder); !problem.isEmpty()) {

@@ -73,7 +73,12 @@ std::optional<QList<int>> existingIds(Context& ctx, WordDb& db, const QString& c
             fail(ctx, command, QStringLiteral("not a list number: ") + a);
             return std::nullopt;
         }
-        if (!db.record(id)) {
+        const Result<std::optional<WordRecord>> stored = db.record(id);
+        if (!stored) {
+            fail(ctx, command, readFailure(stored.error()));
+            return std::nullopt;
+        }
+        if (!stored->has_value()) {
             fail(ctx, command, QStringLiteral("no word with number %1").arg(id));
             return std::nullopt;
         }
@@ -233,11 +238,14 @@ int listCommand(Context& ctx, const QStringList& args) {
     if (!openWords(ctx)) {
         return Failure;
     }
-    WordDb& db = ctx.core.words();
-    printLines(ctx, db.listword(ListQuery::Stored), dispMode);
-    if (!db.lastError().isEmpty()) {
+    const Result<WordDb::Listing> listed = ctx.core.words().listword(ListQuery::Stored);
+    if (!listed) {
+        return fail(ctx, "list", readFailure(listed.error()));
+    }
+    printLines(ctx, listed->rows, dispMode);
+    if (!listed->numbered) {
         return fail(ctx, "list",
-                    QStringLiteral("the new numbers were not stored: ") + db.lastError());
+                    QStringLiteral("the new numbers were not stored: ") + listed->numbered.error());
     }
     if (const Status st = storeListState(ctx, ListQuery::Stored, storedListOrder(ctx)); !st) {
         return fail(ctx, "list", st.error());
@@ -255,7 +263,13 @@ int showCommand(Context& ctx, const QStringList& args) {
     if (!ids) {
         return Failure;
     }
-    const WordRecord r = *db.record(ids->first());
+    const Result<std::optional<WordRecord>> stored = db.record(ids->first());
+    if (!stored || !stored->has_value()) {
+        return fail(ctx, "show",
+                    stored ? QStringLiteral("no word with number %1").arg(ids->first())
+                           : readFailure(stored.error()));
+    }
+    const WordRecord& r = **stored;
     const QList<QPair<const char*, QString>> columns = {
         {"id", QString::number(r.id)},
         {"word", r.word},
@@ -382,11 +396,24 @@ int sortCommand(Context& ctx, const QStringList& args) {
             return fail(ctx, "sort", QStringLiteral("not shuffled: ") + shuffled.error());
         }
     }
-    const QList<WordRecord> rows =
-        action.renumber ? db.listword(action.query) : db.rows(action.query);
-    if (action.renumber && !db.lastError().isEmpty()) {
-        return fail(ctx, "sort",
-                    QStringLiteral("the new numbers were not stored: ") + db.lastError());
+    QList<WordRecord> rows;
+    if (action.renumber) {
+        const Result<WordDb::Listing> listed = db.listword(action.query);
+        if (!listed) {
+            return fail(ctx, "sort", readFailure(listed.error()));
+        }
+        if (!listed->numbered) {
+            return fail(ctx, "sort",
+                        QStringLiteral("the new numbers were not stored: ") +
+                            listed->numbered.error());
+        }
+        rows = listed->rows;
+    } else {
+        const Result<QList<WordRecord>> read = db.rows(action.query);
+        if (!read) {
+            return fail(ctx, "sort", readFailure(read.error()));
+        }
+        rows = *read;
     }
     if (const Status st = storeListState(ctx, action.query, action.order); !st) {
         return fail(ctx, "sort", st.error());
@@ -410,7 +437,11 @@ int exportCommand(Context& ctx, const QStringList& args) {
         return Success;
     }
     const QString path = p.positionalArguments().first();
-    if (!saveWordList(db, storedListQuery(ctx), path, ctx.prompts)) {
+    const Result<QList<WordRecord>> rows = db.rows(storedListQuery(ctx));
+    if (!rows) {
+        return fail(ctx, "export", readFailure(rows.error()));
+    }
+    if (!saveWordList(*rows, path, ctx.prompts)) {
         return Failure;
     }
     ctx.io.out << QStringLiteral("exported %1 words to %2").arg(count).arg(path) << Qt::endl;

@@ -11,8 +11,10 @@
 #include "platform/speech/soundoutput.h"
 #include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
+#include "platform/sqlite/sqlite.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 AppCore::AppCore(Registry& registry, Prompts& prompts, QString programFolder, Front front,
                  std::unique_ptr<speech::SoundOutput> previews)
@@ -75,12 +77,16 @@ bool AppCore::openNewSampleDb() {
     return samples_.open(programFolder_, settings_);
 }
 
-void AppCore::continueNumbering() {
-    int highest = 0;
-    for (const WordRecord& r : words_.rows(ListQuery::Stored)) {
-        highest = qMax(highest, r.id);
+Status AppCore::continueNumbering() {
+    // Only the numbers are read: a command that needs no other column still runs.
+    Result<QSqlQuery> highest =
+        sqlite::query(words_.database(), QStringLiteral("SELECT max(id) FROM word"));
+    if (!highest) {
+        return Failure{highest.error()};
     }
-    words_.setNextid(highest + 1);
+    const bool any = highest->next() && !highest->value(0).isNull();
+    words_.setNextid(any ? qMax(highest->value(0).toInt(), 0) + 1 : 1);
+    return Status::success();
 }
 
 speech::Voice& AppCore::voice() {
@@ -121,6 +127,10 @@ GenerationRequest AppCore::runRequest(ListOrder order, const QString& outputFold
 
 void AppCore::reportFailure(const QString& what, const Status& failure) {
     prompts_.message(what + failure.error(), QStringLiteral("Error"), Prompts::Icon::Warning);
+}
+
+void AppCore::reportReadFailure(const QString& reason) {
+    reportFailure(QStringLiteral("无法读取单词表："), Failure{reason});
 }
 
 Status AppCore::shutdown(const QList<QPair<int, bool>>& marks) {

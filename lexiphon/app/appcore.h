@@ -74,8 +74,9 @@ class AppCore {
     // again, so that lessons added meanwhile are searched.
     bool openNewSampleDb();
     // Numbers new words after the highest stored one (a list not renumbered
-    // by a listing, as on the command line).
-    void continueNumbering();
+    // by a listing, as on the command line); fails when the numbers cannot
+    // be read.
+    [[nodiscard]] Status continueNumbering();
 
     // The run driver with its voice and encoder, made on first use; the
     // settings' voices are resolved against the installed ones then.
@@ -91,6 +92,8 @@ class AppCore {
 
     // Shows a failed write: what was not done, then why.
     void reportFailure(const QString& what, const Status& failure);
+    // Shows a failed read of the word list; what is on screen stays.
+    void reportReadFailure(const QString& reason);
 
     // The exit sequence: the exit choices of the settings stored, the work
     // files of the runs deleted, then the marks stored (none given: kept).

@@ -123,7 +123,12 @@ FillSummary searchsamplea(WordDb& words, SampleDb& samples, const FillOptions& o
     if (!samples.SampleDBReady() || !words.isOpen()) {
         return summary;
     }
-    const QList<WordRecord> rows = words.rows(ListQuery::Stored);
+    const Result<QList<WordRecord>> read = words.rows(ListQuery::Stored);
+    if (!read) {
+        summary.status = Failure{read.error()};
+        return summary;
+    }
+    const QList<WordRecord>& rows = *read;
     const qsizetype first = qBound(qsizetype(0), qsizetype(skip), rows.size());
     const qsizetype total = rows.size() - first;
     ExampleFieldWriter writer(words);

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-Status exportWordList(WordDb& db, ListQuery order, const QString& path) {
+Status exportWordList(const QList<WordRecord>& rows, const QString& path) {
     // The lines are appended to what the file holds; the whole file is then
     // replaced at once, so a failed write leaves it as it was.
     QByteArray kept;
@@ -16,7 +16,7 @@ Status exportWordList(WordDb& db, ListQuery order, const QString& path) {
         kept = old.readAll();
     }
     QString text;
-    for (const WordRecord& r : db.rows(order)) {
+    for (const WordRecord& r : rows) {
         text += r.word + QLatin1Char('=') + r.mean + QStringLiteral("\r\n");
     }
     QSaveFile file(path);

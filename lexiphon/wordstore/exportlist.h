@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Appends one word=meaning line (GBK, CR LF) per row, in the order of the
-// list's query, to the file; existing content stays in front. False with an
+// Appends one word=meaning line (GBK, CR LF) per row, in the order given (the
+// list's query), to the file; existing content stays in front. Fails with an
 // error text when the file cannot be opened or written.
-Status exportWordList(WordDb& db, ListQuery order, const QString& path);
+[[nodiscard]] Status exportWordList(const QList<WordRecord>& rows, const QString& path);

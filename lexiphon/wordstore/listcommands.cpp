@@ -14,8 +14,8 @@ DeleteAll deleteAllAsked(WordDb& db, Prompts& prompts) {
     return DeleteAll::Deleted;
 }
 
-bool saveWordList(WordDb& db, ListQuery order, const QString& path, Prompts& prompts) {
-    const Status exported = exportWordList(db, order, path);
+bool saveWordList(const QList<WordRecord>& rows, const QString& path, Prompts& prompts) {
+    const Status exported = exportWordList(rows, path);
     if (exported) {
         return true;
     }

@@ -8,6 +8,7 @@ class Prompts;
 enum class DeleteAll { Deleted, Declined, Failed };
 DeleteAll deleteAllAsked(WordDb& db, Prompts& prompts);
 
-// "Save": appends the list to the file, in the order of the list's query; a
-// file that cannot be written is reported. True when the lines were written.
-bool saveWordList(WordDb& db, ListQuery order, const QString& path, Prompts& prompts);
+// "Save": appends the rows (read in the order of the list's query) to the
+// file; a file that cannot be written is reported. True when the lines were
+// written.
+bool saveWordList(const QList<WordRecord>& rows, const QString& path, Prompts& prompts);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -91,6 +92,23 @@ QString runOrderClause(ListOrder order) {
         break;
     }
     return " ORDER BY pos";
+}
+
+const char* const kRowColumns[] = {"pos",           "id",        "word",      "mean",
+                                   "sample",        "wordsound", "meansound", "samplesound",
+                                   "samplesoundcn", "starttime", "endtime",   "selected",
+                                   "sort",          "matchclass"};
+
+// A row read without one of its columns would show or write that column as
+// empty: such a table cannot be read.
+Status hasRowColumns(const QSqlRecord& rec) {
+    for (const char* name : kRowColumns) {
+        if (rec.indexOf(QLatin1String(name)) < 0) {
+            return Failure{
+                QStringLiteral("the word table has no column \"%1\"").arg(QLatin1String(name))};
+        }
+    }
+    return Status::success();
 }
 
 WordRecord fromQuery(const QSqlQuery& q) {
@@ -203,28 +221,24 @@ Status WordDb::open(const QString& path) {
     return Status::success();
 }
 
-bool WordDb::note(const Status& status) {
-    if (!status) {
-        lastError_ = status.error();
-    }
-    return status.ok();
-}
-
 Status WordDb::write(const QString& sql, const QList<QVariant>& values) {
-    const Status done = sqlite::exec(database(), sql, values);
-    note(done);
-    return done;
+    return sqlite::exec(database(), sql, values);
 }
 
-QList<WordRecord> WordDb::select(const QString& sql, const QList<QVariant>& values) {
-    QList<WordRecord> out;
+Result<QList<WordRecord>> WordDb::select(const QString& sql, const QList<QVariant>& values) {
     Result<QSqlQuery> q = sqlite::query(database(), sql, values);
     if (!q) {
-        lastError_ = q.error();
-        return out;
+        return Failure{q.error()};
     }
+    if (Status complete = hasRowColumns(q->record()); !complete) {
+        return Failure{complete.error()};
+    }
+    QList<WordRecord> out;
     while (q->next()) {
         out.append(fromQuery(*q));
+    }
+    if (q->lastError().isValid()) {
+        return Failure{q->lastError().text()};
     }
     return out;
 }
@@ -234,19 +248,25 @@ int WordDb::count() {
     return q && q->next() ? q->value(0).toInt() : 0;
 }
 
-QList<WordRecord> WordDb::rows(ListQuery q) {
+Result<QList<WordRecord>> WordDb::rows(ListQuery q) {
     return select("SELECT * FROM word" + orderClause(q));
 }
 
-QList<WordRecord> WordDb::listword(ListQuery q) {
-    lastError_.clear();
-    QList<WordRecord> out = rows(q);
-    if (Status renumbered = renumber(out); !renumbered) {
-        // What is shown is what is stored: the rows keep their old numbers.
-        note(renumbered);
-        return rows(q);
+Result<WordDb::Listing> WordDb::listword(ListQuery q) {
+    Result<QList<WordRecord>> read = rows(q);
+    if (!read) {
+        return Failure{read.error()};
     }
-    nextid_ = static_cast<int>(out.size()) + 1;
+    Listing out{std::move(*read), Status::success()};
+    if (Status renumbered = renumber(out.rows); !renumbered) {
+        // What is shown is what is stored: the rows keep their old numbers.
+        Result<QList<WordRecord>> stored = rows(q);
+        if (!stored) {
+            return Failure{stored.error()};
+        }
+        return Listing{std::move(*stored), renumbered};
+    }
+    nextid_ = static_cast<int>(out.rows.size()) + 1;
     return out;
 }
 
@@ -262,12 +282,15 @@ Status WordDb::renumber(QList<WordRecord>& rows) {
     return t.commit();
 }
 
-std::optional<WordRecord> WordDb::record(int id) {
-    const QList<WordRecord> found = select("SELECT * FROM word WHERE id=?", {id});
-    if (found.isEmpty()) {
-        return std::nullopt;
+Result<std::optional<WordRecord>> WordDb::record(int id) {
+    const Result<QList<WordRecord>> found = select("SELECT * FROM word WHERE id=?", {id});
+    if (!found) {
+        return Failure{found.error()};
     }
-    return found.first();
+    if (found->isEmpty()) {
+        return std::optional<WordRecord>();
+    }
+    return std::optional<WordRecord>(found->first());
 }
 
 void WordDb::followStoredNumbers() {
@@ -279,7 +302,7 @@ void WordDb::followStoredNumbers() {
 
 Result<int> WordDb::append(const WordRecord& r, bool marked) {
     sqlite::Transaction t(database(), sqlite::Transaction::Lock::Immediate);
-    if (!note(t.begun())) {
+    if (!t.begun()) {
         return Failure{t.begun().error()};
     }
     followStoredNumbers();
@@ -290,10 +313,10 @@ Result<int> WordDb::append(const WordRecord& r, bool marked) {
                      QString("INSERT INTO word (%1, id, selected) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
                          .arg(kColumns),
                      values);
-    if (!note(inserted)) {
+    if (!inserted) {
         return Failure{inserted.error()};
     }
-    if (const Status committed = t.commit(); !note(committed)) {
+    if (const Status committed = t.commit(); !committed) {
         return Failure{committed.error()};
     }
     return nextid_++;
@@ -335,7 +358,11 @@ WordDb::Appended WordDb::appendBatch(const QList<WordRecord>& batch, int maxId) 
 }
 
 Status WordDb::saverecord(int id, const WordRecord& r) {
-    if (!record(id)) {
+    const Result<std::optional<WordRecord>> stored = record(id);
+    if (!stored) {
+        return Failure{stored.error()};
+    }
+    if (!stored->has_value()) {
         return Failure{QStringLiteral("No word has the number %1").arg(id)};
     }
     QList<QVariant> values = contentValues(r);
@@ -371,13 +398,11 @@ Status WordDb::savecheck(const QList<QPair<int, bool>>& marks) {
     sqlite::Transaction t(database());
     sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET selected=? WHERE id=?"));
     for (const auto& [id, on] : marks) {
-        if (Status done = upd.run({on ? 1 : 0, id}); !note(done)) {
+        if (Status done = upd.run({on ? 1 : 0, id}); !done) {
             return done;
         }
     }
-    const Status committed = t.commit();
-    note(committed);
-    return committed;
+    return t.commit();
 }
 
 Status WordDb::clearMarks() {
@@ -385,19 +410,20 @@ Status WordDb::clearMarks() {
 }
 
 Status WordDb::shuffle(int lineCount) {
-    const QList<WordRecord> all = rows(ListQuery::Stored);
+    const Result<QList<WordRecord>> all = rows(ListQuery::Stored);
+    if (!all) {
+        return Failure{all.error()};
+    }
     sqlite::Transaction t(database());
     sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET sort=? WHERE pos=?"));
-    for (const WordRecord& r : all) {
+    for (const WordRecord& r : *all) {
         const Status done =
             upd.run({static_cast<float>(random_.generateDouble() * lineCount), r.pos});
-        if (!note(done)) {
+        if (!done) {
             return done;
         }
     }
-    const Status committed = t.commit();
-    note(committed);
-    return committed;
+    return t.commit();
 }
 
 QString WordDb::runQueryText(WordFilter filter, ListOrder order) {

@@ -44,21 +44,27 @@ class WordDb {
     // untouched and an error text is returned.
     Status open(const QString& path);
     bool isOpen() const;
-    QString lastError() const { return lastError_; }
 
     int nextid() const { return nextid_; }
     void setNextid(int n) { nextid_ = n; }
     int count();
 
+    // Every read fails when the rows cannot be read (a word table that lacks
+    // a column among them): an empty list always means no rows.
     // Rows in the order of the query, without writing anything.
-    QList<WordRecord> rows(ListQuery q);
+    [[nodiscard]] Result<QList<WordRecord>> rows(ListQuery q);
     // Renumbering listing: writes id = 1..N in the query's order (stored order
     // or sort-key order), hands back the rows and sets nextid = N + 1. When the
-    // numbers cannot be stored, the rows come back as stored and lastError()
-    // says why (it is empty after a listing that stored them).
-    QList<WordRecord> listword(ListQuery q = ListQuery::Stored);
+    // numbers cannot be stored, the rows come back as stored and `numbered`
+    // says why.
+    struct Listing {
+        QList<WordRecord> rows;
+        Status numbered;
+    };
+    [[nodiscard]] Result<Listing> listword(ListQuery q = ListQuery::Stored);
 
-    std::optional<WordRecord> record(int id);
+    // The row with that number; nullopt when there is none.
+    [[nodiscard]] Result<std::optional<WordRecord>> record(int id);
     // Every write returns its result; a failed one has stored nothing.
     // Appends a row with id = nextid, then increments nextid. Gives the id.
     [[nodiscard]] Result<int> append(const WordRecord& r, bool marked);
@@ -85,9 +91,9 @@ class WordDb {
     // Every row gets sort = uniform [0,1) * lineCount, in stored order.
     [[nodiscard]] Status shuffle(int lineCount);
 
-    // The rows of a generation run, by WordSelect and ListOrderMode.
-    // The rows of a run; fails when the database is not open.
-    Result<QList<WordRecord>> runRows(WordFilter filter, ListOrder order);
+    // The rows of a generation run, by WordSelect and ListOrderMode; fails
+    // when the database is not open or the rows cannot be read.
+    [[nodiscard]] Result<QList<WordRecord>> runRows(WordFilter filter, ListOrder order);
     static QString runQueryText(WordFilter filter, ListOrder order);
 
     QSqlDatabase database() const;
@@ -98,12 +104,9 @@ class WordDb {
     // Inside a write transaction: numbers continue after the highest stored
     // one, which another process may have added.
     void followStoredNumbers();
-    QList<WordRecord> select(const QString& sql, const QList<QVariant>& values = {});
-    // Keeps the text of a failure in lastError().
-    bool note(const Status& status);
+    Result<QList<WordRecord>> select(const QString& sql, const QList<QVariant>& values = {});
 
     sqlite::Connection connection_;
-    QString lastError_;
     int nextid_ = 1;
     // The shuffles' random numbers, seeded from the clock when the database object is made.
     QRandomGenerator random_;

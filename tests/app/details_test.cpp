@@ -1,5 +1,7 @@
 #include "tests/app/form1_fixture.h"
 
+#include "tests/support/wordreads.h"
+
 #include "platform/textcodec/textcodec.h"
 
 #include <QApplication>
@@ -34,12 +36,12 @@ TEST_F(Details, SaveQuestionNamesTheEditedLine) {
     EXPECT_EQ(prompts.records()[0].text, QString::fromUtf8("单词：1  pear 已修改，是否保存修改？"));
     EXPECT_EQ(prompts.records()[0].title, QString::fromUtf8("确认"));
     EXPECT_EQ(named<QLineEdit>(form.get(), "Text1")->text(), QString("apple"));
-    EXPECT_EQ(core->words().record(1)->mean, QString::fromUtf8("梨"));
+    EXPECT_EQ(readRecord(core->words(), 1)->mean, QString::fromUtf8("梨"));
     // Yes stores it, then shows the clicked line.
     named<QTextEdit>(form.get(), "Text2")->setPlainText(QString::fromUtf8("苹果（水果）"));
     prompts.queueAnswer(true);
     named<QListWidget>(form.get(), "List1")->setCurrentRow(2, QItemSelectionModel::NoUpdate);
-    EXPECT_EQ(core->words().record(2)->mean, QString::fromUtf8("苹果（水果）"));
+    EXPECT_EQ(readRecord(core->words(), 2)->mean, QString::fromUtf8("苹果（水果）"));
     EXPECT_EQ(named<QLineEdit>(form.get(), "Text1")->text(), QString("cherry"));
     EXPECT_EQ(named<QListWidget>(form.get(), "List1")->currentRow(), 2);
 }
@@ -65,7 +67,7 @@ TEST_F(Details, CtrlSStoresCleansAndChecksVoicePaths) {
     if (form->details().modified()) { // no active window offscreen: use the button's action
         form->details().modify();
     }
-    const auto stored = core->words().record(2);
+    const auto stored = readRecord(core->words(), 2);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->word, QString("app,le"));
     EXPECT_TRUE(stored->wordsound.isEmpty());
@@ -81,15 +83,15 @@ TEST_F(Details, MatchDegreeBecomes1000OnlyWithAnExample) {
     start(fruits());
     named<QTextEdit>(form.get(), "Text3")->setPlainText("I eat a pear.");
     form->details().modify();
-    EXPECT_EQ(core->words().record(1)->matchclass, 1000);
+    EXPECT_EQ(readRecord(core->words(), 1)->matchclass, 1000);
     EXPECT_EQ(named<QLabel>(form.get(), "Label17")->text(), QString("1000"));
-    WordRecord r = *core->words().record(2);
+    WordRecord r = *readRecord(core->words(), 2);
     r.matchclass = 37;
     EXPECT_TRUE(succeeded(core->words().saverecord(2, r)));
     named<QListWidget>(form.get(), "List1")->setCurrentRow(1, QItemSelectionModel::NoUpdate);
     named<QTextEdit>(form.get(), "Text2")->setPlainText("fruit");
     form->details().modify();
-    EXPECT_EQ(core->words().record(2)->matchclass, 37);
+    EXPECT_EQ(readRecord(core->words(), 2)->matchclass, 37);
 }
 
 TEST_F(Details, DeletingLastAndOnlyLines) {
@@ -114,7 +116,7 @@ TEST_F(Details, EditOfADeletedWordNeverLandsOnAnotherWord) {
     named<QTextEdit>(form.get(), "Text2")->setPlainText("lost edit");
     form->wordList().listKeyReleased(Qt::Key_Delete);
     EXPECT_TRUE(prompts.records().isEmpty());
-    for (const WordRecord& r : core->words().rows(ListQuery::Stored)) {
+    for (const WordRecord& r : readRows(core->words(), ListQuery::Stored)) {
         EXPECT_NE(r.mean, QString("lost edit"));
     }
 }
@@ -166,7 +168,7 @@ TEST_F(Details, PickingExampleAudioResetsTimes) {
 TEST_F(Details, StartAndEndTimesSurviveTheBoxesUnchanged) {
     start(fruits());
     for (const double time : {1234.5678, 2000000.0, 0.1, 3.0, 123456789.125}) {
-        WordRecord r = *core->words().record(1);
+        WordRecord r = *readRecord(core->words(), 1);
         r.starttime = time;
         r.endtime = time * 2;
         ASSERT_TRUE(succeeded(core->words().saverecord(1, r)));
@@ -174,8 +176,8 @@ TEST_F(Details, StartAndEndTimesSurviveTheBoxesUnchanged) {
         named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         named<QTextEdit>(form.get(), "Text2")->setPlainText("edited");
         form->details().modify();
-        EXPECT_EQ(core->words().record(1)->starttime, time);
-        EXPECT_EQ(core->words().record(1)->endtime, time * 2);
+        EXPECT_EQ(readRecord(core->words(), 1)->starttime, time);
+        EXPECT_EQ(readRecord(core->words(), 1)->endtime, time * 2);
     }
 }
 
@@ -190,7 +192,7 @@ TEST_F(Details, AddNewStoresTheWordAsTheMarkedCurrentLastLine) {
     EXPECT_EQ(named<QListWidget>(form.get(), "List1")->currentRow(), before);
     EXPECT_EQ(selectedRows(), QList<int>{before});
     EXPECT_EQ(named<QLineEdit>(form.get(), "Text1")->text(), QString("kiwi,fruit"));
-    const auto stored = core->words().record(before + 1);
+    const auto stored = readRecord(core->words(), before + 1);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->word, QString("kiwi,fruit"));
     EXPECT_EQ(stored->matchclass, 1000);

@@ -2,8 +2,10 @@
 #include "platform/prompts/prompts.h"
 #include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
+#include "platform/sqlite/sqlite.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wordreads.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +113,31 @@ TEST_F(Form1Startup, AnOldWordListBesideTheProgramMovesIntoTheDataFolder) {
     qputenv("XDG_DATA_HOME", oldData);
 }
 
+// A word table that lost a column cannot be read: the window says so, keeps
+// the list it shows, and a window started on it shows no words.
+TEST_F(Form1Startup, AWordTableLackingAColumnIsSaidAndTheListKept) {
+    start(fruits());
+    const QStringList shown = lines();
+    {
+        sqlite::Connection other("other");
+        ASSERT_TRUE(succeeded(other.open(home.file("word.db"))));
+        ASSERT_TRUE(succeeded(sqlite::exec(other.database(), "ALTER TABLE word DROP COLUMN mean")));
+    }
+    const QStringList said{
+        QString::fromUtf8("无法读取单词表：the word table has no column \"mean\"")};
+    named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    form->wordList().sortDown(Qt::NoModifier);
+    EXPECT_EQ(prompts.messages(), said);
+    EXPECT_EQ(lines(), shown);
+
+    prompts.clear();
+    form.reset();
+    core.reset();
+    ASSERT_TRUE(window().startup());
+    EXPECT_EQ(prompts.messages(), said);
+    EXPECT_TRUE(lines().isEmpty());
+}
+
 TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     Form1& mainWindow = window();
     EXPECT_FALSE(mainWindow.startup());
@@ -165,8 +192,8 @@ TEST_F(Form1Shutdown, StoresTheEightValuesAndTheMarks) {
         named<QLineEdit>(&mainWindow, "Text8")->setText("7");
         named<QRadioButton>(&mainWindow, "Option2")->setChecked(true);
         mainWindow.close();
-        EXPECT_EQ(core->words().record(2)->selected, 1);
-        EXPECT_EQ(core->words().record(1)->selected, 0);
+        EXPECT_EQ(readRecord(core->words(), 2)->selected, 1);
+        EXPECT_EQ(readRecord(core->words(), 1)->selected, 0);
     }
     const QList<QPair<const char*, const char*>> expected = {
         {"Spell", "0"}, {"MemAid", "1"}, {"MemRoot", "1"},  {"Sample", "1"},

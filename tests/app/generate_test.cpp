@@ -1,6 +1,8 @@
 #include "lexiphon/settings/settingsstore.h"
 #include "tests/app/form1_fixture.h"
 
+#include "tests/support/wordreads.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -90,7 +92,7 @@ TEST_F(DoRun, WritesGroupsAndRestoresTheControls) {
     waitForRun();
     heartbeat.stop();
     EXPECT_GT(ticks, 0);
-    EXPECT_EQ(core->words().record(1)->mean, QString::fromUtf8("n. 小猫"));
+    EXPECT_EQ(readRecord(core->words(), 1)->mean, QString::fromUtf8("n. 小猫"));
     EXPECT_EQ(QDir(home.file("output")).entryList(QDir::Files, QDir::Name),
               (QStringList{"cat_dog.lrc", "cat_dog.mp3", "sun.lrc", "sun.mp3"}));
     EXPECT_EQ(named<QLabel>(form.get(), "Label7")->text(), QString("3/3"));

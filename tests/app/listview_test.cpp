@@ -1,6 +1,8 @@
 #include "platform/sqlite/sqlite.h"
 #include "tests/app/form1_fixture.h"
 
+#include "tests/support/wordreads.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -112,8 +114,8 @@ TEST_F(Fixture, MarksSurviveSortsAndShufflesOnTheirWords) {
     }
     EXPECT_EQ(marked, (QStringList{"2  apple", "4  banana"}));
     form->close();
-    EXPECT_EQ(core->words().record(2)->selected, 1);
-    EXPECT_EQ(core->words().record(1)->selected, 0);
+    EXPECT_EQ(readRecord(core->words(), 2)->selected, 1);
+    EXPECT_EQ(readRecord(core->words(), 1)->selected, 0);
 }
 
 TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
@@ -130,8 +132,8 @@ TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
     }
     form->wordList().sortDown(Qt::NoModifier);
     form->close();
-    EXPECT_EQ(core->words().record(3)->selected, 1);
-    EXPECT_EQ(core->words().record(1)->selected, 0);
+    EXPECT_EQ(readRecord(core->words(), 3)->selected, 1);
+    EXPECT_EQ(readRecord(core->words(), 1)->selected, 0);
 }
 
 TEST_F(Fixture, KeyboardPopupShowsTheLineJustLeft) {
@@ -205,7 +207,7 @@ TEST_F(Fixture, EveryLineCarriesTheNumberOfItsWord) {
         for (int row = 0; row < form->wordList().count(); ++row) {
             const auto id = form->wordList().idAt(row);
             ASSERT_TRUE(id.has_value());
-            const auto record = core->words().record(*id);
+            const auto record = readRecord(core->words(), *id);
             ASSERT_TRUE(record.has_value());
             EXPECT_EQ(form->wordList().lineText(row), QString::number(*id) + "  " + record->mean);
         }

@@ -83,6 +83,35 @@ TEST_F(DataSafety, WritesRefusedByALockedDatabaseFailAndChangeNothing) {
     EXPECT_EQ(runCli({"show", "2"}).out, before);
 }
 
+// A word table that lost a column cannot be read: every command that reads
+// the list says so and exits 1, and nothing is printed or written.
+TEST_F(DataSafety, AWordTableLackingAColumnIsAReadFailure) {
+    {
+        sqlite::Connection other("other");
+        ASSERT_TRUE(succeeded(other.open(wordDb())));
+        ASSERT_TRUE(succeeded(sqlite::exec(other.database(), "ALTER TABLE word DROP COLUMN mean")));
+    }
+    const QString out = home.file("out");
+    const QString exported = home.file("list.txt");
+    const QList<QStringList> reads = {{"list"},
+                                      {"generate", "--output", out},
+                                      {"export", exported},
+                                      {"show", "2"},
+                                      {"sort", "word"},
+                                      {"mark", "1"}};
+    for (const QStringList& args : reads) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err,
+                  "lexiphon-cli: " + args.first() +
+                      ": cannot read the word list: the word table has no column \"mean\"\n");
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(QFileInfo::exists(exported));
+}
+
 TEST_F(DataSafety, AnExportThatDoesNotFitFailsAndLeavesTheFileAsItWas) {
     const QString path = home.file("list.txt");
     // (what the file holds, the limit of a file's size): the words need 25 bytes.

@@ -5,6 +5,7 @@
 #include "tests/app/form1_fixture.h"
 #include "tests/examples/samplefixture.h"
 #include "tests/support/notingplayer.h"
+#include "tests/support/wordreads.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,8 +157,8 @@ TEST_F(Chooser, LongmanModeListsEveryExampleAndGivesTheChosenOneToTheWord) {
     // An edit like any other: Modify stores it.
     EXPECT_TRUE(form->details().modified());
     named<QPushButton>(form.get(), "Command8")->click();
-    EXPECT_EQ(core->words().record(1)->sample, "An apple a day.");
-    EXPECT_EQ(core->words().record(1)->samplesound, audio);
+    EXPECT_EQ(readRecord(core->words(), 1)->sample, "An apple a day.");
+    EXPECT_EQ(readRecord(core->words(), 1)->samplesound, audio);
 }
 
 struct OpeningCase {

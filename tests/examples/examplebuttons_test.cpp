@@ -5,6 +5,8 @@
 #include "tests/examples/lessontable.h"
 #include "tests/examples/samplefixture.h"
 
+#include "tests/support/wordreads.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -53,8 +55,8 @@ TEST_F(ExampleButtons, SearchFillsExamplesAndListsByDegreeFromTheFirstLine) {
               QString::fromUtf8("为无例句单词查找例句，请稍候......"));
     EXPECT_FALSE(form->importPanel().isVisible());
     EXPECT_TRUE(search->isEnabled());
-    EXPECT_EQ(core->words().record(2)->sample, "He looked up.");
-    EXPECT_EQ(core->words().record(1)->matchclass, 1000);
+    EXPECT_EQ(readRecord(core->words(), 2)->sample, "He looked up.");
+    EXPECT_EQ(readRecord(core->words(), 1)->matchclass, 1000);
     // What it found is said in the progress frame.
     auto* summary = named<QLabel>(form.get(), "RunSummary");
     EXPECT_FALSE(summary->isHidden());

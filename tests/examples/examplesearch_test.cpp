@@ -4,6 +4,7 @@
 #include "platform/sqlite/sqlite.h"
 #include "tests/examples/samplefixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wordreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +176,7 @@ TEST_F(ExampleSearch, FillInWritesTheExampleFieldsOfWordsWithoutOne) {
         {"Look at this.", "", 0, 0, 0},
         {"", "", 0, 0, 0},
     };
-    const QList<WordRecord> rows = words.rows(ListQuery::Stored);
+    const QList<WordRecord> rows = readRows(words, ListQuery::Stored);
     ASSERT_EQ(rows.size(), want.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].word.toStdString());
@@ -201,7 +202,7 @@ TEST_F(ExampleSearch, SkipLeavesTheRowsBeforeTheImportAlone) {
             words, samples, {}, c.skip, [&progress](int percent) { progress << percent; });
         EXPECT_EQ(summary.looked, c.looked);
         EXPECT_EQ(progress.last(), 100);
-        const QList<WordRecord> rows = words.rows(ListQuery::Stored);
+        const QList<WordRecord> rows = readRows(words, ListQuery::Stored);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const bool looked = i >= rows.size() - c.looked;
             EXPECT_EQ(rows[i].matchclass, looked ? 1000 : 0) << "row " << i + 1;
@@ -218,7 +219,7 @@ TEST_F(ExampleSearch, FailedWriteEndsTheFillInAndKeepsTheRowsBefore) {
     const examples::FillSummary summary = examples::searchsamplea(words, samples, {}, 0);
     EXPECT_FALSE(summary.status);
     EXPECT_EQ(summary.looked, 1);
-    const QList<WordRecord> rows = words.rows(ListQuery::Stored);
+    const QList<WordRecord> rows = readRows(words, ListQuery::Stored);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].matchclass, 1000);
     EXPECT_EQ(rows[2].matchclass, 0);

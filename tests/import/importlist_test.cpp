@@ -3,6 +3,7 @@
 #include "platform/prompts/prompts.h"
 #include "platform/textcodec/textcodec.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wordreads.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -38,7 +39,7 @@ QByteArray gdsHeader() {
 
 QStringList stored(WordDb& db) {
     QStringList out;
-    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+    for (const WordRecord& r : readRows(db, ListQuery::Stored)) {
         out << QString::number(r.id) + ":" + r.word + "|" + r.mean + "|" + r.sample;
     }
     return out;
@@ -88,7 +89,7 @@ TEST_F(ImportTest, GbkAndUtf8FilesGiveIdenticalRows) {
 
 TEST_F(ImportTest, ImportedRowsAreUnmarkedWithNoExampleDegree) {
     run(textFile("a.txt", "one=1\r\ntwo=2\r\n"));
-    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+    for (const WordRecord& r : readRows(db, ListQuery::Stored)) {
         EXPECT_EQ(r.selected, 0);
         EXPECT_EQ(r.matchclass, 0);
         EXPECT_EQ(r.starttime, 0);
@@ -157,7 +158,7 @@ TEST_F(ImportTest, LimitStoresNineThenStopsWithOneMessage) {
 
     EXPECT_EQ(result.outcome, ImportResult::Outcome::LimitReached);
     EXPECT_EQ(result.stored, 9);
-    const QList<WordRecord> rows = db.rows(ListQuery::Stored);
+    const QList<WordRecord> rows = readRows(db, ListQuery::Stored);
     ASSERT_EQ(rows.size(), 9);
     EXPECT_EQ(rows.first().id, 7991);
     EXPECT_EQ(rows.last().id, 7999);
@@ -201,7 +202,7 @@ TEST_P(VoiceLookup, FindsPathsInTheThreeIndexes) {
 
     run(textFile("a.txt", "apple=苹果\r\npear=梨\r\nplum=李子\r\n"));
     QStringList got;
-    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+    for (const WordRecord& r : readRows(db, ListQuery::Stored)) {
         got << r.word + ":" + r.wordsound + "|" + r.meansound + "|" + r.samplesound;
     }
     QStringList want = GetParam().expected;
@@ -222,7 +223,7 @@ TEST_F(ImportTest, EmptyOrMissingIndexLeavesVoicesEmpty) {
     writeTestWav(have, 0.1);
     settings.IDXSample = textFile("s.idx", "[word]\r\napple=" + have + "\r\n");
     run(textFile("a.txt", "apple=苹果\r\n"));
-    const WordRecord r = db.rows(ListQuery::Stored).value(0);
+    const WordRecord r = readRows(db, ListQuery::Stored).value(0);
     EXPECT_EQ(r.wordsound, "");
     EXPECT_EQ(r.meansound, "");
     EXPECT_EQ(r.samplesound, ""); // the sample index has no "sample" section
@@ -242,7 +243,7 @@ TEST_F(ImportTest, StoreFailureKeepsEarlierRowsAndSaysSo) {
     EXPECT_EQ(result.outcome, ImportResult::Outcome::StoreFailed);
     EXPECT_EQ(result.stored, 299);
     EXPECT_EQ(db.count(), 299);
-    EXPECT_EQ(db.rows(ListQuery::Stored).last().word, "w299");
+    EXPECT_EQ(readRows(db, ListQuery::Stored).last().word, "w299");
     EXPECT_EQ(db.nextid(), 300);
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains("refused"));

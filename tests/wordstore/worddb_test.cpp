@@ -1,6 +1,7 @@
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/sqlite/sqlite.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wordreads.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -37,11 +38,11 @@ class WordDbTest : public ::testing::Test {
 } // namespace
 
 TEST_F(WordDbTest, EmptyTable) {
-    EXPECT_TRUE(db.listword().isEmpty());
+    EXPECT_TRUE(readListing(db).isEmpty());
     EXPECT_EQ(db.nextid(), 1);
     EXPECT_TRUE(succeeded(db.savecheck({})));
     EXPECT_EQ(db.count(), 0);
-    EXPECT_FALSE(db.record(1).has_value());
+    EXPECT_FALSE(readRecord(db, 1).has_value());
 }
 
 TEST_F(WordDbTest, DeletesKeepNumbersUntilRelistAndMarksLandOnTheirRows) {
@@ -51,34 +52,34 @@ TEST_F(WordDbTest, DeletesKeepNumbersUntilRelistAndMarksLandOnTheirRows) {
     EXPECT_TRUE(succeeded(db.delrecord(5)));
     EXPECT_EQ(db.nextid(), 11);
     QList<int> ids;
-    for (const WordRecord& r : db.rows(ListQuery::Stored)) {
+    for (const WordRecord& r : readRows(db, ListQuery::Stored)) {
         ids << r.id;
     }
     EXPECT_EQ(ids, (QList<int>{1, 2, 4, 6, 7, 8, 9, 10}));
     EXPECT_TRUE(succeeded(db.savecheck({{4, true}, {10, true}, {1, false}})));
-    EXPECT_EQ(db.record(4)->word, QString("w4"));
-    EXPECT_EQ(db.record(4)->selected, 1);
-    EXPECT_EQ(db.record(10)->selected, 1);
-    EXPECT_EQ(db.record(6)->selected, 0);
+    EXPECT_EQ(readRecord(db, 4)->word, QString("w4"));
+    EXPECT_EQ(readRecord(db, 4)->selected, 1);
+    EXPECT_EQ(readRecord(db, 10)->selected, 1);
+    EXPECT_EQ(readRecord(db, 6)->selected, 0);
     // Deleting the largest number moves nextid down to the next largest + 1.
     EXPECT_TRUE(succeeded(db.delrecord(10)));
     EXPECT_EQ(db.nextid(), 10);
-    const auto relisted = db.listword();
+    const auto relisted = readListing(db);
     EXPECT_EQ(words(relisted).first(), QString("1:w1"));
     EXPECT_EQ(words(relisted).at(2), QString("3:w4"));
     EXPECT_EQ(db.nextid(), 8);
-    EXPECT_EQ(db.record(3)->selected, 1);
+    EXPECT_EQ(readRecord(db, 3)->selected, 1);
 }
 
 TEST_F(WordDbTest, MarksAfterAShuffleLandOnTheMarkedWords) {
     addTen();
     EXPECT_TRUE(succeeded(db.shuffle(10)));
-    const auto shuffled = db.listword(ListQuery::SortKey);
+    const auto shuffled = readListing(db, ListQuery::SortKey);
     ASSERT_EQ(shuffled.size(), 10);
     // Line 2 of the shuffled view is marked: the word shown there gets the mark.
     const QString markedWord = shuffled.at(1).word;
     EXPECT_TRUE(succeeded(db.savecheck({{1, false}, {2, true}, {3, false}})));
-    const auto stored = db.rows(ListQuery::Stored);
+    const auto stored = readRows(db, ListQuery::Stored);
     for (const WordRecord& r : stored) {
         EXPECT_EQ(r.selected, r.word == markedWord ? 1 : 0) << r.word.toStdString();
     }
@@ -92,13 +93,13 @@ TEST_F(WordDbTest, DeleteAllThenAppendGivesNumberOne) {
     addTen();
     EXPECT_TRUE(succeeded(db.deleteAll()));
     EXPECT_EQ(db.count(), 0);
-    EXPECT_EQ(db.append(word("fresh"), true).valueOr(0), 1) << db.lastError().toStdString();
-    EXPECT_EQ(db.record(1)->selected, 1);
+    EXPECT_EQ(db.append(word("fresh"), true).valueOr(0), 1);
+    EXPECT_EQ(readRecord(db, 1)->selected, 1);
 }
 
 TEST_F(WordDbTest, UpdatesNeverMoveRowsAndMissingRowWritesNothing) {
     addTen();
-    WordRecord r = *db.record(2);
+    WordRecord r = *readRecord(db, 2);
     r.word = "changed";
     r.sample = "An example.";
     r.matchclass = 1000;
@@ -106,7 +107,7 @@ TEST_F(WordDbTest, UpdatesNeverMoveRowsAndMissingRowWritesNothing) {
     EXPECT_TRUE(db.saverecord(2, r));
     EXPECT_FALSE(db.saverecord(99, r));
     EXPECT_EQ(db.count(), 10);
-    const auto stored = db.rows(ListQuery::Stored);
+    const auto stored = readRows(db, ListQuery::Stored);
     EXPECT_EQ(stored.at(1).word, QString("changed"));
     EXPECT_EQ(stored.at(1).matchclass, 1000);
     EXPECT_DOUBLE_EQ(stored.at(1).starttime, 1.5);
@@ -118,7 +119,7 @@ TEST_F(WordDbTest, QuotesAndSqlTextAreStoredUnchanged) {
     WordRecord r = word(nasty, QString::fromUtf8("苹果'"));
     r.sample = "Robert'); DELETE FROM word;--";
     const int id = db.append(r, false).valueOr(0);
-    const auto back = db.record(id);
+    const auto back = readRecord(db, id);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->word, nasty);
     EXPECT_EQ(back->mean, QString::fromUtf8("苹果'"));
@@ -131,8 +132,10 @@ TEST_F(WordDbTest, ViewsAndRunQueries) {
         EXPECT_TRUE(succeeded(db.append(word(w), false)));
     }
     EXPECT_TRUE(succeeded(db.savecheck({{1, true}, {3, true}})));
-    EXPECT_EQ(words(db.rows(ListQuery::WordAsc)), (QStringList{"2:Apple", "3:banana", "1:pear"}));
-    EXPECT_EQ(words(db.rows(ListQuery::WordDesc)), (QStringList{"1:pear", "3:banana", "2:Apple"}));
+    EXPECT_EQ(words(readRows(db, ListQuery::WordAsc)),
+              (QStringList{"2:Apple", "3:banana", "1:pear"}));
+    EXPECT_EQ(words(readRows(db, ListQuery::WordDesc)),
+              (QStringList{"1:pear", "3:banana", "2:Apple"}));
     EXPECT_EQ(words(*db.runRows(WordFilter::Marked, ListOrder::Stored)),
               (QStringList{"1:pear", "3:banana"}));
     EXPECT_EQ(words(*db.runRows(WordFilter::Unmarked, ListOrder::WordAscending)),
@@ -194,8 +197,8 @@ TEST(WordDbOpen, FileFromBeforeSchemaVersionsKeepsItsWords) {
     }
     WordDb db("reopened");
     ASSERT_TRUE(succeeded(db.open(path)));
-    EXPECT_EQ(words(db.rows(ListQuery::Stored)), QStringList{"1:kept"});
-    EXPECT_EQ(db.record(1)->selected, 1);
+    EXPECT_EQ(words(readRows(db, ListQuery::Stored)), QStringList{"1:kept"});
+    EXPECT_EQ(readRecord(db, 1)->selected, 1);
     EXPECT_EQ(*sqlite::userVersion(db.database()), 1);
 }
 

@@ -245,8 +245,10 @@ void DetailsPanel::listClick() {
     tracking_ = false;
     const int current = list_.currentRow();
     if (const auto id = list_.idAt(current)) {
-        if (const auto row = core_.words().record(*id)) {
-            showRecord(*row);
+        if (const Result<std::optional<WordRecord>> row = core_.words().record(*id); !row) {
+            core_.reportReadFailure(row.error());
+        } else if (row->has_value()) {
+            showRecord(**row);
         }
         if (runsAllWords()) {
             selectOnly(current);
@@ -276,7 +278,13 @@ void DetailsPanel::saverecord(int number, int newPosition) {
         return resumeTracking();
     }
     word_->setText(cleanword(word_->text()));
-    const auto stored = core_.words().record(number);
+    const Result<std::optional<WordRecord>> read = core_.words().record(number);
+    if (!read) {
+        // Nothing is written over a row that could not be read; the boxes keep the edit.
+        core_.reportReadFailure(read.error());
+        return resumeTracking();
+    }
+    const std::optional<WordRecord>& stored = *read;
     if (!stored) {
         return resumeTracking();
     }

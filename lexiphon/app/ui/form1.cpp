@@ -247,7 +247,11 @@ void Form1::exportList() {
         return;
     }
     setBusy(controls::Busy::Save, true);
-    saveWordList(core_.words(), wordList_->listQuery(), path, core_.prompts());
+    if (const Result<QList<WordRecord>> rows = core_.words().rows(wordList_->listQuery()); !rows) {
+        core_.reportReadFailure(rows.error());
+    } else {
+        saveWordList(*rows, path, core_.prompts());
+    }
     setBusy(controls::Busy::Save, false);
 }
 

@@ -217,19 +217,42 @@ void WordListPanel::fill(const QList<WordRecord>& rows) {
     }
 }
 
+// The rows of a renumbering listing; new numbers that were not stored are
+// reported, and the rows show the stored ones.
+Result<QList<WordRecord>> WordListPanel::listed(ListQuery query) {
+    Result<WordDb::Listing> listing = core_.words().listword(query);
+    if (!listing) {
+        return Failure{listing.error()};
+    }
+    if (!listing->numbered) {
+        core_.reportFailure(QStringLiteral("单词编号未能保存："), listing->numbered);
+    }
+    return std::move(listing->rows);
+}
+
 void WordListPanel::listword() {
+    const Result<QList<WordRecord>> rows = listed(ListQuery::Stored);
+    if (!rows) {
+        core_.reportReadFailure(rows.error());
+        return;
+    }
     Guard guard(*this);
-    fill(core_.words().listword(ListQuery::Stored));
+    fill(*rows);
     listQuery_ = ListQuery::Stored;
 }
 
-void WordListPanel::relist(ListQuery query, ListOrder order, const QList<WordRecord>& rows) {
+void WordListPanel::relist(ListQuery query, ListOrder order,
+                           const Result<QList<WordRecord>>& rows) {
+    if (!rows) {
+        core_.reportReadFailure(rows.error());
+        return;
+    }
     const int position = qMax(list_->currentRow(), 0);
     {
         Guard guard(*this);
         listQuery_ = query;
         listOrder_ = order;
-        fill(rows);
+        fill(*rows);
     }
     if (list_->count() > 0) {
         list_->setCurrentRow(qMin(position, list_->count() - 1), QItemSelectionModel::NoUpdate);
@@ -346,8 +369,7 @@ void WordListPanel::sortView(const SortAction& action) {
         return;
     }
     relist(action.query, action.order,
-           action.renumber ? core_.words().listword(action.query)
-                           : core_.words().rows(action.query));
+           action.renumber ? listed(action.query) : core_.words().rows(action.query));
 }
 
 void WordListPanel::sortDown(Qt::KeyboardModifiers mods) {
@@ -489,9 +511,11 @@ void WordListPanel::showPopup(int line, bool fade) {
         return;
     }
     const QString lineText = list_->item(line)->text();
-    const auto row = core_.words().record(*id);
-    const QString text =
-        row ? (dispMode() == DisplayMode::Word ? row->mean : row->word) : QString();
+    // A hover shows no box: a word that cannot be read shows an empty pop-up.
+    const Result<std::optional<WordRecord>> row = core_.words().record(*id);
+    const QString text = row && row->has_value()
+                             ? (dispMode() == DisplayMode::Word ? (*row)->mean : (*row)->word)
+                             : QString();
     fadeLevel_ = 255;
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text);

@@ -32,8 +32,9 @@ class WordListPanel : public QWidget {
     // Fills the list from the database in stored order, renumbering it.
     void listword();
     // Shows the rows of a query in a run order; the current line stays at its
-    // position when it can.
-    void relist(ListQuery query, ListOrder order, const QList<WordRecord>& rows);
+    // position when it can. Rows that could not be read are reported and the
+    // list keeps what it shows.
+    void relist(ListQuery query, ListOrder order, const Result<QList<WordRecord>>& rows);
 
     int count() const;
     int currentRow() const;
@@ -122,6 +123,7 @@ class WordListPanel : public QWidget {
     void buildControls(QWidget* overlay);
     void connectControls();
     void fill(const QList<WordRecord>& rows);
+    Result<QList<WordRecord>> listed(ListQuery query);
     void sortButton(char button, Qt::KeyboardModifiers mods);
     void sortView(const SortAction& action);
     // Before the list is filled again: the pop-up hidden, edits and marks
