@@ -6,6 +6,7 @@
 #include "platform/speech/voice.h"
 #include "tests/addvoice/fakerecorder.h"
 #include "tests/app/form1_fixture.h"
+#include "tests/support/notingoutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,20 +30,10 @@ const RecordCase kRecordCases[] = {
     {"Command7", "Text3", "例句录音", "sample"},
 };
 
-class NotingOutput : public speech::SoundOutput {
-  public:
-    explicit NotingOutput(QList<QByteArray>& heard) : heard_(heard) {}
-    void play(const QByteArray& samples, const speech::WaveFormat&) override { heard_ << samples; }
-    void stop() override {}
-
-  private:
-    QList<QByteArray>& heard_;
-};
-
 class Recording : public Form1Fixture {
   protected:
     void startWithIndexes(const QList<QPair<QString, QString>>& settings = {}) {
-        previews = std::make_unique<NotingOutput>(heard);
+        previews = std::make_unique<HeardOutput>(heard);
         for (const char* name : {"en.idx", "cn.idx", "ex.idx"}) {
             QFile f(home.file(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -14,6 +14,7 @@
 #include "sonrel/ui/form1.h"
 #include "sonrel/ui/form3.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/support/notingoutput.h"
 #include "tests/support/testenv.h"
 
 #include <QCheckBox>
@@ -30,17 +31,6 @@ namespace {
 
 const QString kEngine = QString::fromUtf8(sonrel::kEngineKey);
 const QString kVoices = QString::fromUtf8(speech::kVoicesKey);
-
-// The sound device of "T": the sounds it was handed.
-class NotingOutput : public speech::SoundOutput {
-  public:
-    explicit NotingOutput(QList<QByteArray>& heard) : heard_(heard) {}
-    void play(const QByteArray& samples, const speech::WaveFormat&) override { heard_ << samples; }
-    void stop() override {}
-
-  private:
-    QList<QByteArray>& heard_;
-};
 
 // Replaces the text of a line box by typing, as a user does.
 void retype(QLineEdit* box, const QString& text) {
@@ -75,7 +65,7 @@ TEST(SonrelE2E, EveryValueStoredTheDialogsOpenOnWhatIsStored) {
     sonrel::Form1 window(prompts, registry, voices);
     prompts.setParent(&window);
     QList<QByteArray> heard;
-    window.setAddVoiceNeeds({[&heard] { return std::make_unique<NotingOutput>(heard); },
+    window.setAddVoiceNeeds({[&heard] { return std::make_unique<HeardOutput>(heard); },
                              folders::programFolder(),
                              [] { return std::make_unique<media::DeviceRecorder>(); }});
     bool finished = false;

@@ -5,6 +5,7 @@
 #include "platform/speech/voice.h"
 #include "sonrel/enginevalues.h"
 #include "sonrel/ui/form1.h"
+#include "tests/support/notingoutput.h"
 #include "tests/support/testenv.h"
 
 #include <QCheckBox>
@@ -232,16 +233,6 @@ TEST_F(Form1Test, AddVoiceWritesIntoTheWordSectionWhileTheWindowHides) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
-class NotingOutput : public speech::SoundOutput {
-  public:
-    explicit NotingOutput(QList<QByteArray>& heard) : heard_(heard) {}
-    void play(const QByteArray& samples, const speech::WaveFormat&) override { heard_ << samples; }
-    void stop() override {}
-
-  private:
-    QList<QByteArray>& heard_;
-};
-
 // Its "T" speaks with the default voice and rate stored when the dialog is
 // made (this window changes them after the program's start); hidden, the
 // dialog keeps its voice, and made anew it takes what is stored then.
@@ -252,7 +243,7 @@ TEST_F(Form1Test, AddVoiceSpeaksWithTheVoiceAndRateStoredWhenItIsMade) {
     sonrel::Form1& f = open(voices);
     QList<QByteArray> heard;
     f.setAddVoiceNeeds(
-        {[&heard] { return std::make_unique<NotingOutput>(heard); }, home_.path(), {}});
+        {[&heard] { return std::make_unique<HeardOutput>(heard); }, home_.path(), {}});
     f.Text1->setText(home_.file("word.idx"));
     f.show();
     const auto spokenLength = [](const speech::VoiceToken& voice, int rate) {
