@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <mutex>
 
 AppCore::AppCore(Registry& registry, Prompts& prompts, QString programFolder, Front front,
                  std::unique_ptr<speech::SoundOutput> previews)
@@ -50,8 +51,11 @@ Status AppCore::keepOutputFolder(const QString& folder) {
 
 bool AppCore::startup(Needs needs) {
     settings_ = store_->load();
-    if (needs == Needs::Audio && !checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
-        return false;
+    if (needs == Needs::Audio) {
+        if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
+            return false;
+        }
+        settings_ = withInstalledVoices(settings_);
     }
     // The example database is optional; without it the example features stay off.
     samples_.open(programFolder_, settings_);
@@ -100,20 +104,32 @@ speech::Voice& AppCore::voice() {
 speech::Speaker& AppCore::speaker() {
     if (!speaker_) {
         speaker_ = std::make_unique<speech::Speaker>(voice());
-        speaker_->setBusy([this] { return generator_ && generator_->running(); });
+        speaker_->setBusy([this] { return runInProgress(); });
     }
     return *speaker_;
 }
 
 Generator& AppCore::generator() {
     if (!generator_) {
-        settings_ = withInstalledVoices(settings_);
         encoder_ = encoder::makeEncoder(settings_.Encoder, programFolder_);
         runPrompts_ = std::make_unique<CrossThreadPrompts>(prompts_);
         generator_ = std::make_unique<Generator>(*runPrompts_, *encoder_, voice(),
                                                  RunFolders(programFolder_));
     }
     return *generator_;
+}
+
+bool AppCore::runInProgress() const {
+    return generator_ && generator_->running();
+}
+
+void AppCore::forgetExampleCopies() {
+    if (!generator_) {
+        return;
+    }
+    SampleCache& cache = generator_->sampleCache();
+    const std::lock_guard<std::mutex> hold(cache.lock());
+    cache.clear();
 }
 
 RowSource AppCore::runRows(ListOrder order) {

@@ -64,6 +64,7 @@ class AppCore {
     enum class Needs { Audio, WordList };
     // The startup sequence: the settings read, the letter recordings present (and
     // lame when the Encoder setting chooses the program; both only for Audio),
+    // the voices of the settings resolved against the installed ones (Audio),
     // sample.db (optional), word.db (created when missing; a file that cannot
     // be opened stops the program and is left untouched), MemAid.db
     // (optional), then tmp/ and output/. False when the program must end;
@@ -78,9 +79,13 @@ class AppCore {
     // be read.
     [[nodiscard]] Status continueNumbering();
 
-    // The run driver with its voice and encoder, made on first use; the
-    // settings' voices are resolved against the installed ones then.
+    // The run driver with its voice and encoder, made on first use.
     Generator& generator();
+    // Whether a run is going; makes nothing.
+    bool runInProgress() const;
+    // Deletes the decoded copies of example sources the runs kept (a run
+    // going at the time makes them anew).
+    void forgetExampleCopies();
     speech::Voice& voice();
     // Speaks the previews of the windows through voice() without holding up
     // the window.

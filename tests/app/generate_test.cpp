@@ -1,4 +1,5 @@
 #include "lexiphon/settings/settingsstore.h"
+#include "platform/speech/voices.h"
 #include "tests/app/form1_fixture.h"
 
 #include "tests/support/wordreads.h"
@@ -63,6 +64,19 @@ class DoRun : public Form1Fixture {
 };
 
 } // namespace
+
+// The voices a run speaks with are known from the start, before any run
+// driver is made: a stored voice that is not installed gives way to one that is.
+TEST_F(DoRun, TheVoicesAreResolvedAtStartupAndNoRunIsOn) {
+    start({{"cat", QString::fromUtf8("n. 猫")}}, {{"VOICE1", "No Such Voice"}});
+    EXPECT_FALSE(core->runInProgress());
+    QStringList installed;
+    for (const speech::VoiceToken& v : speech::installedVoices()) {
+        installed << v.name;
+    }
+    EXPECT_TRUE(installed.contains(core->settings().VOICE1))
+        << core->settings().VOICE1.toStdString();
+}
 
 TEST_F(DoRun, EmptyListChangesNothing) {
     start({}, {{"Sequence", "5"}});

@@ -108,8 +108,6 @@ bool Form1::startup() {
     {
         WordListPanel::Guard guard(*wordList_);
         wordList_->startup();
-        // The run driver and its voice are made at startup, as the voices are resolved then.
-        core_.generator();
     }
     settingsDialog();
     if (wordList_->count() > 0) {
@@ -277,7 +275,7 @@ void Form1::doClicked() {
         cancelGeneration();
         return;
     }
-    if (wordList_->count() == 0 || core_.generator().running()) {
+    if (wordList_->count() == 0 || core_.runInProgress()) {
         return;
     }
     details_->askSaveQuestion();

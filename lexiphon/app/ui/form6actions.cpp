@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
-#include <mutex>
 
 namespace {
 
@@ -205,7 +204,5 @@ void Form6::fastClipping(bool on) {
         }
         return;
     }
-    SampleCache& cache = core_.generator().sampleCache();
-    const std::lock_guard<std::mutex> hold(cache.lock());
-    cache.clear();
+    core_.forgetExampleCopies();
 }
