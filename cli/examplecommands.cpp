@@ -2,8 +2,8 @@
 // (examples for the words without one) and the example chooser's list.
 #include "cli/clicontext.h"
 #include "cli/progress.h"
-#include "lexiphon/examples/chooser.h"
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/chooser.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 
 namespace cli {
 

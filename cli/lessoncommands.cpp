@@ -21,7 +21,7 @@ const Command kCommands[] = {
 // The example database of the program folder; false (and said why) without one.
 bool openSamples(Context& ctx) {
     SampleDb& db = ctx.core.samples();
-    if (db.open(ctx.core.programFolder(), ctx.core.settings())) {
+    if (ctx.core.openSampleDb()) {
         return true;
     }
     const QString path = folders::joinPath(ctx.core.programFolder(), QStringLiteral("sample.db"));

@@ -3,7 +3,7 @@
 #include "cli/clicontext.h"
 #include "cli/progress.h"
 #include "lexiphon/app/addword.h"
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"

@@ -3,7 +3,7 @@
 // nce table, its lemmas (single words and collocations) as the words. The
 // indexed fill-in of every word is timed whole; the walk that reads and tests
 // the whole table for every word is timed on a sample and extrapolated.
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/sqlite/sqlite.h"
@@ -97,7 +97,7 @@ struct Corpus {
         }
         words = spread(text.singles, kSingleWords) + spread(text.phrases, kPhrases);
         settings.CheckFile = false;
-        if (!writeSampleDb() || !samples.open(dir.path(), settings) ||
+        if (!writeSampleDb() || !samples.open(dir.path()) ||
             !wordDb.open(dir.filePath(QStringLiteral("word.db")))) {
             missing = QStringLiteral("cannot build the benchmark's databases");
         }

@@ -1,6 +1,6 @@
 #include "lexiphon/app/addword.h"
 
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 #include "lexiphon/examples/matchscore.h"
 #include "lexiphon/examples/sampledb.h"
 #include "lexiphon/settings/settings.h"

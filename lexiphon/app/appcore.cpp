@@ -58,7 +58,7 @@ bool AppCore::startup(Needs needs) {
         settings_ = withInstalledVoices(settings_);
     }
     // The example database is optional; without it the example features stay off.
-    samples_.open(programFolder_, settings_);
+    openSampleDb();
     const QString wordPath = folders::joinPath(programFolder_, QStringLiteral("word.db"));
     if (const Status opened = words_.open(wordPath); !opened) {
         const QString ending =
@@ -78,7 +78,15 @@ bool AppCore::openNewSampleDb() {
         samples_.buildBookFilter();
         return false;
     }
-    return samples_.open(programFolder_, settings_);
+    return openSampleDb();
+}
+
+bool AppCore::openSampleDb() {
+    if (!samples_.open(programFolder_)) {
+        return false;
+    }
+    settings_.maindir = samples_.maindir();
+    return true;
 }
 
 Status AppCore::continueNumbering() {

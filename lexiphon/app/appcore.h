@@ -74,6 +74,9 @@ class AppCore {
     // is opened now: true when it was. An open one has its lesson filter read
     // again, so that lessons added meanwhile are searched.
     bool openNewSampleDb();
+    // Opens sample.db when the program folder holds one; its root folder
+    // becomes the live maindir.
+    bool openSampleDb();
     // Numbers new words after the highest stored one (a list not renumbered
     // by a listing, as on the command line); fails when the numbers cannot
     // be read.

@@ -1,7 +1,5 @@
 #include "lexiphon/examples/matchscore.h"
 
-#include "lexiphon/settings/settings.h"
-
 namespace examples {
 
 namespace {
@@ -68,10 +66,6 @@ Match fuzzyMatch(const QString& sentence, const SearchText& text, const MatchOpt
 }
 
 } // namespace
-
-MatchOptions matchOptions(const Settings& s, bool importExact, bool chooserShown) {
-    return {s.FuzzySearch, s.PhraseAutoFuzzy, s.KeyWordMatch, importExact, chooserShown};
-}
 
 SearchText searchText(const QString& text) {
     SearchText t;

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-struct Settings;
-
 namespace examples {
 
 // What decides how loosely a sentence may fit a search text.
@@ -17,7 +15,6 @@ struct MatchOptions {
     // The example chooser is shown: KeyWord Match takes part.
     bool chooserShown = false;
 };
-MatchOptions matchOptions(const Settings& s, bool importExact = false, bool chooserShown = false);
 
 // accepted, and the match degree (`matchclass`): 1000 for the whole text as
 // whole words, a smaller positive value for a fuzzy fit, 0 when rejected.

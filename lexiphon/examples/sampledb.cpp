@@ -1,6 +1,5 @@
 #include "lexiphon/examples/sampledb.h"
 
-#include "lexiphon/settings/settings.h"
 #include "platform/folders/folders.h"
 
 #include <QFileInfo>
@@ -141,7 +140,7 @@ SampleDb::SampleDb(QString connectionName) : connection_(std::move(connectionNam
 
 SampleDb::~SampleDb() = default;
 
-bool SampleDb::open(const QString& programFolder, Settings& settings) {
+bool SampleDb::open(const QString& programFolder) {
     ready_ = false;
     const QString path = folders::joinPath(programFolder, QStringLiteral("sample.db"));
     if (!QFileInfo(path).isFile()) {
@@ -153,7 +152,6 @@ bool SampleDb::open(const QString& programFolder, Settings& settings) {
     }
     ready_ = true;
     readRoot();
-    settings.maindir = maindir_;
     buildBookFilter();
     return true;
 }

@@ -8,8 +8,6 @@
 #include <QString>
 #include <optional>
 
-struct Settings;
-
 // Which lessons of the extended collection the search reads.
 struct LessonFilter {
     // The lesson table has no rows: every sentence is read.
@@ -51,9 +49,9 @@ class SampleDb {
     SampleDb& operator=(const SampleDb&) = delete;
 
     // Startup: opens the file when the folder holds one, reads the root folder
-    // into settings.maindir and builds the lesson filter. Without a readable
-    // file the example features stay off, whatever UseSampleDB says.
-    bool open(const QString& programFolder, Settings& settings);
+    // (maindir()) and builds the lesson filter. Without a readable file the
+    // example features stay off, whatever UseSampleDB says.
+    bool open(const QString& programFolder);
 
     bool SampleDBReady() const { return ready_; }
     // The root folder of the example audio with a final "/", "" when none is set.

@@ -1,5 +1,4 @@
 #include "lexiphon/app/ui/form4.h"
-#include "lexiphon/settings/settings.h"
 #include "platform/prompts/prompts.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/examples/lessontable.h"
@@ -40,12 +39,11 @@ class LessonFilterWindow : public ::testing::Test {
   protected:
     Form4* open(const QList<LessonRow>& lessons) {
         makeLessonTable(home.file("sample.db"), lessons);
-        EXPECT_TRUE(db.open(home.path(), settings)) << db.lastError().toStdString();
+        EXPECT_TRUE(db.open(home.path())) << db.lastError().toStdString();
         return openLessonFilter(db, prompts);
     }
 
     TestHome home;
-    Settings settings = defaultSettings();
     SampleDb db;
     ScriptedPrompts prompts;
 };
@@ -111,7 +109,7 @@ TEST_F(LessonFilterWindow, OpensOnceWithTheLessonsSplitAndClosesForGood) {
 }
 
 TEST_F(LessonFilterWindow, WithoutTheExampleDatabaseNothingOpens) {
-    EXPECT_FALSE(db.open(home.path(), settings));
+    EXPECT_FALSE(db.open(home.path()));
     EXPECT_EQ(openLessonFilter(db, prompts), nullptr);
     EXPECT_EQ(prompts.messages(),
               QStringList{QString::fromUtf8("当前目录下未发现例句库:sample.db")});

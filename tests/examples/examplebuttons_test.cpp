@@ -139,9 +139,8 @@ TEST_F(ExampleButtons, TheVoiceSettingsStoreAnExistingRootFolderOnOk) {
         EXPECT_EQ(core->settings().maindir, step.stored);
     }
     SampleDb reread("reread");
-    Settings read;
-    ASSERT_TRUE(reread.open(home.path(), read));
-    EXPECT_EQ(read.maindir, voices);
+    ASSERT_TRUE(reread.open(home.path()));
+    EXPECT_EQ(reread.maindir(), voices);
 }
 
 TEST_F(ExampleButtons, AnExampleDatabaseMadeWhileTheWindowRunsIsOpenedWhenTheManagerEnds) {

@@ -1,4 +1,4 @@
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/sqlite/sqlite.h"
@@ -41,8 +41,7 @@ class ExampleSearch : public ::testing::Test {
                     {"A banana split.", nce1(), 6.0, 7.0, 2}};
         rows.books = {{1, "Lesson 1", 0}, {2, "Lesson 2", 0}};
         ASSERT_TRUE(succeeded(writeSampleDb(home.file("sample.db"), rows)));
-        Settings settings = defaultSettings();
-        ASSERT_TRUE(samples.open(home.path(), settings));
+        ASSERT_TRUE(samples.open(home.path()));
         ASSERT_TRUE(succeeded(words.open(home.file("word.db"))));
     }
 

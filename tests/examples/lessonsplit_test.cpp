@@ -1,5 +1,4 @@
 #include "lexiphon/examples/lessonsplit.h"
-#include "lexiphon/settings/settings.h"
 #include "platform/prompts/prompts.h"
 #include "tests/examples/lessontable.h"
 #include "tests/support/testenv.h"
@@ -54,7 +53,7 @@ class LessonSplitTest : public ::testing::TestWithParam<SplitCase> {
   protected:
     void open(const QList<LessonRow>& lessons) {
         makeLessonTable(home.file("sample.db"), lessons);
-        ASSERT_TRUE(db.open(home.path(), settings)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.open(home.path())) << db.lastError().toStdString();
         split.fill();
     }
 
@@ -66,7 +65,6 @@ class LessonSplitTest : public ::testing::TestWithParam<SplitCase> {
     }
 
     TestHome home;
-    Settings settings = defaultSettings();
     SampleDb db;
     ScriptedPrompts prompts;
     LessonSplit split{db, prompts};
@@ -210,10 +208,9 @@ TEST_F(LessonSplitTest, FailedWriteIsReportedAndTheListsShowTheTable) {
 
 TEST(LessonFilterReady, NeedsTheExampleDatabase) {
     TestHome home;
-    Settings settings = defaultSettings();
     SampleDb db;
     ScriptedPrompts prompts;
-    EXPECT_FALSE(db.open(home.path(), settings));
+    EXPECT_FALSE(db.open(home.path()));
     EXPECT_FALSE(lessonFilterReady(db, prompts));
     EXPECT_EQ(shown(prompts),
               QStringList{QString::fromUtf8("无例句库: 当前目录下未发现例句库:sample.db")});

@@ -1,5 +1,4 @@
 #include "lexiphon/examples/sampledb.h"
-#include "lexiphon/settings/settings.h"
 #include "platform/sqlite/sqlite.h"
 #include "tests/support/testenv.h"
 
@@ -79,9 +78,8 @@ TEST_P(BookFilterTest, StartupFilterDecidesTheExtendedSentences) {
     const FilterCase& c = GetParam();
     TestHome home;
     makeSampleDb(home.file("sample.db"), c.books, {});
-    Settings settings = defaultSettings();
     SampleDb db;
-    ASSERT_TRUE(db.open(home.path(), settings)) << db.lastError().toStdString();
+    ASSERT_TRUE(db.open(home.path())) << db.lastError().toStdString();
     EXPECT_EQ(db.BookFilter(), c.filter);
     EXPECT_EQ(sentences(db.nce()), c.sentences);
     EXPECT_TRUE(db.lastError().isEmpty()) << db.lastError().toStdString();
@@ -99,12 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"s1", "s2", "s3", "s4"}}),
     [](const ::testing::TestParamInfo<FilterCase>& p) { return p.param.name; });
 
-TEST(SampleDb, MissingFileLeavesEverythingOffEvenWithUseSampleDB) {
+TEST(SampleDb, MissingFileLeavesEverythingOff) {
     TestHome home;
-    Settings settings = defaultSettings();
-    settings.UseSampleDB = true;
     SampleDb db;
-    EXPECT_FALSE(db.open(home.path(), settings));
+    EXPECT_FALSE(db.open(home.path()));
     EXPECT_FALSE(db.SampleDBReady());
     EXPECT_TRUE(db.longman("apple").isEmpty());
     EXPECT_TRUE(db.nce().isEmpty());
@@ -119,9 +115,8 @@ TEST(SampleDb, FileThatIsNoDatabaseIsLeftAloneAndOff) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a database at all, just some text that is long enough");
     f.close();
-    Settings settings = defaultSettings();
     SampleDb db;
-    EXPECT_FALSE(db.open(home.path(), settings));
+    EXPECT_FALSE(db.open(home.path()));
     EXPECT_FALSE(db.SampleDBReady());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "not a database at all, just some text that is long enough");
@@ -130,9 +125,8 @@ TEST(SampleDb, FileThatIsNoDatabaseIsLeftAloneAndOff) {
 TEST(SampleDb, LessonSwitchesAndAFilterSetFromOutside) {
     TestHome home;
     makeSampleDb(home.file("sample.db"), {{1, 0}, {2, 0}, {3, 0}}, {});
-    Settings settings = defaultSettings();
     SampleDb db;
-    ASSERT_TRUE(db.open(home.path(), settings));
+    ASSERT_TRUE(db.open(home.path()));
     EXPECT_TRUE(db.setNoSearch(2, true));
     EXPECT_FALSE(db.setNoSearch(7, true));
     EXPECT_EQ(db.book(2)->NoSearch, 1);
@@ -146,9 +140,8 @@ TEST(SampleDb, LessonSwitchesAndAFilterSetFromOutside) {
 TEST(SampleDb, LongmanHeadwordIsAValueNotSqlText) {
     TestHome home;
     makeSampleDb(home.file("sample.db"), {}, {});
-    Settings settings = defaultSettings();
     SampleDb db;
-    ASSERT_TRUE(db.open(home.path(), settings));
+    ASSERT_TRUE(db.open(home.path()));
     const QList<LongmanSentence> apples = db.longman("APPLE");
     ASSERT_EQ(apples.size(), 2);
     EXPECT_EQ(apples[0].sentence, "An apple a day.");
@@ -163,10 +156,9 @@ TEST(SampleDb, RootFolderFromTheTableJoinsSoundFiles) {
     const QString voice = home.file("voice");
     ASSERT_TRUE(QDir().mkpath(voice));
     makeSampleDb(home.file("sample.db"), {}, {voice});
-    Settings settings = defaultSettings();
     SampleDb db;
-    ASSERT_TRUE(db.open(home.path(), settings));
-    EXPECT_EQ(settings.maindir, voice);
+    ASSERT_TRUE(db.open(home.path()));
+    EXPECT_EQ(db.maindir(), voice);
     EXPECT_EQ(db.SampleRoot(), voice + "/");
     EXPECT_EQ(db.soundPath(db.longman("apple").first().soundfile), voice + "/l/apple1.mp3");
 }
@@ -195,10 +187,9 @@ TEST_P(RootFolderTest, OnlyAnExistingFolderIsStored) {
     ASSERT_TRUE(QDir().mkpath(home.file("new")));
     const QString old = home.file("old");
     makeSampleDb(home.file("sample.db"), {}, c.rowAtStart ? QStringList{old} : QStringList{});
-    Settings settings = defaultSettings();
     {
         SampleDb db;
-        ASSERT_TRUE(db.open(home.path(), settings));
+        ASSERT_TRUE(db.open(home.path()));
         const QString before = c.rowAtStart ? old : QString();
         EXPECT_EQ(db.maindir(), before);
         EXPECT_EQ(db.soundPath("a.mp3").isEmpty(), !c.rowAtStart);
@@ -211,7 +202,7 @@ TEST_P(RootFolderTest, OnlyAnExistingFolderIsStored) {
     }
     // What the next start reads.
     SampleDb again;
-    ASSERT_TRUE(again.open(home.path(), settings));
+    ASSERT_TRUE(again.open(home.path()));
     EXPECT_EQ(again.maindir(), c.stored ? home.file("new") : (c.rowAtStart ? old : QString()));
 }
 

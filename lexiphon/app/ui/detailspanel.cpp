@@ -5,7 +5,7 @@
 #include "lexiphon/app/ui/controls.h"
 #include "lexiphon/app/ui/settingboxes.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
-#include "lexiphon/examples/chooser.h"
+#include "lexiphon/examplesearch/chooser.h"
 #include "lexiphon/generation/speechrender.h"
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"

@@ -2,8 +2,8 @@
 
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/ui/controls.h"
-#include "lexiphon/examples/chooser.h"
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/chooser.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 
 #include <QPointer>
 #include <QWidget>

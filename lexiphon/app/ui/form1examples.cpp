@@ -8,7 +8,7 @@
 #include "lexiphon/app/ui/importpanel.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/examples/examplemanager.h"
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 #include "platform/media/clipplayer.h"
 
 #include <QCoreApplication>

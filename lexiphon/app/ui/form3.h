@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lexiphon/examples/chooser.h"
+#include "lexiphon/examplesearch/chooser.h"
 
 #include <QList>
 #include <QPointer>

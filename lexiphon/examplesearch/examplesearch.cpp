@@ -1,4 +1,4 @@
-#include "lexiphon/examples/examplesearch.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 
 #include "lexiphon/examples/sentenceindex.h"
 #include "lexiphon/settings/settings.h"
@@ -86,6 +86,10 @@ void count(FillSummary& summary, const WordRecord& r) {
 }
 
 } // namespace
+
+MatchOptions matchOptions(const Settings& s, bool importExact, bool chooserShown) {
+    return {s.FuzzySearch, s.PhraseAutoFuzzy, s.KeyWordMatch, importExact, chooserShown};
+}
 
 std::optional<FoundExample> addnce(SampleDb& db, const QString& word, const MatchOptions& options,
                                    bool checkFile, bool* hadRows) {

@@ -1,4 +1,4 @@
-#include "lexiphon/examples/chooser.h"
+#include "lexiphon/examplesearch/chooser.h"
 
 #include "lexiphon/examples/sampledb.h"
 

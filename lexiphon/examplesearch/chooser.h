@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lexiphon/examples/examplesearch.h"
 #include "lexiphon/examples/matchscore.h"
+#include "lexiphon/examplesearch/examplesearch.h"
 
 #include <QList>
 #include <QString>

@@ -13,6 +13,9 @@ struct Settings;
 
 namespace examples {
 
+// The match options of the settings.
+MatchOptions matchOptions(const Settings& s, bool importExact = false, bool chooserShown = false);
+
 // An example for a word. file is the complete audio path, "" when the
 // sentence comes without audio. The times come with the file whenever it may
 // be used: with checkFile off also for a row that names no file (file ""
