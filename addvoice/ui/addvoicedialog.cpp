@@ -4,6 +4,7 @@
 #include "addvoice/ui/textgrabber.h"
 #include "platform/media/recorder.h"
 #include "platform/speech/speaker.h"
+#include "platform/widgets/placement.h"
 #include "platform/widgets/textfit.h"
 
 #include <QCloseEvent>
@@ -15,20 +16,12 @@
 
 namespace addvoice {
 
+using placement::button;
+using placement::place;
+
 namespace {
 
 const QString kVoiceFileFilter = QStringLiteral("All Files (*.*);;Voice file(*.mp3 *.wav *.wma)");
-
-template <class W> W* placed(W* w, const char* name, int x, int y, int width, int height) {
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name, int x, int y, int w,
-                    int h) {
-    return placed(new QPushButton(text, parent), name, x, y, w, h);
-}
 
 // The voice-file frame and the recorder panel lie at the same place.
 const QRect kFileFrame(8, 114, 404, 92);
@@ -38,7 +31,7 @@ const QRect kFileFrame(8, 114, 404, 92);
 AddVoiceDialog::AddVoiceDialog(AddVoiceSetup setup, Prompts& prompts, speech::Speaker& speaker,
                                std::unique_ptr<media::Recorder> recorder, QWidget* parent)
     : QWidget(parent), setup_(std::move(setup)), prompts_(prompts), speaker_(speaker),
-      recorder_(std::move(recorder)), dialogs_(nativeFileDialogs(this)) {
+      recorder_(std::move(recorder)), dialogs_(widgets::nativeFileDialogs(this)) {
     const bool lexiphon = setup_.host == Host::Lexiphon;
     setObjectName(lexiphon ? QStringLiteral("ForM2") : QStringLiteral("Form2"));
     Qt::WindowFlags flags =
@@ -63,13 +56,13 @@ AddVoiceDialog::~AddVoiceDialog() = default;
 
 void AddVoiceDialog::buildWordFrame() {
     auto* frame =
-        placed(new QGroupBox(QStringLiteral("单词或句子"), this), "Frame1", 8, 6, 404, 104);
-    word_ = placed(new QPlainTextEdit(frame), "Text1", 10, 20, 332, 76);
+        place(new QGroupBox(QStringLiteral("单词或句子"), this), "Frame1", 8, 6, 404, 104);
+    word_ = place(new QPlainTextEdit(frame), "Text1", 10, 20, 332, 76);
     // Lexiphon's word box takes text dropped from other programs.
     word_->setAcceptDrops(setup_.host == Host::Lexiphon);
     // Tab moves on to the next control rather than typing into the word.
     word_->setTabChangesFocus(true);
-    auto* grabber = placed(new TextGrabber(frame), "Image1", 350, 20, 44, 36);
+    auto* grabber = place(new TextGrabber(frame), "Image1", 350, 20, 44, 36);
     connect(grabber, &TextGrabber::grabbed, word_, &QPlainTextEdit::setPlainText);
     connect(button(frame, QStringLiteral("T"), "Command6", 350, 62, 44, 30), &QPushButton::clicked,
             this, &AddVoiceDialog::speak);
@@ -77,9 +70,8 @@ void AddVoiceDialog::buildWordFrame() {
 
 void AddVoiceDialog::buildFileFrame() {
     auto* frame = new QGroupBox(QStringLiteral("语音文件"), this);
-    placed(frame, "Frame2", kFileFrame.x(), kFileFrame.y(), kFileFrame.width(),
-           kFileFrame.height());
-    file_ = placed(new QLineEdit(frame), "Text2", 10, 30, 290, 26);
+    place(frame, "Frame2", kFileFrame.x(), kFileFrame.y(), kFileFrame.width(), kFileFrame.height());
+    file_ = place(new QLineEdit(frame), "Text2", 10, 30, 290, 26);
     connect(button(frame, QStringLiteral("..."), "Command1", 304, 30, 30, 26),
             &QPushButton::clicked, this, &AddVoiceDialog::chooseFile);
     RecorderPanel::Setup panel;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "addvoice/addentry.h"
-#include "addvoice/ui/filedialogs.h"
+#include "platform/widgets/filedialogs.h"
 
 #include <QString>
 #include <QWidget>
@@ -84,7 +84,7 @@ class AddVoiceDialog : public QWidget {
     ~AddVoiceDialog() override;
 
     // "..." and the panel's "打开" and "保存" open these; tests put their own in.
-    FileDialogs& fileDialogs() { return dialogs_; }
+    widgets::FileDialogs& fileDialogs() { return dialogs_; }
 
   signals:
     // "退　出": the dialog is hidden.
@@ -108,7 +108,7 @@ class AddVoiceDialog : public QWidget {
     Prompts& prompts_;
     speech::Speaker& speaker_;
     std::unique_ptr<media::Recorder> recorder_;
-    FileDialogs dialogs_;
+    widgets::FileDialogs dialogs_;
     QPlainTextEdit* word_ = nullptr;
     QLineEdit* file_ = nullptr;
     RecorderPanel* panel_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/media/recorder.h"
 #include "platform/prompts/prompts.h"
+#include "platform/widgets/placement.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -9,23 +10,17 @@
 
 namespace addvoice {
 
+using placement::button;
+
 namespace {
 
 const QString kCannotRecord = QStringLiteral("不能录音");
 const QString kSoundFilter = QStringLiteral("声音(*.wav);;所有文件(*)");
 
-QPushButton* button(QWidget* parent, const QString& text, const char* name, int x, int y, int w,
-                    int h) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
 } // namespace
 
 RecorderPanel::RecorderPanel(Setup setup, media::Recorder* recorder, Prompts& prompts,
-                             FileDialogs& dialogs, QWidget* parent)
+                             widgets::FileDialogs& dialogs, QWidget* parent)
     : QGroupBox(QStringLiteral("录音"), parent), setup_(std::move(setup)), recorder_(recorder),
       prompts_(prompts), dialogs_(dialogs), files_(setup_.workingFile) {
     setObjectName(QStringLiteral("Frame3"));
@@ -52,18 +47,12 @@ void RecorderPanel::buildDevice() {
     auto* device = new QWidget(this);
     device->setObjectName(QStringLiteral("MM"));
     device->setGeometry(10, 20, 384, 30);
-    button(device, QStringLiteral("●"), "MMRecord", 0, 2, 40, 26)
-        ->setToolTip(QStringLiteral("录音"));
-    button(device, QStringLiteral("■"), "MMStop", 44, 2, 40, 26)
-        ->setToolTip(QStringLiteral("停止"));
-    button(device, QStringLiteral("▶"), "MMPlay", 88, 2, 40, 26)
-        ->setToolTip(QStringLiteral("播放"));
-    connect(device->findChild<QPushButton*>(QStringLiteral("MMRecord")), &QPushButton::clicked,
-            this, &RecorderPanel::record);
-    connect(device->findChild<QPushButton*>(QStringLiteral("MMStop")), &QPushButton::clicked, this,
-            &RecorderPanel::stopDevice);
-    connect(device->findChild<QPushButton*>(QStringLiteral("MMPlay")), &QPushButton::clicked, this,
-            &RecorderPanel::play);
+    connect(button(device, QStringLiteral("●"), "MMRecord", 0, 2, 40, 26, QStringLiteral("录音")),
+            &QPushButton::clicked, this, &RecorderPanel::record);
+    connect(button(device, QStringLiteral("■"), "MMStop", 44, 2, 40, 26, QStringLiteral("停止")),
+            &QPushButton::clicked, this, &RecorderPanel::stopDevice);
+    connect(button(device, QStringLiteral("▶"), "MMPlay", 88, 2, 40, 26, QStringLiteral("播放")),
+            &QPushButton::clicked, this, &RecorderPanel::play);
     state_ = new QLabel(device);
     state_->setObjectName(QStringLiteral("MMState"));
     state_->setGeometry(136, 2, 248, 26);

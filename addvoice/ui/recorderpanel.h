@@ -1,7 +1,7 @@
 #pragma once
 
 #include "addvoice/recorderfiles.h"
-#include "addvoice/ui/filedialogs.h"
+#include "platform/widgets/filedialogs.h"
 
 #include <QGroupBox>
 #include <functional>
@@ -28,8 +28,8 @@ class RecorderPanel : public QGroupBox {
         std::function<QString()> word; // "保存" proposes it as the file name
     };
     // recorder may be null: no device.
-    RecorderPanel(Setup setup, media::Recorder* recorder, Prompts& prompts, FileDialogs& dialogs,
-                  QWidget* parent);
+    RecorderPanel(Setup setup, media::Recorder* recorder, Prompts& prompts,
+                  widgets::FileDialogs& dialogs, QWidget* parent);
 
     // "录音 ●": the device holds the working file and the panel shows; without
     // a recording device it says so and stays hidden.
@@ -57,7 +57,7 @@ class RecorderPanel : public QGroupBox {
     Setup setup_;
     media::Recorder* recorder_;
     Prompts& prompts_;
-    FileDialogs& dialogs_;
+    widgets::FileDialogs& dialogs_;
     RecorderFiles files_;
     QLabel* state_ = nullptr;
 };

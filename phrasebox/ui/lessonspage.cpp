@@ -3,6 +3,7 @@
 #include "phrasebox/ui/phraseboxwindow.h"
 
 #include "platform/prompts/prompts.h"
+#include "platform/widgets/placement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,10 +19,9 @@ namespace phrasebox {
 
 namespace {
 
+// Buttons of the page's layouts: named, placed by the layout.
 QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    return placement::named(new QPushButton(caption, parent), name);
 }
 
 QTableWidgetItem* item(const QString& text, bool editable = false) {

@@ -8,10 +8,10 @@
 #include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
 #include "platform/speech/voices.h"
+#include "platform/widgets/placement.h"
 #include "platform/widgets/textfit.h"
 #include "sonrel/indexcheck.h"
 #include "sonrel/ui/form3.h"
-#include "sonrel/ui/placement.h"
 #include "voiceindex/voiceindex.h"
 
 #include <QCheckBox>
@@ -27,6 +27,9 @@
 namespace sonrel {
 
 namespace {
+
+// The height of a one-line control of Sonrel's windows.
+constexpr int kRowHeight = 24;
 
 constexpr int kRPathCapacity = 512;
 
@@ -56,7 +59,7 @@ Form1::Form1(Prompts& prompts, Registry& registry, VoiceList voices, QWidget* pa
     buildModeFrame();
     buildVoiceFrame();
     buildIndexFrame();
-    Command3 = ui::button(this, QStringLiteral("确  定"), "Command3", 160, 468, 100, 32);
+    Command3 = placement::button(this, QStringLiteral("确  定"), "Command3", 160, 468, 100, 32);
 
     chooseIndex_ = [this] {
         QString selected = QStringLiteral("Word Index Files(*.idx)");
@@ -73,59 +76,66 @@ Form1::Form1(Prompts& prompts, Registry& registry, VoiceList voices, QWidget* pa
     connectControls();
     // The start's selection is a selection: Voice and DefaultTokenId are stored.
     if (VoiceCB->currentIndex() >= 0) {
-        VoiceCB_Click();
+        storeChosenVoice();
     }
     textfit::fitTexts(this);
 }
 
 void Form1::buildModeFrame() {
-    auto* frame = ui::frame(this, QStringLiteral("发音方式设置（点击后立即生效）"), 8, 8, 404, 92);
-    Check2 = ui::check(frame, QStringLiteral("真人发音"), "Check2", 16, 24, 110);
-    Check1 = ui::check(frame, QStringLiteral("TTS发音"), "Check1", 136, 24, 110);
-    Label8 = ui::label(frame, QStringLiteral("朗读次数"), "Label8", 16, 58, 64);
-    Text3 = ui::line(frame, "Text3", 82, 56, 26);
+    auto* frame =
+        placement::frame(this, QStringLiteral("发音方式设置（点击后立即生效）"), 8, 8, 404, 92);
+    Check2 = placement::check(frame, QStringLiteral("真人发音"), "Check2", 16, 24, 110, kRowHeight);
+    Check1 = placement::check(frame, QStringLiteral("TTS发音"), "Check1", 136, 24, 110, kRowHeight);
+    Label8 = placement::label(frame, QStringLiteral("朗读次数"), "Label8", 16, 58, 64, kRowHeight);
+    Text3 = placement::line(frame, "Text3", 82, 56, 26, kRowHeight);
     Text3->setMaxLength(1);
     Text3->setAlignment(Qt::AlignCenter);
-    Command6 = ui::button(frame, QStringLiteral("+"), "Command6", 112, 56, 24, 24);
-    Command7 = ui::button(frame, QStringLiteral("-"), "Command7", 138, 56, 24, 24);
-    Command5 = ui::button(frame, QStringLiteral("对话语音设置"), "Command5", 252, 50, 140, 32);
+    Command6 = placement::button(frame, QStringLiteral("+"), "Command6", 112, 56, 24, 24);
+    Command7 = placement::button(frame, QStringLiteral("-"), "Command7", 138, 56, 24, 24);
+    Command5 =
+        placement::button(frame, QStringLiteral("对话语音设置"), "Command5", 252, 50, 140, 32);
 }
 
 void Form1::buildVoiceFrame() {
     auto* frame =
-        ui::frame(this, QStringLiteral("TTS发音设置（点击后立即生效）"), 8, 108, 404, 116);
-    ui::label(frame, QStringLiteral("声音选择"), "Label2", 16, 28, 70);
-    VoiceCB = ui::place(new QComboBox(frame), 88, 24, 302, 26);
+        placement::frame(this, QStringLiteral("TTS发音设置（点击后立即生效）"), 8, 108, 404, 116);
+    placement::label(frame, QStringLiteral("声音选择"), "Label2", 16, 28, 70, kRowHeight);
+    VoiceCB = placement::place(new QComboBox(frame), 88, 24, 302, 26);
     VoiceCB->setObjectName(QStringLiteral("VoiceCB"));
-    ui::label(frame, QStringLiteral("语速设置"), "Label3", 16, 66, 70);
-    RateSldr = ui::place(new QSlider(Qt::Horizontal, frame), 88, 60, 302, 28);
+    placement::label(frame, QStringLiteral("语速设置"), "Label3", 16, 66, 70, kRowHeight);
+    RateSldr = placement::place(new QSlider(Qt::Horizontal, frame), 88, 60, 302, 28);
     RateSldr->setObjectName(QStringLiteral("RateSldr"));
     RateSldr->setRange(-10, 10);
     RateSldr->setPageStep(1);
     RateSldr->setTickPosition(QSlider::TicksBelow);
     RateSldr->setTickInterval(1);
     RateSldr->setToolTip(QStringLiteral("设置语速"));
-    ui::label(frame, QStringLiteral("慢"), "Label4", 88, 88, 30);
-    ui::label(frame, QStringLiteral("正常"), "Label5", 224, 88, 40);
-    ui::label(frame, QStringLiteral("快"), "Label6", 378, 88, 20);
+    placement::label(frame, QStringLiteral("慢"), "Label4", 88, 88, 30, kRowHeight);
+    placement::label(frame, QStringLiteral("正常"), "Label5", 224, 88, 40, kRowHeight);
+    placement::label(frame, QStringLiteral("快"), "Label6", 378, 88, 20, kRowHeight);
 }
 
 void Form1::buildIndexFrame() {
     auto* frame =
-        ui::frame(this, QStringLiteral("真人语音库索引文件（点\"索引文件设置\"按钮后生效）"), 8,
-                  232, 404, 224);
-    Label1 = ui::label(frame, QStringLiteral("真人语音库素引文件："), "Label1", 16, 24, 300);
-    Text1 = ui::line(frame, "Text1", 16, 46, 330);
+        placement::frame(this, QStringLiteral("真人语音库索引文件（点\"索引文件设置\"按钮后生效）"),
+                         8, 232, 404, 224);
+    Label1 = placement::label(frame, QStringLiteral("真人语音库素引文件："), "Label1", 16, 24, 300,
+                              kRowHeight);
+    Text1 = placement::line(frame, "Text1", 16, 46, 330, kRowHeight);
     Text1->setMaxLength(kMaxIndexPath);
-    Command1 = ui::button(frame, QStringLiteral("....."), "Command1", 350, 46, 42, 24);
-    Command2 = ui::button(frame, QStringLiteral("索引文件设置"), "Command2", 16, 80, 180, 32);
-    Command4 = ui::button(frame, QStringLiteral("添加自定义语音"), "Command4", 212, 80, 180, 32);
-    Check3 = ui::check(frame, QStringLiteral("相对路径目录"), "Check3", 16, 126, 118);
-    Text5 = ui::line(frame, "Text5", 136, 124, 256);
-    Label9 = ui::label(frame, QStringLiteral("Lame编码器(仅在将真人语音输出为wav文件时使用)"),
-                       "Label9", 16, 162, 376);
-    Text4 = ui::line(frame, "Text4", 16, 186, 330);
-    Command8 = ui::button(frame, QStringLiteral("....."), "Command8", 350, 186, 42, 24);
+    Command1 = placement::button(frame, QStringLiteral("....."), "Command1", 350, 46, 42, 24);
+    Command2 =
+        placement::button(frame, QStringLiteral("索引文件设置"), "Command2", 16, 80, 180, 32);
+    Command4 =
+        placement::button(frame, QStringLiteral("添加自定义语音"), "Command4", 212, 80, 180, 32);
+    Check3 =
+        placement::check(frame, QStringLiteral("相对路径目录"), "Check3", 16, 126, 118, kRowHeight);
+    Text5 = placement::line(frame, "Text5", 136, 124, 256, kRowHeight);
+    Label9 =
+        placement::label(frame, QStringLiteral("Lame编码器(仅在将真人语音输出为wav文件时使用)"),
+                         "Label9", 16, 162, 376, kRowHeight);
+    Text4 = placement::line(frame, "Text4", 16, 186, 330, kRowHeight);
+    Command8 = placement::button(frame, QStringLiteral("....."), "Command8", 350, 186, 42, 24);
 }
 
 void Form1::loadValues() {
@@ -147,19 +157,19 @@ void Form1::loadValues() {
 }
 
 void Form1::connectControls() {
-    connect(Check1, &QCheckBox::clicked, this, &Form1::Check1_Click);
-    connect(Check2, &QCheckBox::clicked, this, &Form1::Check2_Click);
-    connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
-    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
-    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
-    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
-    connect(VoiceCB, &QComboBox::activated, this, &Form1::VoiceCB_Click);
-    connect(RateSldr, &QSlider::valueChanged, this, &Form1::RateSldr_Change);
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
-    connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+    connect(Check1, &QCheckBox::clicked, this, &Form1::storeTts);
+    connect(Check2, &QCheckBox::clicked, this, &Form1::storeReal);
+    connect(Text3, &QLineEdit::textChanged, this, &Form1::storeTypedSpeakTimes);
+    connect(Command6, &QPushButton::clicked, this, &Form1::raiseSpeakTimes);
+    connect(Command7, &QPushButton::clicked, this, &Form1::lowerSpeakTimes);
+    connect(Command5, &QPushButton::clicked, this, &Form1::showDialogVoice);
+    connect(VoiceCB, &QComboBox::activated, this, &Form1::storeChosenVoice);
+    connect(RateSldr, &QSlider::valueChanged, this, &Form1::storeRate);
+    connect(Command1, &QPushButton::clicked, this, &Form1::browseIndex);
+    connect(Command2, &QPushButton::clicked, this, &Form1::setUpIndex);
+    connect(Command3, &QPushButton::clicked, this, &Form1::storeAndEnd);
+    connect(Command4, &QPushButton::clicked, this, &Form1::addCustomVoice);
+    connect(Command8, &QPushButton::clicked, this, &Form1::browseEncoder);
 }
 
 bool Form1::stored(const Status& status) {
@@ -170,15 +180,15 @@ bool Form1::warnIfBothOff() {
     return sonrel::warnIfBothOff(Check1->isChecked(), Check2->isChecked(), prompts_);
 }
 
-void Form1::Check1_Click() {
+void Form1::storeTts() {
     stored(writeValue(registry_, QStringLiteral("TTS"), flagText(Check1->isChecked())));
 }
 
-void Form1::Check2_Click() {
+void Form1::storeReal() {
     stored(writeValue(registry_, QStringLiteral("REAL"), flagText(Check2->isChecked())));
 }
 
-void Form1::Text3_Change() {
+void Form1::storeTypedSpeakTimes() {
     if (storesSpeakTimes(Text3->text())) {
         stored(writeValue(registry_, QStringLiteral("SpeakTimes"), Text3->text()));
     }
@@ -192,19 +202,19 @@ void Form1::stepSpeakTimes(int step) {
 
 // "+" stops at 5; "-" stops at 1 but also steps down from a typed 6 to 9,
 // which the box shows without storing.
-void Form1::Command6_Click() {
+void Form1::raiseSpeakTimes() {
     if (speakTimesValue(Text3->text()) < 5) {
         stepSpeakTimes(+1);
     }
 }
 
-void Form1::Command7_Click() {
+void Form1::lowerSpeakTimes() {
     if (speakTimesValue(Text3->text()) > 1) {
         stepSpeakTimes(-1);
     }
 }
 
-void Form1::Command5_Click() {
+void Form1::showDialogVoice() {
     if (!form3_) {
         form3_ = new Form3(prompts_, registry_, voices_, this);
     }
@@ -213,31 +223,31 @@ void Form1::Command5_Click() {
     form3_->activateWindow();
 }
 
-void Form1::VoiceCB_Click() {
+void Form1::storeChosenVoice() {
     stored(selectVoice(registry_, voices_, VoiceCB->currentText()));
 }
 
-void Form1::RateSldr_Change() {
+void Form1::storeRate() {
     stored(writeRate(registry_, RateSldr->value()));
 }
 
-void Form1::Command1_Click() {
+void Form1::browseIndex() {
     const QString path = chooseIndex_();
     if (path.isEmpty()) {
         return;
     }
     Text1->setText(path);
-    Command2_Click();
+    setUpIndex();
 }
 
-void Form1::Command8_Click() {
+void Form1::browseEncoder() {
     const QString path = chooseEncoder_();
     if (!path.isEmpty()) {
         Text4->setText(path);
     }
 }
 
-void Form1::Command2_Click() {
+void Form1::setUpIndex() {
     warnIfBothOff();
     const voiceindex::ProfileText rpath = voiceindex::lookup(
         Text1->text(), QStringLiteral("RPath"), QStringLiteral("RPath"), kRPathCapacity);
@@ -249,7 +259,7 @@ void Form1::Command2_Click() {
     }
 }
 
-void Form1::Command3_Click() {
+void Form1::storeAndEnd() {
     warnIfBothOff();
     const std::pair<const char*, QString> values[] = {
         {"IDX", Text1->text()},
@@ -269,7 +279,7 @@ void Form1::Command3_Click() {
     close();
 }
 
-void Form1::Command4_Click() {
+void Form1::addCustomVoice() {
     if (const std::optional<Refusal> refusal = addVoiceRefusal(Text1->text())) {
         prompts_.message(refusal->text, refusal->title, Prompts::Icon::Critical);
         return;

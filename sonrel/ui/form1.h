@@ -101,19 +101,20 @@ class Form1 : public QWidget {
     void loadValues();
     void connectControls();
 
-    void Check1_Click();
-    void Check2_Click();
-    void Text3_Change();
-    void Command6_Click();
-    void Command7_Click();
-    void Command5_Click();
-    void VoiceCB_Click();
-    void RateSldr_Change();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command8_Click();
+    // What the controls do, by the control.
+    void storeTts();             // Check1
+    void storeReal();            // Check2
+    void storeTypedSpeakTimes(); // Text3
+    void raiseSpeakTimes();      // Command6 "+"
+    void lowerSpeakTimes();      // Command7 "-"
+    void showDialogVoice();      // Command5 "对话语音设置"
+    void storeChosenVoice();     // VoiceCB
+    void storeRate();            // RateSldr
+    void browseIndex();          // Command1 "....."
+    void setUpIndex();           // Command2 "索引文件设置"
+    void storeAndEnd();          // Command3 "确  定"
+    void addCustomVoice();       // Command4 "添加自定义语音"
+    void browseEncoder();        // Command8 "....."
 
     // Opens the add-voice dialog on the index named in Text1. Called by
     // "添加自定义语音" once the index has passed its checks; the dialog

@@ -2,8 +2,8 @@
 
 #include "platform/prompts/prompts.h"
 #include "platform/registry/registry.h"
+#include "platform/widgets/placement.h"
 #include "platform/widgets/textfit.h"
-#include "sonrel/ui/placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +18,9 @@ namespace sonrel {
 
 namespace {
 
+// The height of a one-line control of Sonrel's windows.
+constexpr int kRowHeight = 24;
+
 // The tag box sits in the gap of its label.
 const QString kReplaceWith = QStringLiteral("将　 　　替换为");
 
@@ -30,14 +33,15 @@ struct VoiceRow {
 VoiceRow voiceRow(QGroupBox* frame, const char* labelName, const char* tagName,
                   const char* listName) {
     VoiceRow row;
-    row.label = ui::label(frame, kReplaceWith, labelName, 12, 26, 120);
+    row.label = placement::label(frame, kReplaceWith, labelName, 12, 26, 120, kRowHeight);
     // The box fills the blanks after "将", 2 pixels clear of the characters.
     const QFontMetrics fm(row.label->font());
     const int gapStart = fm.horizontalAdvance(kReplaceWith.left(1));
     const int gapEnd = fm.horizontalAdvance(kReplaceWith.left(5));
-    row.tag = ui::line(frame, tagName, 12 + gapStart + 2, 26, gapEnd - gapStart - 4);
+    row.tag =
+        placement::line(frame, tagName, 12 + gapStart + 2, 26, gapEnd - gapStart - 4, kRowHeight);
     row.tag->setMaxLength(kMaxTag);
-    row.list = ui::place(new QComboBox(frame), 124, 26, 226, 24);
+    row.list = placement::place(new QComboBox(frame), 124, 26, 226, 24);
     row.list->setObjectName(QString::fromLatin1(listName));
     return row;
 }
@@ -58,27 +62,28 @@ Form3::Form3(Prompts& prompts, Registry& registry, const VoiceList& voices, QWid
     setFixedSize(440, 446);
     buildVoiceFrames();
     buildOptions();
-    Command1 = ui::button(this, QStringLiteral("确　定"), "Command1", 170, 404, 100, 32);
+    Command1 = placement::button(this, QStringLiteral("确　定"), "Command1", 170, 404, 100, 32);
     connectControls();
     load(voices);
     textfit::fitTexts(this);
 }
 
 void Form3::buildVoiceFrames() {
-    auto* frame1 = ui::frame(this, QStringLiteral("替代语音1（默认英语语音）"), 8, 8, 424, 64);
+    auto* frame1 =
+        placement::frame(this, QStringLiteral("替代语音1（默认英语语音）"), 8, 8, 424, 64);
     const VoiceRow row1 = voiceRow(frame1, "Label1", "Text1", "Combo1");
     Label1 = row1.label, Text1 = row1.tag, Combo1 = row1.list;
     Text1->setText(QStringLiteral("<E>"));
-    Check3 = ui::check(frame1, QStringLiteral("静音"), "Check3", 360, 26, 54);
+    Check3 = placement::check(frame1, QStringLiteral("静音"), "Check3", 360, 26, 54, kRowHeight);
 
-    auto* frame2 = ui::frame(this, QStringLiteral("替代语音2"), 8, 78, 424, 64);
+    auto* frame2 = placement::frame(this, QStringLiteral("替代语音2"), 8, 78, 424, 64);
     const VoiceRow row2 = voiceRow(frame2, "Label2", "Text2", "Combo2");
     Label2 = row2.label, Text2 = row2.tag, Combo2 = row2.list;
     Text2->setText(QStringLiteral("<K>"));
-    Check4 = ui::check(frame2, QStringLiteral("静音"), "Check4", 360, 26, 54);
+    Check4 = placement::check(frame2, QStringLiteral("静音"), "Check4", 360, 26, 54, kRowHeight);
 
-    auto* frame3 =
-        ui::frame(this, QStringLiteral("中文语音(用于智能识别时朗读中文语音)"), 8, 148, 424, 64);
+    auto* frame3 = placement::frame(this, QStringLiteral("中文语音(用于智能识别时朗读中文语音)"), 8,
+                                    148, 424, 64);
     const VoiceRow row3 = voiceRow(frame3, "Label6", "Text4", "Combo3");
     Label6 = row3.label, Text4 = row3.tag, Combo3 = row3.list;
     Text4->setText(QStringLiteral("<C>"));
@@ -86,9 +91,9 @@ void Form3::buildVoiceFrames() {
 }
 
 void Form3::buildOptions() {
-    auto* frame = ui::frame(this, QStringLiteral("语音替换方式"), 8, 218, 424, 84);
+    auto* frame = placement::frame(this, QStringLiteral("语音替换方式"), 8, 218, 424, 84);
     const auto option = [frame](const QString& text, const char* name, int x, int y, int w) {
-        auto* button = ui::place(new QRadioButton(text, frame), x, y, w, 24);
+        auto* button = placement::place(new QRadioButton(text, frame), x, y, w, 24);
         button->setObjectName(QString::fromLatin1(name));
         return button;
     };
@@ -98,28 +103,32 @@ void Form3::buildOptions() {
     Option4 = option(QStringLiteral("中英文智能识别"), "Option4", 12, 52, 180);
     Option3->setChecked(true);
 
-    Check5 = ui::check(this, QStringLiteral("不朗读[]中的内容"), "Check5", 16, 306, 180);
+    Check5 = placement::check(this, QStringLiteral("不朗读[]中的内容"), "Check5", 16, 306, 180,
+                              kRowHeight);
     Check5->setChecked(true);
-    Check1 = ui::check(this, QStringLiteral("切换语音前停顿"), "Check1", 230, 306, 180);
+    Check1 = placement::check(this, QStringLiteral("切换语音前停顿"), "Check1", 230, 306, 180,
+                              kRowHeight);
     Check1->setChecked(true);
 
-    auto* first = ui::frame(this, QStringLiteral("句子首词真人发音"), 8, 336, 424, 60);
-    Check2 = ui::check(first, QStringLiteral("句子首词真人发音"), "Check2", 12, 26, 160);
-    Label3 = ui::label(first, QStringLiteral("单词分割符："), "Label3", 190, 26, 96);
-    Text3 = ui::line(first, "Text3", 288, 26, 30);
+    auto* first = placement::frame(this, QStringLiteral("句子首词真人发音"), 8, 336, 424, 60);
+    Check2 = placement::check(first, QStringLiteral("句子首词真人发音"), "Check2", 12, 26, 160,
+                              kRowHeight);
+    Label3 =
+        placement::label(first, QStringLiteral("单词分割符："), "Label3", 190, 26, 96, kRowHeight);
+    Text3 = placement::line(first, "Text3", 288, 26, 30, kRowHeight);
     Text3->setMaxLength(1);
     Text3->setText(QStringLiteral(" "));
 }
 
 void Form3::connectControls() {
-    connect(Option1, &QRadioButton::clicked, this, &Form3::Option1_Click);
-    connect(Option2, &QRadioButton::clicked, this, &Form3::Option2_Click);
-    connect(Option3, &QRadioButton::clicked, this, &Form3::Option3_Click);
-    connect(Option4, &QRadioButton::clicked, this, &Form3::Option4_Click);
-    connect(Check1, &QCheckBox::clicked, this, &Form3::Check1_Click);
-    connect(Check3, &QCheckBox::clicked, this, &Form3::Check3_Click);
-    connect(Check4, &QCheckBox::clicked, this, &Form3::Check4_Click);
-    connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
+    connect(Option1, &QRadioButton::clicked, this, &Form3::disableSecondTag);
+    connect(Option2, &QRadioButton::clicked, this, &Form3::enableSecondTag);
+    connect(Option3, &QRadioButton::clicked, this, &Form3::disableSecondTag);
+    connect(Option4, &QRadioButton::clicked, this, &Form3::disableFirstMute);
+    connect(Check1, &QCheckBox::clicked, this, &Form3::followPause);
+    connect(Check3, &QCheckBox::clicked, this, &Form3::clearSecondMute);
+    connect(Check4, &QCheckBox::clicked, this, &Form3::clearFirstMute);
+    connect(Command1, &QPushButton::clicked, this, &Form3::storeAndClose);
 }
 
 void Form3::load(const VoiceList& voices) {
@@ -128,13 +137,13 @@ void Form3::load(const VoiceList& voices) {
     // already selected: no click runs, and the tag boxes stay as built.
     switch (d.mode) {
     case Mode::Single:
-        Option1->setChecked(true), Option1_Click();
+        Option1->setChecked(true), disableSecondTag();
         break;
     case Mode::Double:
-        Option2->setChecked(true), Option2_Click();
+        Option2->setChecked(true), enableSecondTag();
         break;
     case Mode::Auto:
-        Option4->setChecked(true), Option4_Click();
+        Option4->setChecked(true), disableFirstMute();
         break;
     case Mode::None:
         break;
@@ -175,38 +184,34 @@ void Form3::fillLists(const VoiceList& voices, const DialogVoice& stored) {
     Option4->setEnabled(false);
     if (Option4->isChecked()) {
         Option1->setChecked(true);
-        Option1_Click();
+        disableSecondTag();
         Check3->setEnabled(Check1->isChecked());
     }
 }
 
-void Form3::Option1_Click() {
+void Form3::disableSecondTag() {
     Text2->setEnabled(false);
 }
 
-void Form3::Option2_Click() {
+void Form3::enableSecondTag() {
     Text2->setEnabled(true);
 }
 
-void Form3::Option3_Click() {
-    Text2->setEnabled(false);
-}
-
-void Form3::Option4_Click() {
+void Form3::disableFirstMute() {
     Check3->setEnabled(false);
 }
 
-void Form3::Check1_Click() {
+void Form3::followPause() {
     const bool on = Check1->isChecked();
     Check4->setEnabled(on);
     Check3->setEnabled(on && !Option4->isChecked());
 }
 
-void Form3::Check3_Click() {
+void Form3::clearSecondMute() {
     Check4->setChecked(false);
 }
 
-void Form3::Check4_Click() {
+void Form3::clearFirstMute() {
     Check3->setChecked(false);
 }
 
@@ -231,7 +236,7 @@ DialogVoice Form3::values() const {
     return d;
 }
 
-void Form3::Command1_Click() {
+void Form3::storeAndClose() {
     const DialogVoice d = values();
     if (const QString problem = checkDialogVoice(d); !problem.isEmpty()) {
         prompts_.message(problem, QString::fromUtf8(kCheckTitle), Prompts::Icon::Critical);

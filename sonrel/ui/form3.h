@@ -55,14 +55,14 @@ class Form3 : public QWidget {
     void fillLists(const VoiceList& voices, const DialogVoice& stored);
     void connectControls();
 
-    void Option1_Click();
-    void Option2_Click();
-    void Option3_Click();
-    void Option4_Click();
-    void Check1_Click();
-    void Check3_Click();
-    void Check4_Click();
-    void Command1_Click();
+    // What the controls do, by the control.
+    void disableSecondTag(); // Option1, Option3: only double replacement uses Text2
+    void enableSecondTag();  // Option2
+    void disableFirstMute(); // Option4
+    void followPause();      // Check1: the mute boxes need the pause
+    void clearSecondMute();  // Check3
+    void clearFirstMute();   // Check4
+    void storeAndClose();    // Command1 "确　定"
 
     Prompts& prompts_;
     Registry& registry_;

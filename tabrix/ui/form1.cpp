@@ -1,5 +1,6 @@
 #include "tabrix/ui/form1.h"
 
+#include "platform/widgets/placement.h"
 #include "platform/widgets/textfit.h"
 #include "tabrix/indexmaker.h"
 
@@ -10,36 +11,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// Layout in twips, 15 to the pixel.
-int px(int twips) {
-    return twips / 15;
-}
-
-template <typename W> W* place(W* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-    return w;
-}
-
-} // namespace
-
 namespace tabrix {
+
+// The window is laid out in twips.
+using placement::placeTwips;
 
 Form1::Form1(Prompts& prompts, Registry& registry, QWidget* parent)
     : QWidget(parent), prompts_(prompts), registry_(registry) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("语音索引文件制作"));
-    setFixedSize(px(4800), px(2280));
+    setFixedSize(placement::px(4800), placement::px(2280));
 
-    Label1 = place(new QLabel(QStringLiteral("文件类型：（多个类型以 ; 分隔）"), this), 240, 180,
-                   4320, 270);
-    Text1 = place(new QLineEdit(QStringLiteral("wav;mp3"), this), 240, 480, 4320, 330);
-    Label3 = place(new QLabel(QStringLiteral("索引文件名："), this), 240, 960, 4320, 270);
-    Text2 = place(new QLineEdit(QDir::currentPath() + QStringLiteral("/word.idx"), this), 240, 1260,
-                  3240, 330);
-    Command2 = place(new QPushButton(QStringLiteral("browse"), this), 3600, 1245, 960, 360);
-    Command1 = place(new QPushButton(QStringLiteral("Go!"), this), 1800, 1740, 1200, 390);
+    Label1 = placeTwips(new QLabel(QStringLiteral("文件类型：（多个类型以 ; 分隔）"), this), 240,
+                        180, 4320, 270);
+    Text1 = placeTwips(new QLineEdit(QStringLiteral("wav;mp3"), this), 240, 480, 4320, 330);
+    Label3 = placeTwips(new QLabel(QStringLiteral("索引文件名："), this), 240, 960, 4320, 270);
+    Text2 = placeTwips(new QLineEdit(QDir::currentPath() + QStringLiteral("/word.idx"), this), 240,
+                       1260, 3240, 330);
+    Command2 = placeTwips(new QPushButton(QStringLiteral("browse"), this), 3600, 1245, 960, 360);
+    Command1 = placeTwips(new QPushButton(QStringLiteral("Go!"), this), 1800, 1740, 1200, 390);
     Label1->setObjectName(QStringLiteral("Label1"));
     Text1->setObjectName(QStringLiteral("Text1"));
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -48,8 +38,8 @@ Form1::Form1(Prompts& prompts, Registry& registry, QWidget* parent)
     Command1->setObjectName(QStringLiteral("Command1"));
 
     chooseFolder_ = [this] { return browseForFolder(); };
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::makeIndex);
+    connect(Command2, &QPushButton::clicked, this, &Form1::browseIndexFile);
     textfit::fitTexts(this);
 }
 
@@ -58,7 +48,7 @@ QString Form1::browseForFolder() {
                                              QFileDialog::ShowDirsOnly);
 }
 
-void Form1::Command2_Click() {
+void Form1::browseIndexFile() {
     QString selected = QStringLiteral("Idx Files(*.idx)");
     const QString path = QFileDialog::getSaveFileName(
         this, QString(), Text2->text(), QStringLiteral("All Files (*);;Idx Files(*.idx)"),
@@ -68,7 +58,7 @@ void Form1::Command2_Click() {
     }
 }
 
-void Form1::Command1_Click() {
+void Form1::makeIndex() {
     RunHooks hooks;
     hooks.chooseFolder = chooseFolder_;
     hooks.setBusy = [](bool busy) {

@@ -32,8 +32,8 @@ class Form1 : public QWidget {
     void finished();
 
   private:
-    void Command1_Click();
-    void Command2_Click();
+    void makeIndex();       // Command1 "Go!"
+    void browseIndexFile(); // Command2 "browse"
     QString browseForFolder();
 
     Prompts& prompts_;

@@ -136,7 +136,9 @@ TEST_F(Details, DelAllAsksFirst) {
 
 TEST_F(Details, SaveTwiceAppendsTheListTwiceInGbk) {
     start(fruits());
-    form->fileDialogs().save = [this](const QString&) { return home.file("out.txt"); };
+    form->fileDialogs().save = [this](const QString&, const QString&, const QString&) {
+        return home.file("out.txt");
+    };
     named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     form->wordList().sortDown(Qt::NoModifier);
     form->exportList();
@@ -154,12 +156,16 @@ TEST_F(Details, PickingExampleAudioResetsTimes) {
     start(fruits());
     named<QLineEdit>(form.get(), "Text9")->setText("2");
     named<QLineEdit>(form.get(), "Text10")->setText("3");
-    form->fileDialogs().open = [](const QString&) { return QString("/music/lesson1.MP3"); };
+    form->fileDialogs().open = [](const QString&, const QString&, const QString&) {
+        return QString("/music/lesson1.MP3");
+    };
     form->details().pickVoiceFile(named<QLineEdit>(form.get(), "Text6"));
     EXPECT_EQ(named<QLineEdit>(form.get(), "Text6")->text(), QString("/music/lesson1.MP3"));
     EXPECT_EQ(named<QLineEdit>(form.get(), "Text9")->text(), QString("0"));
     EXPECT_EQ(named<QLineEdit>(form.get(), "Text10")->text(), QString("0"));
-    form->fileDialogs().open = [](const QString&) { return QString("/music/a.ogg"); };
+    form->fileDialogs().open = [](const QString&, const QString&, const QString&) {
+        return QString("/music/a.ogg");
+    };
     form->details().pickVoiceFile(named<QLineEdit>(form.get(), "Text4"));
     EXPECT_TRUE(named<QLineEdit>(form.get(), "Text4")->text().isEmpty());
     EXPECT_TRUE(form->details().modified());

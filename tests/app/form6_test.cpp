@@ -233,14 +233,20 @@ TEST_F(VoiceSettings, IndexButtonsFillTheirBoxesAndRecordingNeedsTheFile) {
     start(fruits());
     Form6* d = dialog();
     QString filter;
-    d->fileDialogs().open = [&filter, this](const QString& f) {
+    QString selected;
+    d->fileDialogs().open = [&filter, &selected, this](const QString&, const QString& f,
+                                                       const QString& shown) {
         filter = f;
+        selected = shown;
         return home.file("cn.idx");
     };
     named<QPushButton>(d, "Command3")->click();
     EXPECT_EQ(text("Text2"), home.file("cn.idx"));
     EXPECT_EQ(filter.section(";;", 1, 1), "Word Index Files(*.idx)");
-    d->fileDialogs().open = [](const QString&) { return QString(); };
+    EXPECT_EQ(selected, filter.section(";;", 1, 1));
+    d->fileDialogs().open = [](const QString&, const QString&, const QString&) {
+        return QString();
+    };
     named<QPushButton>(d, "Command2")->click();
     EXPECT_EQ(text("Text1"), QString::fromUtf8(kPromptIDX));
 

@@ -15,7 +15,9 @@ TEST_F(Load, ImportRelistsByMatchDegreeAndEnablesTheControls) {
     ASSERT_TRUE(textcodec::writeTextFile(
         home.file("list.txt"),
         QString::fromUtf8("cat=n. 猫\r\napple=n. 苹果--I eat an apple.\r\n")));
-    form->fileDialogs().open = [this](const QString&) { return home.file("list.txt"); };
+    form->fileDialogs().open = [this](const QString&, const QString&, const QString&) {
+        return home.file("list.txt");
+    };
     form->wordList().sortRight(Qt::ShiftModifier);
     EXPECT_EQ(form->wordList().listOrder(), ListOrder::SortKey);
     form->loadClicked();
@@ -36,7 +38,9 @@ TEST_F(Load, ThePanelHidesAndLocksTheDetailsWhileTheWordsAreStored) {
     start(fruits());
     ASSERT_TRUE(
         textcodec::writeTextFile(home.file("list.txt"), QString::fromUtf8("cat=n. 猫\r\n")));
-    form->fileDialogs().open = [this](const QString&) { return home.file("list.txt"); };
+    form->fileDialogs().open = [this](const QString&, const QString&, const QString&) {
+        return home.file("list.txt");
+    };
     form->show();
     auto* panel = named<QWidget>(form.get(), "ImportPanel");
     bool seen = false;
@@ -55,7 +59,9 @@ TEST_F(Load, ThePanelHidesAndLocksTheDetailsWhileTheWordsAreStored) {
 
 TEST_F(Load, CancelledDialogChangesNothing) {
     start(fruits());
-    form->fileDialogs().open = [](const QString&) { return QString(); };
+    form->fileDialogs().open = [](const QString&, const QString&, const QString&) {
+        return QString();
+    };
     form->loadClicked();
     EXPECT_EQ(core->words().count(), 4);
     EXPECT_TRUE(prompts.records().isEmpty());

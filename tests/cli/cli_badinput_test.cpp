@@ -34,7 +34,7 @@ class CliBadInput : public ::testing::Test {
     // Runs the command and checks the failure and that word.db kept its bytes.
     void expectFailure(const QStringList& args, int code) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const QByteArray before = fileBytes(home_.file("word.db"));
+        const QByteArray before = fileContents(home_.file("word.db"));
         const CliRun r = runCli(args);
         EXPECT_EQ(r.code, code);
         const QStringList lines = textcodec::splitLines(r.err);
@@ -45,7 +45,7 @@ class CliBadInput : public ::testing::Test {
         } else {
             EXPECT_FALSE(lines.isEmpty());
         }
-        EXPECT_EQ(fileBytes(home_.file("word.db")), before);
+        EXPECT_EQ(fileContents(home_.file("word.db")), before);
     }
 
     TestHome home_;
@@ -112,12 +112,12 @@ TEST(CliStartup, BrokenWordDatabaseIsReportedAndKept) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("this is not a database, ").repeated(100));
     f.close();
-    const QByteArray before = fileBytes(home.file("word.db"));
+    const QByteArray before = fileContents(home.file("word.db"));
     const CliRun r = runCli({"list"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(textcodec::splitLines(r.err).size(), 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith("Error: ")) << r.err.toStdString();
-    EXPECT_EQ(fileBytes(home.file("word.db")), before);
+    EXPECT_EQ(fileContents(home.file("word.db")), before);
 }
 
 // Only a command that builds audio needs the letter recordings.

@@ -128,7 +128,7 @@ TEST_F(DataSafety, AnExportThatDoesNotFitFailsAndLeavesTheFileAsItWas) {
         EXPECT_EQ(r.code, 1) << r.out.toStdString();
         EXPECT_FALSE(r.out.contains("exported"));
         EXPECT_EQ(QFileInfo::exists(path), !held.isEmpty());
-        EXPECT_EQ(fileBytes(path), held);
+        EXPECT_EQ(fileContents(path), held);
     }
 }
 

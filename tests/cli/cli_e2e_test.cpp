@@ -38,7 +38,7 @@ struct LrcLine {
 QList<LrcLine> readLrc(const QString& path) {
     static const QRegularExpression tag(QStringLiteral(R"(^\[(\d\d):(\d\d\.\d\d)\](.*)$)"));
     QList<LrcLine> lines;
-    for (const QString& line : textcodec::splitLines(textcodec::fromGbk(fileBytes(path)))) {
+    for (const QString& line : textcodec::splitLines(textcodec::fromGbk(fileContents(path)))) {
         // A part without time is kept behind one space; players skip such lines.
         if (line.isEmpty() || line.startsWith(QLatin1Char(' '))) {
             continue;
@@ -178,16 +178,16 @@ TEST_F(CliJob, OutputIsReadyForPlayers) {
         EXPECT_EQ(tag->track(), g.track);
         EXPECT_GT(mp3.audioProperties()->lengthInMilliseconds(),
                   1000); // the audio is found after the tag
-        const QByteArray lrc = fileBytes(out + "/" + g.stem + ".lrc");
+        const QByteArray lrc = fileContents(out + "/" + g.stem + ".lrc");
         EXPECT_TRUE(lrc.startsWith("\xef\xbb\xbf"));
     }
-    EXPECT_TRUE(QString::fromUtf8(fileBytes(out + "/02 milk_tree.lrc")).contains("n. 树"));
+    EXPECT_TRUE(QString::fromUtf8(fileContents(out + "/02 milk_tree.lrc")).contains("n. 树"));
 
     expectOk({"set", "Id3Tags", "0"});
     const QString plain = home_.file("plain");
     ASSERT_EQ(runCli({"generate", "--output", plain}).code, 0);
-    const QByteArray tagged = fileBytes(out + "/02 milk_tree.mp3");
-    const QByteArray untagged = fileBytes(plain + "/02 milk_tree.mp3");
+    const QByteArray tagged = fileContents(out + "/02 milk_tree.mp3");
+    const QByteArray untagged = fileContents(plain + "/02 milk_tree.mp3");
     ASSERT_FALSE(untagged.startsWith("ID3"));
     const int tagSize = 10 + ((tagged[6] << 21) | (tagged[7] << 14) | (tagged[8] << 7) | tagged[9]);
     EXPECT_EQ(tagged.mid(tagSize), untagged);
@@ -240,7 +240,7 @@ TEST_F(CliJob, SortSetsTheExportOrderAndRenumbers) {
               (QStringList{"1  tree", "3  milk", "4  cat", "2  apple"}));
     const QString file = home_.file("export.txt");
     expectOk({"export", file});
-    EXPECT_EQ(textcodec::splitLines(textcodec::fromGbk(fileBytes(file))),
+    EXPECT_EQ(textcodec::splitLines(textcodec::fromGbk(fileContents(file))),
               (QStringList{"tree=n. 树", "milk=n. 牛奶", "cat=n. 猫", "apple=n. 苹果"}));
 
     r = runCli({"sort", "shuffle"});

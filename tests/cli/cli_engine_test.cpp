@@ -57,7 +57,7 @@ TEST(CliCheckIndex, AFailedRewritePutsTheOldIndexBack) {
     const CliRun r = runCli({"check-index", "--yes", index}, fileSizeLimit(old.size() + 4));
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("原索引文件已恢复"))) << r.err.toStdString();
-    EXPECT_EQ(fileBytes(index), old);
+    EXPECT_EQ(fileContents(index), old);
     EXPECT_FALSE(QFile::exists(index + ".bak"));
 }
 

@@ -31,7 +31,7 @@ class CliSampleDb : public ::testing::Test {
 QList<QPair<double, QString>> lrcLines(const QString& path) {
     static const QRegularExpression tag(QStringLiteral(R"(^\[(\d\d):(\d\d\.\d\d)\](.*)$)"));
     QList<QPair<double, QString>> out;
-    for (const QString& line : textcodec::splitLines(textcodec::fromGbk(fileBytes(path)))) {
+    for (const QString& line : textcodec::splitLines(textcodec::fromGbk(fileContents(path)))) {
         const QRegularExpressionMatch m = tag.match(line);
         if (m.hasMatch()) {
             out.append({m.captured(1).toInt() * 60 + m.captured(2).toDouble(), m.captured(3)});

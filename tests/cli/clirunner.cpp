@@ -31,8 +31,3 @@ CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}

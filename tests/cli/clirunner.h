@@ -17,6 +17,3 @@ std::function<void()> fileSizeLimit(qint64 bytes);
 
 // inChild, when given, runs in the child process before the program starts.
 CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild = {});
-
-// Contents of a file, empty when it cannot be read.
-QByteArray fileBytes(const QString& path);

@@ -142,7 +142,9 @@ TEST(LexiphonE2E, ALearnersSession) {
     Form1& form = *session->form;
 
     // Load.
-    form.fileDialogs().open = [&words](const QString&) { return words; };
+    form.fileDialogs().open = [&words](const QString&, const QString&, const QString&) {
+        return words;
+    };
     e2e::click(&form, "Command6");
     ASSERT_TRUE(e2e::waitUntil([&] { return session->list()->count() == 3; }));
     ASSERT_TRUE(e2e::waitUntil([&] { return e2e::control(&form, "Command6")->isEnabled(); }));

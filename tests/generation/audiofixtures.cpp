@@ -9,13 +9,8 @@
 #include <QFile>
 #include <cmath>
 
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray dataOf(const QString& path) {
-    return fileBytes(path).mid(WavHead::kSize);
+    return fileContents(path).mid(WavHead::kSize);
 }
 
 void writeToneWav(const QString& path, std::initializer_list<std::pair<double, double>> stretches,

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 // Small audio files made by the tests.
-QByteArray fileBytes(const QString& path);
 // The samples: the file's bytes after the 44-byte header.
 QByteArray dataOf(const QString& path);
 // A 16-bit mono PCM WAV holding a tone per stretch: {seconds, hertz} pairs.

@@ -16,11 +16,6 @@
 // same bytes.
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
@@ -71,11 +66,11 @@ struct Program {
     QByteArray encode(const QString& rate, const QString& in, const QString& out, bool mp3) {
         EXPECT_TRUE(lame.runlame(encoder::encodeArguments(rate, in, out, mp3)).ok())
             << rate.toStdString();
-        return bytesOf(out);
+        return fileContents(out);
     }
     QByteArray decode(const QString& in, const QString& out) {
         EXPECT_TRUE(lame.runlame(encoder::decodeArguments(in, out)).ok());
-        return bytesOf(out);
+        return fileContents(out);
     }
 };
 
@@ -125,7 +120,7 @@ class Fixtures {
         // An ID3v2 tag of 64 bytes, then 300 zero bytes, then the frames.
         QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x40", 10);
         tag += QByteArray(64, 'T') + QByteArray(300, '\0');
-        writeBytes(file("id3.mp3"), tag + bytesOf(file("tagged22k.mp3")));
+        writeBytes(file("id3.mp3"), tag + fileContents(file("tagged22k.mp3")));
     }
     static void lame(Program& program, const QStringList& args) {
         EXPECT_TRUE(program.lame.runlame(args).ok()) << args.join(' ').toStdString();
@@ -188,7 +183,7 @@ TEST(CodecInput, Mp3FilesDecodeAsByTheProgram) {
 TEST(CodecInput, WavInMemoryEncodesAsTheFile) {
     const QString in = Fixtures::get().path("speech.wav");
     const Result<QByteArray> fromFile = encoder::encodeMp3("32", in);
-    const Result<QByteArray> fromMemory = encoder::encodeWavMp3("32", bytesOf(in), "speech");
+    const Result<QByteArray> fromMemory = encoder::encodeWavMp3("32", fileContents(in), "speech");
     ASSERT_TRUE(succeeded(fromFile));
     ASSERT_TRUE(succeeded(fromMemory));
     EXPECT_TRUE(*fromFile == *fromMemory);
@@ -206,10 +201,10 @@ TEST(CodecInput, InputOfTheWrongKindFailsNamingIt) {
         {encoder::encodeMp3("32", text), text},
         {encoder::encodeMp3("32", wav, true), wav},
         {encoder::encodeMp3("32", home.file("missing.wav")), home.file("missing.wav")},
-        {encoder::encodeWavMp3("32", bytesOf(text), "words"), "words"},
+        {encoder::encodeWavMp3("32", fileContents(text), "words"), "words"},
         {encoder::decodeMp3File(text), text},
         {encoder::decodeMp3File(home.file("missing.mp3")), home.file("missing.mp3")},
-        {encoder::decodeMp3(bytesOf(wav).left(100), "head"), "head"},
+        {encoder::decodeMp3(fileContents(wav).left(100), "head"), "head"},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.result.ok()) << c.name.toStdString();

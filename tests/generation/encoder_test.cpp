@@ -85,7 +85,7 @@ TEST_F(EncoderTest, FailuresAreReportedNotCrashed) {
 TEST_F(EncoderTest, Mp3InputMayStartWithATagAndPadding) {
     writeTestWav(home.file("in.wav"), 0.5);
     ASSERT_TRUE(lame.encode("32", home.file("in.wav"), home.file("plain.mp3")).ok());
-    const QByteArray frames = fileBytes(home.file("plain.mp3"));
+    const QByteArray frames = fileContents(home.file("plain.mp3"));
     // An ID3v2.4 tag of 20 bytes, sizes in 7-bit bytes.
     const QByteArray tag = QByteArray("ID3\x04\x00\x00\x00\x00\x00\x14", 10) + QByteArray(20, 'T');
     struct Case {

@@ -29,7 +29,7 @@ struct RecordingObserver : GenerationObserver {
 // Seconds of the last time tag of a lyric file (the end tag).
 double endTagSeconds(const QString& lrcPath) {
     static const QRegularExpression tag(R"(\[(\d+):(\d+)\.(\d+)\]\s*$)");
-    const QRegularExpressionMatch m = tag.match(QString::fromLatin1(fileBytes(lrcPath)));
+    const QRegularExpressionMatch m = tag.match(QString::fromLatin1(fileContents(lrcPath)));
     return m.hasMatch()
                ? m.captured(1).toInt() * 60 + m.captured(2).toInt() + m.captured(3).toInt() / 100.0
                : -1;
@@ -74,7 +74,7 @@ class RunTest : public AudioTest {
     }
 
     QByteArray dbHash() const {
-        return QCryptographicHash::hash(fileBytes(home.file("word.db")),
+        return QCryptographicHash::hash(fileContents(home.file("word.db")),
                                         QCryptographicHash::Sha256);
     }
     QStringList outputFiles() const {
@@ -119,7 +119,7 @@ TEST_F(RunTest, OneWordPerFileWhenMergeNumIsOne) {
     // Only the repetition copy stays for the next run.
     EXPECT_EQ(tempFiles(), QStringList());
     expectLengthsMatchLyrics();
-    EXPECT_TRUE(fileBytes(output + "/a.lrc").startsWith("[00:00.00]a\r\n"));
+    EXPECT_TRUE(fileContents(output + "/a.lrc").startsWith("[00:00.00]a\r\n"));
 }
 
 TEST_F(RunTest, GroupsAreNamedByTheirFirstAndLastWord) {
@@ -368,7 +368,7 @@ TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
         EXPECT_LE((c.stem + ".mp3").toUtf8().size(), 255);
         EXPECT_EQ(tempFiles(), QStringList());
         // Neither the name nor the lyrics hold a control character.
-        const QString lyrics = textcodec::fromGbk(fileBytes(output + "/" + c.stem + ".lrc"));
+        const QString lyrics = textcodec::fromGbk(fileContents(output + "/" + c.stem + ".lrc"));
         EXPECT_FALSE(lyrics.contains('\t') || lyrics.contains('\x1b')) << lyrics.toStdString();
         EXPECT_EQ(lyrics.count("\r\n"), 3 * c.mergeNum + 1); // three lines a word, the end tag
         expectLengthsMatchLyrics();
@@ -484,9 +484,9 @@ TEST_F(RunTest, TwoBuildersInProcessWriteWhatOneBuilderWithTheLameProgramWrites)
             }
         }));
         Result result;
-        result.messages = QString::fromUtf8(fileBytes(home.file(folder + ".txt"))).split("\n");
+        result.messages = QString::fromUtf8(fileContents(home.file(folder + ".txt"))).split("\n");
         for (const QString& name : QDir(home.file(folder)).entryList(QDir::Files | QDir::Hidden)) {
-            result.files.insert(name, fileBytes(home.file(folder + "/" + name)));
+            result.files.insert(name, fileContents(home.file(folder + "/" + name)));
         }
         return result;
     };

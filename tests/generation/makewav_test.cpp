@@ -159,7 +159,7 @@ TEST_F(MakeWavTest, SpellingReadsTheLetterFilesAndSkipsOtherCharacters) {
 TEST_F(MakeWavTest, ClipRunsFromTheStartTimeToTheEndOfTheSource) {
     // 3 s at 32000 B/s: 1.5 s of one tone, then 1.5 s of another.
     writeToneWav(home.file("rec/lesson.wav"), {{1.5, 300}, {1.5, 800}});
-    const QByteArray source = fileBytes(home.file("rec/lesson.wav"));
+    const QByteArray source = fileContents(home.file("rec/lesson.wav"));
     WavHead h = WavHead::fromBytes(source);
     const QByteArray tail = source.mid(WavHead::kSize + 48000);
     h.setDataSize(static_cast<qint32>(tail.size()));
@@ -208,7 +208,7 @@ TEST_F(MakeWavTest, ClipStaysInsideTheDataTheSourceHolds) {
         SCOPED_TRACE(c.end);
         const QString source = home.file(QStringLiteral("rec/bloated%1.wav").arg(c.end));
         writeToneWav(source, {{0.5, 300}, {0.5, 800}});
-        QByteArray bytes = fileBytes(source);
+        QByteArray bytes = fileContents(source);
         WavHead h = WavHead::fromBytes(bytes);
         h.dataSize = 0x7ffffff0;
         writeText(source, h.toBytes() + bytes.mid(WavHead::kSize));
@@ -303,7 +303,7 @@ TEST_F(MakeWavTest, VoiceFileThatIsNeitherWavNorMp3FailsTheWordOnly) {
 }
 
 TEST_F(MakeWavTest, RecordingWhoseHeaderCannotBeRightIsReportedAndSpokenInstead) {
-    const QByteArray tone = fileBytes(home.file("rec/word.wav"));
+    const QByteArray tone = fileContents(home.file("rec/word.wav"));
     const QByteArray samples = tone.mid(WavHead::kSize);
     auto wav = [&samples](int rate, int channels, int bits) {
         WavHead h = WavHead::pcm(rate, channels, bits, static_cast<qint32>(samples.size()));

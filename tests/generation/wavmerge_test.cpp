@@ -115,14 +115,14 @@ TEST_F(WavMergeTest, NothingToAppendLeavesTheTargetUnchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeTestWav(path("t.wav"), 1.0);
-        const QByteArray before = fileBytes(path("t.wav"));
+        const QByteArray before = fileContents(path("t.wav"));
         prompts.clear();
         merger.setPauseSeconds(c.pauseSeconds);
         EXPECT_FALSE(merger.LinkWav(path("t.wav"), c.source ? path(c.source) : QString()));
         ASSERT_EQ(prompts.records().size(), 1);
         EXPECT_EQ(prompts.records().first().text, QString("合并WAV文件时出错"));
         EXPECT_TRUE(prompts.records().first().title.isEmpty());
-        EXPECT_EQ(fileBytes(path("t.wav")), before);
+        EXPECT_EQ(fileContents(path("t.wav")), before);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(WavMergeTest, ReadWavHeadCoversWhatTheFileHolds) {
     writeTestWav(path("full.wav"), 0.25);
     QFile shortFile(path("short.wav"));
     ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
-    shortFile.write(fileBytes(path("full.wav")).left(26)); // up to half the sample rate
+    shortFile.write(fileContents(path("full.wav")).left(26)); // up to half the sample rate
     shortFile.close();
 
     const WavHead full = merger.readwavhead(path("full.wav"));

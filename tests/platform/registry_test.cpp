@@ -14,11 +14,6 @@ namespace {
 
 const QString kKey = QStringLiteral("Software\\Sonrel\\Lexiphon");
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(Registry, TextValuesAndCaseInsensitiveNames) {
@@ -168,7 +163,7 @@ TEST(Registry, AFailedWriteKeepsTheFileAndSaysWhy) {
     const QString file = dir.filePath("r.ini");
     Registry reg(file);
     ASSERT_TRUE(succeeded(reg.writeText(kKey, "MergeNum", "5")));
-    const QByteArray before = bytesOf(file);
+    const QByteArray before = fileContents(file);
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -181,7 +176,7 @@ TEST(Registry, AFailedWriteKeepsTheFileAndSaysWhy) {
     EXPECT_TRUE(err.startsWith("cannot write the registry file " + file + ": "))
         << err.toStdString();
 
-    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(fileContents(file), before);
     EXPECT_EQ(reg.readText(kKey, "MergeNum").value_or(""), QString("5"));
     EXPECT_FALSE(reg.readText(kKey, "WLCtext").has_value());
     // No half-written copy is left beside it.

@@ -47,9 +47,9 @@ QVariantList column(const QString& path, const QString& sql) {
     return out;
 }
 
+// The file's bytes, told apart from a file that is not there.
 QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
+    return QFile::exists(path) ? fileContents(path) : QByteArray("(absent)");
 }
 
 } // namespace

@@ -43,11 +43,6 @@ class IndexCheckCases : public ::testing::TestWithParam<Case> {
     TestHome home_;
 };
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -72,10 +67,10 @@ TEST_P(IndexCheckCases, EndsWithItsOutcome) {
                     [](const auto& r) { return r.kind == ScriptedPrompts::Kind::YesNo; });
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(QFile::exists(index), c.index.has_value());
-    EXPECT_EQ(bytesOf(index), c.indexAfter);
+    EXPECT_EQ(fileContents(index), c.indexAfter);
     EXPECT_EQ(QFile::exists(backup), c.backupAfter.has_value());
     if (c.backupAfter) {
-        EXPECT_EQ(bytesOf(backup), *c.backupAfter);
+        EXPECT_EQ(fileContents(backup), *c.backupAfter);
     }
 }
 

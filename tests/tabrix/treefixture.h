@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/testenv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,10 +33,7 @@ class RecordingTree : public ::testing::Test {
         }
     }
 
-    QByteArray indexBytes() const {
-        QFile f(indexPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray indexBytes() const { return fileContents(indexPath()); }
 
     QTemporaryDir dir_;
 };

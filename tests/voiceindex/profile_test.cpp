@@ -1,4 +1,5 @@
 #include "platform/textcodec/textcodec.h"
+#include "tests/support/testenv.h"
 #include "voiceindex/voiceindex.h"
 
 #include <QFile>
@@ -8,11 +9,6 @@
 using namespace voiceindex;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -130,7 +126,7 @@ TEST_F(ProfileFile, WriteEntryPlacesTheEntry) {
         }
         ASSERT_TRUE(writeEntry(path(), QString::fromUtf8(c.section), QString::fromUtf8(c.key),
                                QString::fromUtf8(c.value)));
-        EXPECT_EQ(readBytes(path()), c.after);
+        EXPECT_EQ(fileContents(path()), c.after);
     }
 }
 
@@ -144,7 +140,7 @@ TEST_F(ProfileFile, WriteEntryRefusesWhatCannotBeOneEntry) {
     // A key that reads as a header would move every later entry out of the section.
     EXPECT_FALSE(writeEntry(path(), "word", "[mean]", "/x.wav"));
     EXPECT_FALSE(writeEntry(path(), "word", " [live] take", "/x.wav"));
-    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(fileContents(path()), before);
     EXPECT_FALSE(writeEntry(dir_.filePath("no/such/folder/word.idx"), "word", "a", "/a.wav"));
 }
 
@@ -157,7 +153,7 @@ TEST_F(ProfileFile, ReplacedEntryIsWhatALookupReturns) {
 TEST_F(ProfileFile, WholeFileWrites) {
     ASSERT_TRUE(appendLines(path(), {"[word]"}));
     ASSERT_TRUE(appendLines(path(), {"apple=/a.wav", QString::fromUtf8("梨=/p.wav")}));
-    EXPECT_EQ(readBytes(path()), QByteArray("[word]\r\napple=/a.wav\r\n\xC0\xE6=/p.wav\r\n"));
+    EXPECT_EQ(fileContents(path()), QByteArray("[word]\r\napple=/a.wav\r\n\xC0\xE6=/p.wav\r\n"));
 
     // Rebuilding a headerless file behind a "[word]" header makes every line answer.
     const QString bare = path("bare.idx");
@@ -213,7 +209,7 @@ TEST_F(ProfileFile, WriteEntryRefusesWhatTheEncodingCannotHold) {
     writeBytes(path(), gbk);
     EXPECT_FALSE(writeEntry(path(), "word", QString::fromUtf8("😀"), "/v/smile.wav"));
     EXPECT_FALSE(writeEntry(path(), "word", "smile", QString::fromUtf8("/v/😀.wav")));
-    EXPECT_EQ(readBytes(path()), gbk);
+    EXPECT_EQ(fileContents(path()), gbk);
 
     const QByteArray utf8 = "\xEF\xBB\xBF[word]\r\napple=/a.wav\r\n";
     writeBytes(path(), utf8);
@@ -224,9 +220,9 @@ TEST_F(ProfileFile, WriteEntryRefusesWhatTheEncodingCannotHold) {
 
 TEST_F(ProfileFile, AppendsInTheEncodingGiven) {
     ASSERT_TRUE(appendLines(path(), {"[word]", QString::fromUtf8("梨=/p.wav")}, Encoding::Utf8));
-    EXPECT_EQ(readBytes(path()), QByteArray("[word]\r\n\xE6\xA2\xA8=/p.wav\r\n"));
+    EXPECT_EQ(fileContents(path()), QByteArray("[word]\r\n\xE6\xA2\xA8=/p.wav\r\n"));
     ASSERT_TRUE(appendLines(path("gbk.idx"), {QString::fromUtf8("梨=/p.wav")}, Encoding::Gbk));
-    EXPECT_EQ(readBytes(path("gbk.idx")), QByteArray("\xC0\xE6=/p.wav\r\n"));
+    EXPECT_EQ(fileContents(path("gbk.idx")), QByteArray("\xC0\xE6=/p.wav\r\n"));
 }
 
 TEST_F(ProfileFile, AGbkFileThatLooksLikeUtf8GetsAMarker) {
@@ -244,6 +240,6 @@ TEST_F(ProfileFile, AGbkFileThatLooksLikeUtf8GetsAMarker) {
     const QByteArray plain = "[word]\r\n\xC6\xBB\xB9\xFB=/a.wav\r\n";
     writeBytes(path("plain.idx"), plain);
     ASSERT_TRUE(keepReadingAsGbk(path("plain.idx")));
-    EXPECT_EQ(readBytes(path("plain.idx")), plain);
+    EXPECT_EQ(fileContents(path("plain.idx")), plain);
     EXPECT_FALSE(keepReadingAsGbk(path("missing.idx")));
 }

@@ -130,6 +130,7 @@ void DetailsPanel::connectControls() {
     }
     sample_->viewport()->installEventFilter(this);
     connect(chooseExample_, &QPushButton::clicked, this, &DetailsPanel::extendedRequested);
+    connect(manageExamples_, &QPushButton::clicked, this, &DetailsPanel::manageClicked);
     const std::pair<const char*, PreviewPart> previewButtons[] = {
         {"Command3", PreviewPart::Word},
         {"Command4", PreviewPart::Meaning},
@@ -366,7 +367,9 @@ void DetailsPanel::forgetShownWord() {
 }
 
 void DetailsPanel::pickVoiceFile(QLineEdit* box) {
-    const QString path = dialogs_.open("Mp3 or WAV Files (*.mp3 *.wav);;*.mp3 *.wav");
+    const QString path =
+        dialogs_.open(QString(), QStringLiteral("Mp3 or WAV Files (*.mp3 *.wav);;*.mp3 *.wav"),
+                      QStringLiteral("*.mp3 *.wav"));
     if (path.isEmpty()) {
         return;
     }

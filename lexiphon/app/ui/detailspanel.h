@@ -83,6 +83,8 @@ class DetailsPanel : public QWidget {
     void longmanRequested();
     // "...": the extended examples of the word.
     void extendedRequested();
+    // "M": the example manager.
+    void manageClicked();
     // A preview's markup went to the voice (empty: the speech was only cut off).
     void previewSpoken(const QString& markup);
 

@@ -21,13 +21,13 @@
 #include <QShortcut>
 #include <QTimer>
 
-// The form is 10095 x 7080 twips (15 twips per pixel) with a fixed border.
+// The form is 10095 x 7080 twips with a fixed border.
 Form1::Form1(AppCore& core, QWidget* parent)
     : QWidget(parent), core_(core), dialogs_(controls::nativeFileDialogs(this)) {
     setWindowTitle(QStringLiteral("Lexiphon  (ver %1)").arg(QLatin1String(version::number())));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    setFixedSize(10095 / 15, 7080 / 15 - 30);
+    placement::fixSizeTwips(this, 10095, 7080);
     setMouseTracking(true);
 
     wordList_ = controls::place(new WordListPanel(core_, this, this), 0, 0, 252, height());
@@ -35,7 +35,8 @@ Form1::Form1(AppCore& core, QWidget* parent)
                                width() - 242, 289);
     generation_ =
         controls::place(new GenerationPanel(core_, this), 252, 289, width() - 252, height() - 289);
-    importPanel_ = controls::place(new WordImportPanel(this), 120 / 15, 8, 10095 / 15 - 16, 380);
+    importPanel_ = controls::place(new WordImportPanel(this), placement::px(120), 8,
+                                   placement::px(10095) - 16, 380);
     importPanel_->hide();
     fadeIn_ = new QTimer(this);
     fadeIn_->setObjectName("Timer1");
@@ -71,13 +72,9 @@ void Form1::connectPanels() {
             [this] { chooseExample(examples::ChooserMode::Extended); });
     connect(details_, &DetailsPanel::longmanRequested, this,
             [this] { chooseExample(examples::ChooserMode::Longman); });
-    if (auto* manage = details_->findChild<QPushButton*>(QStringLiteral("Command19"))) {
-        connect(manage, &QPushButton::clicked, this, &Form1::manageExamples);
-    }
+    connect(details_, &DetailsPanel::manageClicked, this, &Form1::manageExamples);
     connect(generation_, &GenerationPanel::doClicked, this, &Form1::doClicked);
-    if (auto* setup = generation_->findChild<QPushButton*>(QStringLiteral("Command2"))) {
-        connect(setup, &QPushButton::clicked, this, &Form1::showSettings);
-    }
+    connect(generation_, &GenerationPanel::setupClicked, this, &Form1::showSettings);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Form1::cancelGeneration);
     connect(generation_, &GenerationPanel::exitClicked, this, &QWidget::close);
@@ -198,7 +195,7 @@ void Form1::setBusy(controls::Busy task, bool busy) {
 
 void Form1::loadClicked() {
     wordList_->setLoadOpen(true);
-    const QString path = dialogs_.open(kImportFileFilter);
+    const QString path = dialogs_.open(QString(), kImportFileFilter, QString());
     if (!path.isEmpty()) {
         wordList_->hideTips();
         wordList_->hidePopup();
@@ -240,7 +237,8 @@ void Form1::exportList() {
         return;
     }
     details_->askSaveQuestion();
-    const QString path = dialogs_.save("TXT Files (*.txt);;*.txt");
+    const QString path =
+        dialogs_.save(QString(), QStringLiteral("TXT Files (*.txt);;*.txt"), QString());
     if (path.isEmpty()) {
         return;
     }

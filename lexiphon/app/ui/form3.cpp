@@ -40,7 +40,7 @@ Form3::Form3(AppCore& core, QWidget* mainWindow, media::ClipPlayer* player)
     setWindowTitle(QStringLiteral("longman真人语音例句选择"));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(12060 / 15, 7650 / 15 - 30);
+    resize(placement::px(12060), placement::px(7650) - placement::kTitleBarPixels);
     buildControls();
     connectControls();
     placeControls();
@@ -109,7 +109,7 @@ void Form3::connectControls() {
 // the audio row; the audio path box takes the width the buttons leave.
 void Form3::placeControls() {
     const int top = Text2->isHidden() ? kMargin : kSearchRow;
-    const int inset = kListInsetTwips / 15;
+    const int inset = placement::px(kListInsetTwips);
     List1->setGeometry(inset / 2, top, width() - inset, height() - kAudioRow - top);
     const int row = height() - kAudioRow + 7;
     const int choose = width() - kMargin - Command1->width();

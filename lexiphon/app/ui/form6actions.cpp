@@ -139,7 +139,8 @@ void Form6::testChinese() {
 }
 
 void Form6::chooseIndex(QLineEdit* box) {
-    const QString path = dialogs_.open(kIndexFilter);
+    const QString path =
+        dialogs_.open(QString(), kIndexFilter, QStringLiteral("Word Index Files(*.idx)"));
     if (!path.isEmpty()) {
         box->setText(path);
     }

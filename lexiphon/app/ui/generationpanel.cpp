@@ -102,6 +102,7 @@ void GenerationPanel::buildControls() {
 void GenerationPanel::connectControls() {
     connect(chooseOutput_, &QPushButton::clicked, this, &GenerationPanel::chooseOutputFolder);
     connect(do_, &QPushButton::clicked, this, &GenerationPanel::doClicked);
+    connect(setup_, &QPushButton::clicked, this, &GenerationPanel::setupClicked);
     connect(openOutput_, &QPushButton::clicked, this, &GenerationPanel::openOutputFolder);
     connect(exit_, &QPushButton::clicked, this, &GenerationPanel::exitClicked);
     connect(mergeNum_, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -40,6 +40,8 @@ class GenerationPanel : public QWidget {
 
   signals:
     void doClicked();
+    // "设置": the voice settings.
+    void setupClicked();
     void exitClicked();
 
   private:

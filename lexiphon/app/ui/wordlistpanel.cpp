@@ -22,7 +22,6 @@
 using namespace controls;
 
 namespace {
-constexpr int kTwips = 15;
 constexpr int kIdRole = Qt::UserRole;
 } // namespace
 
@@ -478,7 +477,7 @@ void WordListPanel::listMouseMoved(const QPoint& pos) {
     }
     if (!tipsShown_) {
         const QPoint at = list_->mapTo(tips_->parentWidget(), QPoint(0, 0));
-        tips_->move(at.x() + 3500 / kTwips, at.y() - 100 / kTwips);
+        tips_->move(at.x() + placement::px(3500), at.y() - placement::px(100));
         tips_->show();
         tips_->raise();
         tipsTimer_->start();
@@ -520,17 +519,17 @@ void WordListPanel::showPopup(int line, bool fade) {
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text);
     popupText_->setText(text);
-    popupText_->setGeometry(0, 0, static_cast<int>(1.3 * textWidth) + 100 / kTwips, 20);
+    popupText_->setGeometry(0, 0, static_cast<int>(1.3 * textWidth) + placement::px(100), 20);
     const QPoint origin = list_->mapTo(popup_->parentWidget(), QPoint(0, 0));
     // Level with the line wherever it is in view.
     const QRect lineRect = list_->visualItemRect(list_->item(line));
-    const int y =
-        list_->viewport()->mapTo(popup_->parentWidget(), lineRect.topLeft()).y() + 25 / kTwips;
+    const int y = list_->viewport()->mapTo(popup_->parentWidget(), lineRect.topLeft()).y() +
+                  placement::px(25);
     const int x =
         qMin(static_cast<int>(
                  1.4 * (origin.x() + QFontMetrics(list_->font()).horizontalAdvance(lineText))),
-             3720 / kTwips);
-    popup_->setGeometry(x, y, static_cast<int>(1.3 * textWidth) + 120 / kTwips, 20);
+             placement::px(3720));
+    popup_->setGeometry(x, y, static_cast<int>(1.3 * textWidth) + placement::px(120), 20);
     if (fade) {
         fadeTicks_ = 0;
         popupText_->setStyleSheet("color: rgb(255,255,0);");
