@@ -26,9 +26,6 @@ bool WavMerger::LinkWav(const QString& target, const QString& source) {
     const WavHead h2 = fromFile ? readwavhead(source) : WavHead{};
     const qint64 count =
         fromFile ? qint64{h2.dataSize} : qint64{mergeByteRate} * qint64{pauseSeconds_};
-    if (processEvents_) {
-        processEvents_();
-    }
     // A source with nothing to append fails below; a format warning would only mislead.
     const bool formatsDiffer =
         h1.sampleRate != h2.sampleRate || h1.bitsPerSample != h2.bitsPerSample;

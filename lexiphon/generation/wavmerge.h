@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class Prompts;
@@ -20,10 +19,7 @@ WavHead readwavhead(const QString& path, Prompts& prompts);
 // the first target becomes the time base for the rest of the program's run.
 class WavMerger {
   public:
-    // processEvents, when given, runs once per merge so that the windows stay
-    // responsive during a long generation.
-    explicit WavMerger(Prompts& prompts, std::function<void()> processEvents = {})
-        : prompts_(prompts), processEvents_(std::move(processEvents)) {}
+    explicit WavMerger(Prompts& prompts) : prompts_(prompts) {}
 
     WavHead readwavhead(const QString& path) const { return ::readwavhead(path, prompts_); }
 
@@ -48,7 +44,6 @@ class WavMerger {
                     QString* stage) const;
 
     Prompts& prompts_;
-    std::function<void()> processEvents_;
     std::shared_ptr<std::atomic<qint32>> mergeByteRate_ = std::make_shared<std::atomic<qint32>>(0);
     qint16 pauseSeconds_ = 1;
 };

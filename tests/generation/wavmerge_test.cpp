@@ -25,8 +25,7 @@ class WavMergeTest : public ::testing::Test {
 
     TestHome home;
     ScriptedPrompts prompts;
-    int eventRuns = 0;
-    WavMerger merger{prompts, [this] { ++eventRuns; }};
+    WavMerger merger{prompts};
 };
 
 TEST_F(WavMergeTest, AppendsSourceDataAndKeepsTargetFormat) {
@@ -47,7 +46,6 @@ TEST_F(WavMergeTest, AppendsSourceDataAndKeepsTargetFormat) {
     EXPECT_EQ(h.toBytes(), expected.toBytes());
     EXPECT_EQ(dataOf(path("t.wav")), before + source);
     EXPECT_TRUE(prompts.records().isEmpty());
-    EXPECT_EQ(eventRuns, 1);
 }
 
 TEST_F(WavMergeTest, PauseAppendsZerosAtTheFirstTargetsRate) {
