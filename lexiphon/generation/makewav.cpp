@@ -157,32 +157,21 @@ class Assembly {
 bool Assembly::run() {
     // A word that cannot be built must not leave an older file to pass for it.
     QFile::remove(w_);
+    // The steps that cannot fail.
+    auto always = [](std::function<void()> work) {
+        return std::function<Status()>([work = std::move(work)] {
+            work();
+            return Status::success();
+        });
+    };
     const std::function<Status()> steps[] = {
         [this] { return wordSource(); },
-        [this] {
-            meaningSource();
-            bar(10);
-            return Status::success();
-        },
-        [this] {
-            exampleSource();
-            bar(15);
-            return Status::success();
-        },
-        [this] {
-            translationSource();
-            finishSpeech();
-            return Status::success();
-        },
+        always([this] { meaningSource(), bar(10); }),
+        always([this] { exampleSource(), bar(15); }),
+        always([this] { translationSource(), finishSpeech(); }),
         [this] { return wordToWav(); },
-        [this] {
-            meaningToWav();
-            return Status::success();
-        },
-        [this] {
-            exampleToWav();
-            return Status::success();
-        },
+        always([this] { meaningToWav(); }),
+        always([this] { exampleToWav(); }),
         [this] { return orderFiveExchange(); },
         [this] { return assemble(); },
     };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +82,39 @@ TEST_F(EncoderTest, FailuresAreReportedNotCrashed) {
               EncodeCode::NotFound);
     EXPECT_EQ(Lame(home.file("no-such-lame")).runlame({"--version"}).code(),
               EncodeCode::FailedToStart);
+}
+
+// The in-process encoder says what kind of failure it met, as the program's runner does.
+TEST_F(EncoderTest, InProcessFailuresCarryTheirCode) {
+    writeText(home.file("notes.wav"), "hello, this is not audio\n");
+    writeTestWav(home.file("in.wav"), 0.5);
+    encoder::InProcessEncoder inProcess;
+    struct Case {
+        const char* name;
+        std::function<encoder::EncodeStatus()> call;
+        EncodeCode code;
+    };
+    const Case cases[] = {
+        {"text as WAV",
+         [&] { return inProcess.encode("32", home.file("notes.wav"), home.file("a.mp3")); },
+         EncodeCode::BadInput},
+        {"text as MP3",
+         [&] { return inProcess.decode(home.file("notes.wav"), home.file("b.wav")); },
+         EncodeCode::BadInput},
+        {"output folder missing",
+         [&] { return inProcess.encode("32", home.file("in.wav"), home.file("none/c.mp3")); },
+         EncodeCode::BadOutput},
+        {"written", [&] { return inProcess.encode("32", home.file("in.wav"), home.file("d.mp3")); },
+         EncodeCode::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const encoder::EncodeStatus result = c.call();
+        EXPECT_EQ(result.code(), c.code);
+        EXPECT_EQ(result.ok(), c.code == EncodeCode::Ok);
+        EXPECT_EQ(result.error().isEmpty(), c.code == EncodeCode::Ok);
+        EXPECT_EQ(result.exitCode(), 0);
+    }
 }
 
 TEST_F(EncoderTest, Mp3InputMayStartWithATagAndPadding) {
