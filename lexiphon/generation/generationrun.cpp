@@ -380,10 +380,7 @@ Status GenerationRunner::writeGroupFiles(const QString& wav, int count, const QS
 // A group whose audio cannot be merged whole (a full temp folder) ends the
 // run: its MP3 would be cut off.
 Status GenerationRunner::merge(const QString& group, const QString& wav) {
-    if (!g_.merger_.LinkWav(group, wav)) {
-        return Failure{QStringLiteral("Cannot merge ") + wav + QStringLiteral(" into ") + group};
-    }
-    return Status::success();
+    return g_.merger_.LinkWav(group, wav);
 }
 
 // The same arguments serve a full group and the last one. An MP3 that cannot

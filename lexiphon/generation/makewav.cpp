@@ -117,7 +117,12 @@ class Assembly {
     // cannot is reported under the stage of its part, which is then spoken
     // as if the file were missing.
     bool recording(const QString& path, const QString& stage);
-    void link(const QString& source) { c_.merger.LinkWav(w_, source); }
+    // A merge that fails has been reported by the merger; the word goes on
+    // without what it would have added.
+    void append(const QString& target, const QString& source) {
+        static_cast<void>(c_.merger.LinkWav(target, source));
+    }
+    void link(const QString& source) { append(w_, source); }
     void pause(double setting) { c_.merger.setPauseSeconds(pauseSeconds(setting)); }
     qint32 dataSize(const QString& path) const { return c_.merger.readwavhead(path).dataSize; }
     void bar(int value) const {
@@ -590,7 +595,7 @@ void Assembly::joinTranslation() {
         std::swap(first, second);
     }
     pause(s_.MeancnSpacetime);
-    c_.merger.LinkWav(first, QString());
+    append(first, QString());
     const qsizetype p = firstDoubleByte(job_.sample);
     if (p > 1) {
         const QString en = job_.sample.left(p - 1);
@@ -600,7 +605,7 @@ void Assembly::joinTranslation() {
         const WavHead h = c_.merger.readwavhead(first);
         job_.samplecntime = h.byteRate > 0 ? static_cast<double>(h.dataSize) / h.byteRate : 0.0;
     }
-    c_.merger.LinkWav(first, second);
+    append(first, second);
     QFile::remove(second);
     exampleWav_ = first;
 }

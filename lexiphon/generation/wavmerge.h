@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result/result.h"
 #include "platform/wav/wavhead.h"
 
 #include <QByteArray>
@@ -25,9 +26,10 @@ class WavMerger {
 
     // Appends the source's sample data to the target, or PauseSeconds() of
     // silence when the source is empty text. The target keeps its format.
-    // Failures are reported through the prompts; the result says whether the
-    // data was appended.
-    bool LinkWav(const QString& target, const QString& source);
+    // Failures are reported through the prompts, titled by the step that
+    // failed; the result says whether the data was appended ("Cannot merge
+    // SOURCE into TARGET" when not).
+    [[nodiscard]] Status LinkWav(const QString& target, const QString& source);
 
     // Bytes per second of the first target merged (0 before the first merge).
     qint32 MergeByteRate() const { return mergeByteRate_->load(); }
@@ -39,9 +41,7 @@ class WavMerger {
     qint16 PauseSeconds() const { return pauseSeconds_; }
 
   private:
-    bool fail(const QString& stage) const;
-    bool appendData(const QString& target, const WavHead& head, const QByteArray& data,
-                    QString* stage) const;
+    Status fail(const QString& stage, const QString& target, const QString& source) const;
 
     Prompts& prompts_;
     std::shared_ptr<std::atomic<qint32>> mergeByteRate_ = std::make_shared<std::atomic<qint32>>(0);
