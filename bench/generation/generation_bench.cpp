@@ -78,18 +78,18 @@ class CountingEncoder : public encoder::Encoder {
     std::unique_ptr<Encoder> clone() const override {
         return std::make_unique<CountingEncoder>(inner_->clone(), runs_);
     }
-    encoder::LameResult encode(const QString& rate, const QString& in, const QString& out,
-                               bool mp3Input) override {
+    encoder::EncodeStatus encode(const QString& rate, const QString& in, const QString& out,
+                                 bool mp3Input) override {
         ++*runs_;
         return inner_->encode(rate, in, out, mp3Input);
     }
-    encoder::LameResult decode(const QString& in, const QString& out) override {
+    encoder::EncodeStatus decode(const QString& in, const QString& out) override {
         ++*runs_;
         return inner_->decode(in, out);
     }
-    encoder::LameResult roundtrip(const QString& rate, const QString& in, const QString& out,
-                                  bool mp3Input, const QString& scratch,
-                                  const std::function<void()>& afterEncode) override {
+    encoder::EncodeStatus roundtrip(const QString& rate, const QString& in, const QString& out,
+                                    bool mp3Input, const QString& scratch,
+                                    const std::function<void()>& afterEncode) override {
         *runs_ += 2;
         return inner_->roundtrip(rate, in, out, mp3Input, scratch, afterEncode);
     }

@@ -13,7 +13,6 @@
 #include "platform/speech/voice.h"
 #include "platform/sqlite/sqlite.h"
 
-#include <QFile>
 #include <QSqlQuery>
 #include <mutex>
 
@@ -163,7 +162,6 @@ Status AppCore::shutdown(const QList<QPair<int, bool>>& marks) {
         reportFailure(QStringLiteral("设置未能保存："), stored);
     }
     // From here a failure ends the program without the later steps.
-    QFile::remove(folders::joinPath(tempFolder(), QStringLiteral("~word2.~tmp")));
     if (generator_) {
         generator_->deleteProgramFiles();
     }

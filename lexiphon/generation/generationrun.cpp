@@ -40,26 +40,23 @@ void removeLeftoverGroups(const QString& folder) {
     }
 }
 
-// A failure that ends the run.
-struct RunFailure {
-    QString description;
-};
-
-void removeOrFail(const QString& path) {
+Status removeOrFail(const QString& path) {
     if (QFile::exists(path) && !QFile::remove(path)) {
-        throw RunFailure{QStringLiteral("Cannot delete ") + path};
+        return Failure{QStringLiteral("Cannot delete ") + path};
     }
+    return Status::success();
 }
 
 // Replaces `to` by `from` in one step, so that a reader sees the old file or
 // the new one, never a part.
-void replaceFile(const QString& from, const QString& to) {
+Status replaceFile(const QString& from, const QString& to) {
     std::error_code error;
     std::filesystem::rename(from.toStdString(), to.toStdString(), error);
     if (error) {
-        throw RunFailure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to +
-                         QStringLiteral(": ") + QString::fromStdString(error.message())};
+        return Failure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to +
+                       QStringLiteral(": ") + QString::fromStdString(error.message())};
     }
+    return Status::success();
 }
 
 // A word as a builder left it.
@@ -90,25 +87,26 @@ class GenerationRunner {
     GenerationSummary go();
 
   private:
-    void buildWords(const QString& builderRoot);
+    // A failure of the routines that return a Status ends the run.
+    Status work();
+    Status buildWords(const QString& builderRoot);
     BuiltWord buildWord(int index, Builder& builder, WordChannel& channel);
     void takeWord(BuiltWord built, int& k);
-    void finishGroup(int last);
-    void finishOne(int progressBefore);
-    void merge(const QString& group, const QString& wav);
-    void writeGroup(const QString& wav, int count, const QString& base);
-    void encode(const QString& wav, const QString& mp3);
-    void writeLyrics(const QString& path, int count);
+    Status finishGroup(int last);
+    Status finishOne(int progressBefore);
+    Status merge(const QString& group, const QString& wav);
+    Status writeGroup(const QString& wav, int count, const QString& base);
+    Status writeGroupFiles(const QString& wav, int count, const QString& mp3, const QString& lrc,
+                           const QString& base);
+    Status encode(const QString& wav, const QString& mp3);
+    Status writeLyrics(const QString& path, int count);
     void recordFile(const QString& path);
     void dropGroup(int count);
     QString outputBase(int last) const;
-    void tag(const QString& mp3, int count);
+    Status tag(const QString& mp3, int count);
     QString outputTemp(const QString& extension) const;
     bool cancelled() const { return plan_.cancel->load(); }
-    void status(const QString& text) {
-        observer_.setStatus(text);
-        observer_.processEvents();
-    }
+    void status(const QString& text) { observer_.setStatus(text); }
 
     Generator& g_;
     RunPlan& plan_;
@@ -124,38 +122,43 @@ class GenerationRunner {
 GenerationSummary GenerationRunner::go() {
     QElapsedTimer wall;
     wall.start();
-    try {
-        // The builders' work files live in a folder of this run, gone with it.
-        QTemporaryDir work(g_.folders_.tempFile(QStringLiteral("run-XXXXXX")));
-        if (!work.isValid()) {
-            throw RunFailure{QStringLiteral("Cannot make a work folder in ") + g_.folders_.temp() +
-                             QStringLiteral(": ") + work.errorString()};
-        }
-        buildWords(work.path());
-        if (cancelled()) {
-            summary_.cancelled = true;
-            status(QStringLiteral("(Cancelled)"));
-        } else {
-            status(QStringLiteral("(Finished)"));
-            observer_.setOverallProgress(GenerationObserver::kProgressMax);
-            summary_.completed = true;
-        }
-    } catch (const RunFailure& failure) {
-        g_.prompts_.message(failureText(failure.description), QStringLiteral("Error in ") + stage_,
+    if (const Status worked = work(); !worked) {
+        g_.prompts_.message(failureText(worked.error()), QStringLiteral("Error in ") + stage_,
                             Prompts::Icon::Critical);
     }
-    QFile::remove(g_.folders_.tempFile(QStringLiteral("~tmp.mp3")));
     summary_.wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     return summary_;
 }
 
-void GenerationRunner::buildWords(const QString& builderRoot) {
+Status GenerationRunner::work() {
+    // The builders' work files live in a folder of this run, gone with it
+    // (the encoder's intermediate MP3 among them).
+    QTemporaryDir folder(g_.folders_.tempFile(QStringLiteral("run-XXXXXX")));
+    if (!folder.isValid()) {
+        return Failure{QStringLiteral("Cannot make a work folder in ") + g_.folders_.temp() +
+                       QStringLiteral(": ") + folder.errorString()};
+    }
+    if (const Status built = buildWords(folder.path()); !built) {
+        return built;
+    }
+    if (cancelled()) {
+        summary_.cancelled = true;
+        status(QStringLiteral("(Cancelled)"));
+    } else {
+        status(QStringLiteral("(Finished)"));
+        observer_.setOverallProgress(GenerationObserver::kProgressMax);
+        summary_.completed = true;
+    }
+    return Status::success();
+}
+
+Status GenerationRunner::buildWords(const QString& builderRoot) {
     const int count = static_cast<int>(plan_.jobs.size());
     const int threads = std::max(1, plan_.builders);
     for (int b = 0; b < threads; ++b) {
         const QString folder = builderRoot + QStringLiteral("/b") + QString::number(b);
         if (!QDir().mkpath(folder)) {
-            throw RunFailure{QStringLiteral("Cannot make the work folder ") + folder};
+            return Failure{QStringLiteral("Cannot make the work folder ") + folder};
         }
         builders_.push_back(Builder{g_.folders_.withTemp(folder), nullptr, nullptr,
                                     threads > 1 ? g_.encoder_.clone() : nullptr});
@@ -185,7 +188,10 @@ void GenerationRunner::buildWords(const QString& builderRoot) {
         }
         takeWord(std::move(built), k);
         if (k > 0 && (mergeNum == 1 || k == mergeNum)) {
-            mergeNum == 1 ? finishOne(90) : finishGroup(k - 1);
+            if (const Status finished = mergeNum == 1 ? finishOne(90) : finishGroup(k - 1);
+                !finished) {
+                return finished;
+            }
             k = 0;
         }
         const int lines = std::max(plan_.listLines, 1);
@@ -197,10 +203,11 @@ void GenerationRunner::buildWords(const QString& builderRoot) {
         dropGroup(k);
     } else if (k == 1) {
         status(QStringLiteral("(Merge Word)"));
-        finishOne(0);
+        return finishOne(0);
     } else if (k > 1) {
-        finishGroup(k - 1);
+        return finishGroup(k - 1);
     }
+    return Status::success();
 }
 
 BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& channel) {
@@ -264,9 +271,9 @@ QString GenerationRunner::outputBase(int last) const {
 }
 
 // Title: the group's words; album: the Album setting; track: the group's number.
-void GenerationRunner::tag(const QString& mp3, int count) {
+Status GenerationRunner::tag(const QString& mp3, int count) {
     if (!plan_.settings.Id3Tags) {
-        return;
+        return Status::success();
     }
     QStringList words;
     for (const WordJob& job : g_.jobs_.first(count)) {
@@ -276,9 +283,7 @@ void GenerationRunner::tag(const QString& mp3, int count) {
     const encoder::Id3Tag id3{words.join(QStringLiteral(", ")),
                               album.isEmpty() ? QStringLiteral("Lexiphon") : album,
                               summary_.groups + 1};
-    if (const Status tagged = encoder::tagMp3File(mp3, id3); !tagged) {
-        throw RunFailure{tagged.error()};
-    }
+    return encoder::tagMp3File(mp3, id3);
 }
 
 // Where a group's file is written before it takes its name. A short name,
@@ -290,51 +295,49 @@ QString GenerationRunner::outputTemp(const QString& extension) const {
 }
 
 // Slots 0..last (last >= 1) become one MP3 and its lyrics.
-void GenerationRunner::finishGroup(int last) {
+Status GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
     stage_ = QStringLiteral("Doing");
     const QString group = g_.folders_.tempFile(
         filestem(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word) + ".wav");
-    removeOrFail(group);
+    if (const Status removed = removeOrFail(group); !removed) {
+        return removed;
+    }
     if (!QFile::rename(wavs_[0], group)) {
-        throw RunFailure{QStringLiteral("Cannot rename ") + wavs_[0] + QStringLiteral(" to ") +
-                         group};
+        return Failure{QStringLiteral("Cannot rename ") + wavs_[0] + QStringLiteral(" to ") +
+                       group};
     }
     for (int i = 1; i <= last; ++i) {
         const QString& wav = wavs_[static_cast<std::size_t>(i)];
-        merge(group, wav);
-        removeOrFail(wav);
+        if (const Status merged = merge(group, wav); !merged) {
+            return merged;
+        }
+        if (const Status removed = removeOrFail(wav); !removed) {
+            return removed;
+        }
     }
-    writeGroup(group, last + 1, outputBase(last));
+    return writeGroup(group, last + 1, outputBase(last));
 }
 
 // Slot 0 alone: every word when MergeNum is 1, or a last group of one word.
-void GenerationRunner::finishOne(int progressBefore) {
+Status GenerationRunner::finishOne(int progressBefore) {
     if (progressBefore > 0) {
         observer_.setWordProgress(progressBefore);
     }
-    writeGroup(wavs_[0], 1, outputBase(0));
+    return writeGroup(wavs_[0], 1, outputBase(0));
 }
 
 // The group's MP3 and lyrics are written under temporary names and renamed
 // when both are whole: a file of the same name from an earlier run stays
 // until its replacement is complete.
-void GenerationRunner::writeGroup(const QString& wav, int count, const QString& base) {
+Status GenerationRunner::writeGroup(const QString& wav, int count, const QString& base) {
     const QString mp3 = outputTemp(QStringLiteral(".mp3"));
     const QString lrc = outputTemp(QStringLiteral(".lrc"));
-    try {
-        encode(wav, mp3);
-        tag(mp3, count);
-        removeOrFail(wav);
-        observer_.setWordProgress(GenerationObserver::kProgressMax);
-        writeLyrics(lrc, count);
-        replaceFile(mp3, base + ".mp3");
-        replaceFile(lrc, base + ".lrc");
-    } catch (const RunFailure&) {
+    if (const Status written = writeGroupFiles(wav, count, mp3, lrc, base); !written) {
         QFile::remove(mp3);
         QFile::remove(lrc);
         QFile::remove(wav);
-        throw;
+        return written;
     }
     recordFile(base + ".mp3");
     recordFile(base + ".lrc");
@@ -349,35 +352,50 @@ void GenerationRunner::writeGroup(const QString& wav, int count, const QString& 
         summary_.seconds += seconds;
     }
     ++summary_.groups;
+    return Status::success();
+}
+
+// The steps of writeGroup; the first that fails ends it.
+Status GenerationRunner::writeGroupFiles(const QString& wav, int count, const QString& mp3,
+                                         const QString& lrc, const QString& base) {
+    if (const Status encoded = encode(wav, mp3); !encoded) {
+        return encoded;
+    }
+    if (const Status tagged = tag(mp3, count); !tagged) {
+        return tagged;
+    }
+    if (const Status removed = removeOrFail(wav); !removed) {
+        return removed;
+    }
+    observer_.setWordProgress(GenerationObserver::kProgressMax);
+    if (const Status written = writeLyrics(lrc, count); !written) {
+        return written;
+    }
+    if (const Status moved = replaceFile(mp3, base + ".mp3"); !moved) {
+        return moved;
+    }
+    return replaceFile(lrc, base + ".lrc");
 }
 
 // A group whose audio cannot be merged whole (a full temp folder) ends the
 // run: its MP3 would be cut off.
-void GenerationRunner::merge(const QString& group, const QString& wav) {
-    if (!g_.merger_.LinkWav(group, wav)) {
-        throw RunFailure{QStringLiteral("Cannot merge ") + wav + QStringLiteral(" into ") + group};
-    }
+Status GenerationRunner::merge(const QString& group, const QString& wav) {
+    return g_.merger_.LinkWav(group, wav);
 }
 
 // The same arguments serve a full group and the last one. An MP3 that cannot
 // be written whole (a full output folder) ends the run.
-void GenerationRunner::encode(const QString& wav, const QString& mp3) {
+Status GenerationRunner::encode(const QString& wav, const QString& mp3) {
     const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
     QElapsedTimer clock;
     clock.start();
-    const encoder::LameResult r = g_.encoder_.encode(rate, wav, mp3);
+    const Status encoded = g_.encoder_.encode(rate, wav, mp3);
     summary_.waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    if (!r.ok()) {
-        throw RunFailure{r.message};
-    }
+    return encoded;
 }
 
-void GenerationRunner::writeLyrics(const QString& path, int count) {
-    if (const Status written =
-            writelrc(path, g_.jobs_.first(count), plan_.settings, g_.merger_.MergeByteRate());
-        !written) {
-        throw RunFailure{written.error()};
-    }
+Status GenerationRunner::writeLyrics(const QString& path, int count) {
+    return writelrc(path, g_.jobs_.first(count), plan_.settings, g_.merger_.MergeByteRate());
 }
 
 // A file written again in the run (a later group of the same name) counts once.

@@ -38,8 +38,6 @@ class GenerationObserver {
     virtual void setStatus(const QString& /*text*/) {}
     virtual void setWordProgress(int /*value*/) {}
     virtual void setOverallProgress(int /*value*/) {}
-    // Lets pending window events run; called after the labels change.
-    virtual void processEvents() {}
 };
 
 // The words of a run, read when it starts (after the output folder is made).

@@ -18,13 +18,6 @@
 
 namespace {
 
-// A failure that ends the assembly of the word.
-struct StepFailure {
-    QString description;
-};
-// A cancelled run: the word ends without a message.
-struct StepCancelled {};
-
 // A voice file counts when the path is not empty, does not end with a
 // separator and names an existing file.
 bool present(const QString& path) {
@@ -94,24 +87,26 @@ class Assembly {
     bool run();
 
   private:
-    void wordSource();
+    void abandon(const Status& failure = Status::success());
+    // The steps that return a Status end the word when they fail.
+    Status wordSource();
     void meaningSource();
     void exampleSource();
     void translationSource();
-    void wordToWav();
+    Status wordToWav();
     void meaningToWav();
     void exampleToWav();
-    void orderFiveExchange();
-    void assemble();
+    Status orderFiveExchange();
+    Status assemble();
     QString clip();
     // The decoded copy of the example's source, made when the cache has none.
-    QString clipSource(QString* error);
+    Result<QString> clipSource();
     void joinTranslation();
     void spell();
     void appendPart(const QString& part, int times, double pause);
 
     QString tempFile(const QString& name) const { return c_.folders.tempFile(name); }
-    bool speak(const QString& name, const QString& markup, int language, QString* error) const;
+    Status speak(const QString& name, const QString& markup, int language) const;
     // speak, reporting a failure.
     bool tts(const QString& name, const QString& markup, int language);
     bool piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
@@ -122,7 +117,12 @@ class Assembly {
     // cannot is reported under the stage of its part, which is then spoken
     // as if the file were missing.
     bool recording(const QString& path, const QString& stage);
-    void link(const QString& source) { c_.merger.LinkWav(w_, source); }
+    // A merge that fails has been reported by the merger; the word goes on
+    // without what it would have added.
+    void append(const QString& target, const QString& source) {
+        static_cast<void>(c_.merger.LinkWav(target, source));
+    }
+    void link(const QString& source) { append(w_, source); }
     void pause(double setting) { c_.merger.setPauseSeconds(pauseSeconds(setting)); }
     qint32 dataSize(const QString& path) const { return c_.merger.readwavhead(path).dataSize; }
     void bar(int value) const {
@@ -136,20 +136,16 @@ class Assembly {
         }
         spoken_ = true;
     }
-    void checkCancelled() const {
-        if (c_.cancelled && c_.cancelled->load()) {
-            throw StepCancelled{};
-        }
-    }
+    bool cancelled() const { return c_.cancelled && c_.cancelled->load(); }
     void report(const QString& description) const {
         c_.prompts.message(failureText(description), QStringLiteral("Error in ") + stage_,
                            Prompts::Icon::Critical);
     }
-    void rename(const QString& from, const QString& to) const {
+    Status rename(const QString& from, const QString& to) const {
         if (!QFile::rename(tempFile(from), tempFile(to))) {
-            throw StepFailure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") +
-                              to};
+            return Failure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to};
         }
+        return Status::success();
     }
 
     WordJob& job_;
@@ -166,37 +162,49 @@ class Assembly {
 bool Assembly::run() {
     // A word that cannot be built must not leave an older file to pass for it.
     QFile::remove(w_);
-    try {
-        const std::function<void()> steps[] = {
-            [this] { wordSource(), bar(5); },
-            [this] { meaningSource(), bar(10); },
-            [this] { exampleSource(), bar(15); },
-            [this] { translationSource(), finishSpeech(); },
-            [this] { wordToWav(); },
-            [this] { meaningToWav(); },
-            [this] { exampleToWav(); },
-            [this] { orderFiveExchange(); },
-            [this] { assemble(); },
-        };
-        for (const auto& step : steps) {
-            checkCancelled();
-            step();
+    // The steps that cannot fail.
+    auto always = [](std::function<void()> work) {
+        return std::function<Status()>([work = std::move(work)] {
+            work();
+            return Status::success();
+        });
+    };
+    const std::function<Status()> steps[] = {
+        [this] { return wordSource(); },
+        always([this] { meaningSource(), bar(10); }),
+        always([this] { exampleSource(), bar(15); }),
+        always([this] { translationSource(), finishSpeech(); }),
+        [this] { return wordToWav(); },
+        always([this] { meaningToWav(); }),
+        always([this] { exampleToWav(); }),
+        [this] { return orderFiveExchange(); },
+        [this] { return assemble(); },
+    };
+    for (const auto& step : steps) {
+        if (cancelled()) {
+            // A cancelled run ends the word at its next step, without a message.
+            abandon();
+            return false;
         }
-    } catch (const StepFailure& failure) {
-        finishSpeech();
-        report(failure.description);
-        QFile::remove(w_);
-        return false;
-    } catch (const StepCancelled&) {
-        finishSpeech();
-        QFile::remove(w_);
-        return false;
+        if (const Status done = step(); !done) {
+            abandon(done);
+            return false;
+        }
     }
     return true;
 }
 
-bool Assembly::speak(const QString& name, const QString& markup, int language,
-                     QString* error) const {
+// Later words may speak; the failure, if any, is reported; no part of the
+// word's WAV stays.
+void Assembly::abandon(const Status& failure) {
+    finishSpeech();
+    if (!failure) {
+        report(failure.error());
+    }
+    QFile::remove(w_);
+}
+
+Status Assembly::speak(const QString& name, const QString& markup, int language) const {
     if (c_.awaitSpeech) {
         c_.awaitSpeech();
     }
@@ -205,31 +213,25 @@ bool Assembly::speak(const QString& name, const QString& markup, int language,
         if (c_.speechLock) {
             engine = std::unique_lock(*c_.speechLock);
         }
-        const Status spoken = ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language);
-        if (!spoken && error) {
-            *error = spoken.error();
-        }
-        return spoken.ok();
+        return ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language);
     });
 }
 
 bool Assembly::tts(const QString& name, const QString& markup, int language) {
-    QString error;
-    const bool ok = speak(name, markup, language, &error);
-    if (!ok) {
-        report(error);
+    const Status spoken = speak(name, markup, language);
+    if (!spoken) {
+        report(spoken.error());
     }
-    return ok;
+    return spoken.ok();
 }
 
 // Round trip of one part; a part that fails is reported and left out.
 bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                      int barDecoded) {
-    QString error;
-    const bool ok = roundtrip(c_.encoder, s_, c_.folders, in, out, mp3Input, &error, c_.waits,
-                              [this, barEncoded] { bar(barEncoded); });
-    if (!ok) {
-        report(error);
+    const Status done = roundtrip(c_.encoder, s_, c_.folders, in, out, mp3Input, c_.waits,
+                                  [this, barEncoded] { bar(barEncoded); });
+    if (!done) {
+        report(done.error());
         return false;
     }
     bar(barDecoded);
@@ -249,18 +251,20 @@ bool Assembly::recording(const QString& path, const QString& stage) {
     return checked.ok();
 }
 
-void Assembly::wordSource() {
+Status Assembly::wordSource() {
     if (recording(job_.wordsound, kWordStage)) {
         wordAudio_ = job_.wordsound;
     } else if (!job_.word.trimmed().isEmpty()) {
         const QString text = substituteWord(job_.word, s_);
         const QString markup = s_.ECTTS ? maketxt(text, s_) : englishMarkup(text, s_);
-        QString error;
-        if (!speak(QFileInfo(w_).completeBaseName(), markup, kLanguageEnglish, &error)) {
-            throw StepFailure{error};
+        if (const Status spoken = speak(QFileInfo(w_).completeBaseName(), markup, kLanguageEnglish);
+            !spoken) {
+            return spoken;
         }
         wordAudio_ = w_;
     }
+    bar(5);
+    return Status::success();
 }
 
 void Assembly::meaningSource() {
@@ -361,21 +365,22 @@ bool Assembly::askForceMp3Now(const QString& path) {
     return true;
 }
 
-void Assembly::wordToWav() {
+Status Assembly::wordToWav() {
     stage_ = kWordStage;
     if (wordAudio_.isEmpty()) {
-        throw StepFailure{QStringLiteral("The word has neither a voice file nor a text to speak")};
+        return Failure{QStringLiteral("The word has neither a voice file nor a text to speak")};
     }
     bool mp3 = endsMp3(wordAudio_);
     if (!mp3 && c_.merger.readwavhead(wordAudio_).waveId != QByteArray("WAVE")) {
         mp3 = askForceMp3(wordAudio_);
     }
-    QString error;
-    if (!roundtrip(c_.encoder, s_, c_.folders, wordAudio_, w_, mp3, &error, c_.waits,
-                   [this] { bar(25); })) {
-        throw StepFailure{error};
+    if (const Status done = roundtrip(c_.encoder, s_, c_.folders, wordAudio_, w_, mp3, c_.waits,
+                                      [this] { bar(25); });
+        !done) {
+        return done;
     }
     bar(30);
+    return Status::success();
 }
 
 void Assembly::meaningToWav() {
@@ -408,9 +413,9 @@ void Assembly::exampleToWav() {
 
 // In order 5 the meaning comes first: the word's file and the meaning's file
 // exchange names, so that W starts with the meaning.
-void Assembly::orderFiveExchange() {
+Status Assembly::orderFiveExchange() {
     if (s_.readingOrder() != ReadingOrder::MeaningFirst) {
-        return;
+        return Status::success();
     }
     if (meanWav_.isEmpty()) {
         // Without a meaning the word is built as in order 2 (word, spelling,
@@ -421,17 +426,23 @@ void Assembly::orderFiveExchange() {
         std::swap(s_.WordTimes, s_.MeanTimes);
         std::swap(s_.WordSpaceTime, s_.MeanSpaceTime);
         s_.Sequence = static_cast<int>(ReadingOrder::MeaningThenExample);
-        return;
+        return Status::success();
     }
     const QString w = QFileInfo(w_).fileName();
+    const QString transit = QStringLiteral("~chang~");
+    const QString meaning = QStringLiteral("~meantmp.wav");
     // A transit file left by an interrupted exchange would block the renaming.
-    QFile::remove(tempFile(QStringLiteral("~chang~")));
-    rename(w, QStringLiteral("~chang~"));
-    rename(QStringLiteral("~meantmp.wav"), w);
-    rename(QStringLiteral("~chang~"), QStringLiteral("~meantmp.wav"));
+    QFile::remove(tempFile(transit));
+    const std::pair<QString, QString> moves[] = {{w, transit}, {meaning, w}, {transit, meaning}};
+    for (const auto& [from, to] : moves) {
+        if (const Status moved = rename(from, to); !moved) {
+            return moved;
+        }
+    }
+    return Status::success();
 }
 
-void Assembly::assemble() {
+Status Assembly::assemble() {
     const ReadingOrder order = s_.readingOrder();
     const bool exampleThird = exampleShownThird(order);
     const bool meaningFirst = order == ReadingOrder::MeaningFirst;
@@ -441,7 +452,7 @@ void Assembly::assemble() {
     const QString word2 = tempFile(QStringLiteral("~word2.~tmp"));
     QFile::remove(word2);
     if (!copyScratch(w_, word2)) {
-        throw StepFailure{QStringLiteral("Cannot copy ") + w_ + QStringLiteral(" to ") + word2};
+        return Failure{QStringLiteral("Cannot copy ") + w_ + QStringLiteral(" to ") + word2};
     }
     for (int i = 2; i <= s_.WordTimes; ++i) {
         link(word2);
@@ -488,6 +499,7 @@ void Assembly::assemble() {
     if (exampleThird) {
         std::swap(job_.mean, job_.sample);
     }
+    return Status::success();
 }
 
 void Assembly::appendPart(const QString& part, int times, double pauseSetting) {
@@ -518,14 +530,14 @@ void Assembly::spell() {
 
 // Cuts starttime..endtime out of a decoded copy of the example's source.
 QString Assembly::clip() {
-    QString error;
-    const QString copy = clipSource(&error);
+    const Result<QString> source = clipSource();
     // Reported once the cache is free again: the message may wait for the
     // word's turn, and an earlier word may need the cache first.
-    if (copy.isEmpty()) {
-        report(error);
+    if (!source) {
+        report(source.error());
         return {};
     }
+    const QString& copy = *source;
     WavHead h = c_.merger.readwavhead(copy);
     const double rate = h.byteRate;
     // A header that claims more than the file holds (or a file that is no WAV
@@ -555,7 +567,7 @@ QString Assembly::clip() {
     return {};
 }
 
-QString Assembly::clipSource(QString* error) {
+Result<QString> Assembly::clipSource() {
     std::lock_guard lock(c_.sampleCache.lock());
     QString copy = c_.sampleCache.find(job_.samplesound);
     if (!copy.isEmpty()) {
@@ -564,16 +576,13 @@ QString Assembly::clipSource(QString* error) {
     copy = c_.sampleCache.nextCopyPath();
     QFile::remove(copy);
     if (endsMp3(job_.samplesound)) {
-        const encoder::LameResult r = timed(c_.waits ? &c_.waits->lame : nullptr, [&] {
-            return c_.encoder.decode(job_.samplesound, copy);
-        });
-        if (!r.ok()) {
-            *error = r.message;
-            return {};
+        const Status decoded = timed(c_.waits ? &c_.waits->lame : nullptr,
+                                     [&] { return c_.encoder.decode(job_.samplesound, copy); });
+        if (!decoded) {
+            return Failure{decoded.error()};
         }
     } else if (!copyScratch(job_.samplesound, copy)) {
-        *error = QStringLiteral("Cannot copy ") + job_.samplesound;
-        return {};
+        return Failure{QStringLiteral("Cannot copy ") + job_.samplesound};
     }
     c_.sampleCache.add(job_.samplesound, copy);
     return copy;
@@ -586,7 +595,7 @@ void Assembly::joinTranslation() {
         std::swap(first, second);
     }
     pause(s_.MeancnSpacetime);
-    c_.merger.LinkWav(first, QString());
+    append(first, QString());
     const qsizetype p = firstDoubleByte(job_.sample);
     if (p > 1) {
         const QString en = job_.sample.left(p - 1);
@@ -596,7 +605,7 @@ void Assembly::joinTranslation() {
         const WavHead h = c_.merger.readwavhead(first);
         job_.samplecntime = h.byteRate > 0 ? static_cast<double>(h.dataSize) / h.byteRate : 0.0;
     }
-    c_.merger.LinkWav(first, second);
+    append(first, second);
     QFile::remove(second);
     exampleWav_ = first;
 }
@@ -648,18 +657,14 @@ QString wordWavPath(const RunFolders& folders, const WordJob& job) {
                             QStringLiteral(".wav"));
 }
 
-bool roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,
-               const QString& in, const QString& out, bool mp3Input, QString* error,
-               WaitTimes* waits, const std::function<void()>& afterEncode) {
+Status roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,
+                 const QString& in, const QString& out, bool mp3Input, WaitTimes* waits,
+                 const std::function<void()>& afterEncode) {
     const QString rate = BitRateList().value(s.Mp3Rate, QStringLiteral("32"));
-    const encoder::LameResult r = timed(waits ? &waits->lame : nullptr, [&] {
+    return timed(waits ? &waits->lame : nullptr, [&]() -> Status {
         return encoder.roundtrip(rate, in, out, mp3Input,
                                  folders.tempFile(QStringLiteral("~tmp.mp3")), afterEncode);
     });
-    if (!r.ok() && error) {
-        *error = r.message;
-    }
-    return r.ok();
 }
 
 bool makewav(WordJob& job, const Settings& settings, MakeWavContext& context) {

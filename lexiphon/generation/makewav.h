@@ -2,6 +2,7 @@
 
 #include "lexiphon/generation/runfolders.h"
 #include "lexiphon/generation/wordjob.h"
+#include "platform/result/result.h"
 
 #include <QList>
 #include <QPair>
@@ -88,13 +89,13 @@ QString wordWavPath(const RunFolders& folders, const WordJob& job);
 
 // Encoder round trip of one piece of audio into 16 kHz 16-bit mono PCM at
 // the bit rate of the settings (through temp folder/~tmp.mp3 when the encoder
-// is the lame program). False with the
-// reason in error when the encoder failed or wrote nothing usable.
-// afterEncode, when given, runs between the two encoder runs; the waits are
-// added to waits->lame when waits is given.
-bool roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,
-               const QString& in, const QString& out, bool mp3Input, QString* error,
-               WaitTimes* waits = nullptr, const std::function<void()>& afterEncode = {});
+// is the lame program). Fails with the encoder's reason when it failed or
+// wrote nothing usable. afterEncode, when given, runs between the two encoder
+// runs; the waits are added to waits->lame when waits is given.
+[[nodiscard]] Status roundtrip(encoder::Encoder& encoder, const Settings& s,
+                               const RunFolders& folders, const QString& in, const QString& out,
+                               bool mp3Input, WaitTimes* waits = nullptr,
+                               const std::function<void()>& afterEncode = {});
 
 // Builds the word's WAV (wordWavPath) in the temp folder and fills datalen,
 // line2pos, line3pos, builtOrder and possibly samplecntime; for the orders 2, 4 and 5 the

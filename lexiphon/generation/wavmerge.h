@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/result/result.h"
 #include "platform/wav/wavhead.h"
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class Prompts;
@@ -20,18 +20,16 @@ WavHead readwavhead(const QString& path, Prompts& prompts);
 // the first target becomes the time base for the rest of the program's run.
 class WavMerger {
   public:
-    // processEvents, when given, runs once per merge so that the windows stay
-    // responsive during a long generation.
-    explicit WavMerger(Prompts& prompts, std::function<void()> processEvents = {})
-        : prompts_(prompts), processEvents_(std::move(processEvents)) {}
+    explicit WavMerger(Prompts& prompts) : prompts_(prompts) {}
 
     WavHead readwavhead(const QString& path) const { return ::readwavhead(path, prompts_); }
 
     // Appends the source's sample data to the target, or PauseSeconds() of
     // silence when the source is empty text. The target keeps its format.
-    // Failures are reported through the prompts; the result says whether the
-    // data was appended.
-    bool LinkWav(const QString& target, const QString& source);
+    // Failures are reported through the prompts, titled by the step that
+    // failed; the result says whether the data was appended ("Cannot merge
+    // SOURCE into TARGET" when not).
+    [[nodiscard]] Status LinkWav(const QString& target, const QString& source);
 
     // Bytes per second of the first target merged (0 before the first merge).
     qint32 MergeByteRate() const { return mergeByteRate_->load(); }
@@ -43,12 +41,9 @@ class WavMerger {
     qint16 PauseSeconds() const { return pauseSeconds_; }
 
   private:
-    bool fail(const QString& stage) const;
-    bool appendData(const QString& target, const WavHead& head, const QByteArray& data,
-                    QString* stage) const;
+    Status fail(const QString& stage, const QString& target, const QString& source) const;
 
     Prompts& prompts_;
-    std::function<void()> processEvents_;
     std::shared_ptr<std::atomic<qint32>> mergeByteRate_ = std::make_shared<std::atomic<qint32>>(0);
     qint16 pauseSeconds_ = 1;
 };

@@ -20,10 +20,6 @@ QString fileArgument(const QString& path) {
     return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
 }
 
-LameResult failure(LameResult::Status status, const QString& message, int exitCode = 0) {
-    return LameResult{status, exitCode, message};
-}
-
 QString lastLine(const QByteArray& text) {
     const QStringList lines = textcodec::splitLines(QString::fromLocal8Bit(text.trimmed()));
     return lines.isEmpty() ? QString() : lines.last().trimmed();
@@ -91,12 +87,11 @@ QStringList decodeArguments(const QString& input, const QString& output) {
     return {QStringLiteral("--decode"), fileArgument(input), fileArgument(output)};
 }
 
-LameResult Encoder::roundtrip(const QString& bitRate, const QString& input, const QString& output,
-                              bool mp3Input, const QString& scratchMp3,
-                              const std::function<void()>& afterEncode) {
-    LameResult r = encode(bitRate, input, scratchMp3, mp3Input);
-    if (!r.ok()) {
-        return r;
+EncodeStatus Encoder::roundtrip(const QString& bitRate, const QString& input, const QString& output,
+                                bool mp3Input, const QString& scratchMp3,
+                                const std::function<void()>& afterEncode) {
+    if (EncodeStatus encoded = encode(bitRate, input, scratchMp3, mp3Input); !encoded) {
+        return encoded;
     }
     if (afterEncode) {
         afterEncode();
@@ -104,10 +99,10 @@ LameResult Encoder::roundtrip(const QString& bitRate, const QString& input, cons
     return decode(scratchMp3, output);
 }
 
-LameResult Lame::runlame(const QStringList& arguments) {
-    using Status = LameResult::Status;
+EncodeStatus Lame::runlame(const QStringList& arguments) {
     if (!available()) {
-        return failure(Status::NotFound, QStringLiteral("The encoder lame was not found."));
+        return EncodeStatus::failure(EncodeCode::NotFound,
+                                     QStringLiteral("The encoder lame was not found."));
     }
     QProcess process;
     process.setProgram(program_);
@@ -127,16 +122,18 @@ LameResult Lame::runlame(const QStringList& arguments) {
         loop.exec();
     }
     if (process.error() == QProcess::FailedToStart) {
-        return failure(Status::FailedToStart,
-                       QStringLiteral("The encoder could not be started: ") + program_);
+        return EncodeStatus::failure(EncodeCode::FailedToStart,
+                                     QStringLiteral("The encoder could not be started: ") +
+                                         program_);
     }
     const QString detail = lastLine(process.readAllStandardError());
     if (process.exitStatus() == QProcess::CrashExit) {
-        return failure(Status::Crashed, QStringLiteral("The encoder crashed. ") + detail);
+        return EncodeStatus::failure(EncodeCode::Crashed,
+                                     QStringLiteral("The encoder crashed. ") + detail);
     }
     if (process.exitCode() != 0) {
-        return failure(
-            Status::ExitCode,
+        return EncodeStatus::failure(
+            EncodeCode::ExitCode,
             QStringLiteral("The encoder failed (exit status %1). ").arg(process.exitCode()) +
                 detail,
             process.exitCode());
@@ -144,29 +141,30 @@ LameResult Lame::runlame(const QStringList& arguments) {
     return {};
 }
 
-LameResult Lame::encode(const QString& bitRate, const QString& input, const QString& output,
-                        bool mp3Input) {
-    using Status = LameResult::Status;
+EncodeStatus Lame::encode(const QString& bitRate, const QString& input, const QString& output,
+                          bool mp3Input) {
     removeOldOutput(input, output);
     const bool inputFits = mp3Input ? isMp3(input) : hasRiffWaveHeader(input);
     if (!inputFits) {
-        return failure(Status::BadInput, (mp3Input ? QStringLiteral("Not an MP3 file: ")
-                                                   : QStringLiteral("Not a WAV file: ")) +
-                                             input);
+        return EncodeStatus::failure(
+            EncodeCode::BadInput,
+            (mp3Input ? QStringLiteral("Not an MP3 file: ") : QStringLiteral("Not a WAV file: ")) +
+                input);
     }
-    LameResult result = runlame(encodeArguments(bitRate, input, output, mp3Input));
+    EncodeStatus result = runlame(encodeArguments(bitRate, input, output, mp3Input));
     if (result.ok() && !isMp3(output)) {
-        return failure(Status::BadOutput, QStringLiteral("The encoder wrote no MP3: ") + output);
+        return EncodeStatus::failure(EncodeCode::BadOutput,
+                                     QStringLiteral("The encoder wrote no MP3: ") + output);
     }
     return result;
 }
 
-LameResult Lame::decode(const QString& input, const QString& output) {
+EncodeStatus Lame::decode(const QString& input, const QString& output) {
     removeOldOutput(input, output);
-    LameResult result = runlame(decodeArguments(input, output));
+    EncodeStatus result = runlame(decodeArguments(input, output));
     if (result.ok() && !isPcmWavWithData(output)) {
-        return failure(LameResult::Status::BadOutput,
-                       QStringLiteral("The encoder wrote no WAV audio: ") + output);
+        return EncodeStatus::failure(EncodeCode::BadOutput,
+                                     QStringLiteral("The encoder wrote no WAV audio: ") + output);
     }
     return result;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // The MP3 encoder: libmp3lame in the program, or the lame program run as a
 // separate process with an argument list (never through a shell). Both write
@@ -27,12 +30,28 @@ bool choosesLameProgram(const QString& setting);
 // none (or the setting does not name the program).
 QString lameProgramFor(const QString& setting, const QString& programFolder);
 
-struct LameResult {
-    enum class Status { Ok, NotFound, FailedToStart, Crashed, ExitCode, BadInput, BadOutput };
-    Status status = Status::Ok;
-    int exitCode = 0;
-    QString message; // what went wrong, empty when ok
-    bool ok() const { return status == Status::Ok; }
+// What kind of failure an encoder call met; Ok on success.
+enum class EncodeCode { Ok, NotFound, FailedToStart, Crashed, ExitCode, BadInput, BadOutput };
+
+// The outcome of an encoder call: a Status whose failure also says its kind
+// and, for ExitCode, the program's exit status. Callers that only show the
+// message take it as a Status.
+class [[nodiscard]] EncodeStatus : public Status {
+  public:
+    EncodeStatus() = default;
+    static EncodeStatus failure(EncodeCode code, QString message, int exitCode = 0) {
+        return EncodeStatus(code, Failure{std::move(message)}, exitCode);
+    }
+
+    EncodeCode code() const { return code_; }
+    int exitCode() const { return exitCode_; }
+
+  private:
+    EncodeStatus(EncodeCode code, Failure failure, int exitCode)
+        : Status(std::move(failure)), code_(code), exitCode_(exitCode) {}
+
+    EncodeCode code_ = EncodeCode::Ok;
+    int exitCode_ = 0;
 };
 
 // Mono, constant bit rate of bitRate kbps, written at 16 kHz. mp3Input reads
@@ -52,16 +71,16 @@ class Encoder {
     // Mono, constant bit rate of bitRate kbps, written at 16 kHz. mp3Input
     // reads the input as MP3 instead of WAV. The output is deleted first, so a
     // failed run never leaves an older file behind that could pass for its result.
-    virtual LameResult encode(const QString& bitRate, const QString& input, const QString& output,
-                              bool mp3Input = false) = 0;
+    virtual EncodeStatus encode(const QString& bitRate, const QString& input, const QString& output,
+                                bool mp3Input = false) = 0;
     // MP3 to 16-bit PCM WAV with sample data.
-    virtual LameResult decode(const QString& input, const QString& output) = 0;
+    virtual EncodeStatus decode(const QString& input, const QString& output) = 0;
     // encode then decode: the input as it sounds after MP3 at the bit rate, as
     // a 16 kHz PCM WAV. scratchMp3 is where an encoder that needs a file keeps
     // the MP3 in between; afterEncode, when given, runs between the two halves.
-    virtual LameResult roundtrip(const QString& bitRate, const QString& input,
-                                 const QString& output, bool mp3Input, const QString& scratchMp3,
-                                 const std::function<void()>& afterEncode);
+    virtual EncodeStatus roundtrip(const QString& bitRate, const QString& input,
+                                   const QString& output, bool mp3Input, const QString& scratchMp3,
+                                   const std::function<void()>& afterEncode);
 };
 
 // The lame program.
@@ -77,15 +96,15 @@ class Lame : public Encoder {
     qint64 lastProcessId() const { return lastProcessId_; }
 
     // Runs lame with "--quiet" and the arguments and waits for it to end.
-    LameResult runlame(const QStringList& arguments);
+    EncodeStatus runlame(const QStringList& arguments);
 
     // runlame plus checks of the files: a WAV (or MP3) going in and an MP3
     // coming out. The output is deleted first, so a failed run never leaves
     // an older file behind that could pass for its result.
-    LameResult encode(const QString& bitRate, const QString& input, const QString& output,
-                      bool mp3Input = false) override;
+    EncodeStatus encode(const QString& bitRate, const QString& input, const QString& output,
+                        bool mp3Input = false) override;
     // runlame plus a check that a PCM WAV with sample data came out.
-    LameResult decode(const QString& input, const QString& output) override;
+    EncodeStatus decode(const QString& input, const QString& output) override;
 
   private:
     QString program_;
@@ -98,12 +117,12 @@ class Lame : public Encoder {
 class InProcessEncoder : public Encoder {
   public:
     std::unique_ptr<Encoder> clone() const override { return std::make_unique<InProcessEncoder>(); }
-    LameResult encode(const QString& bitRate, const QString& input, const QString& output,
-                      bool mp3Input = false) override;
-    LameResult decode(const QString& input, const QString& output) override;
-    LameResult roundtrip(const QString& bitRate, const QString& input, const QString& output,
-                         bool mp3Input, const QString& scratchMp3,
-                         const std::function<void()>& afterEncode) override;
+    EncodeStatus encode(const QString& bitRate, const QString& input, const QString& output,
+                        bool mp3Input = false) override;
+    EncodeStatus decode(const QString& input, const QString& output) override;
+    EncodeStatus roundtrip(const QString& bitRate, const QString& input, const QString& output,
+                           bool mp3Input, const QString& scratchMp3,
+                           const std::function<void()>& afterEncode) override;
 };
 
 // The encoder the setting chooses; a lame program that is not there gives an

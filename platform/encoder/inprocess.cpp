@@ -10,14 +10,8 @@ namespace encoder {
 
 namespace {
 
-using Status = LameResult::Status;
-
-LameResult failure(Status status, const QString& message) {
-    return LameResult{status, 0, message};
-}
-
 // A work file: written whole or not left behind.
-LameResult writeFile(const QString& path, const QByteArray& bytes) {
+EncodeStatus writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
         file.write(bytes) == bytes.size()) {
@@ -29,49 +23,49 @@ LameResult writeFile(const QString& path, const QByteArray& bytes) {
     const QString reason = file.errorString();
     file.close();
     QFile::remove(path);
-    return failure(Status::BadOutput,
-                   QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + reason);
+    return EncodeStatus::failure(EncodeCode::BadOutput, QStringLiteral("Cannot write ") + path +
+                                                            QStringLiteral(": ") + reason);
 }
 
 // The decoded WAV must hold samples, as with the lame program.
-LameResult writeDecoded(const Result<QByteArray>& wav, const QString& output) {
+EncodeStatus writeDecoded(const Result<QByteArray>& wav, const QString& output) {
     if (!wav) {
-        return failure(Status::BadInput, wav.error());
+        return EncodeStatus::failure(EncodeCode::BadInput, wav.error());
     }
     const WavHead head = WavHead::fromBytes(wav->left(WavHead::kSize));
     if (wav->size() <= WavHead::kSize || head.formatTag != 1 || head.dataSize <= 0) {
-        return failure(Status::BadOutput,
-                       QStringLiteral("The encoder wrote no WAV audio: ") + output);
+        return EncodeStatus::failure(EncodeCode::BadOutput,
+                                     QStringLiteral("The encoder wrote no WAV audio: ") + output);
     }
     return writeFile(output, *wav);
 }
 
 } // namespace
 
-LameResult InProcessEncoder::encode(const QString& bitRate, const QString& input,
-                                    const QString& output, bool mp3Input) {
+EncodeStatus InProcessEncoder::encode(const QString& bitRate, const QString& input,
+                                      const QString& output, bool mp3Input) {
     const Result<QByteArray> mp3 = encodeMp3(bitRate, input, mp3Input);
     removeOldOutput(input, output);
     if (!mp3) {
-        return failure(Status::BadInput, mp3.error());
+        return EncodeStatus::failure(EncodeCode::BadInput, mp3.error());
     }
     return writeFile(output, *mp3);
 }
 
-LameResult InProcessEncoder::decode(const QString& input, const QString& output) {
+EncodeStatus InProcessEncoder::decode(const QString& input, const QString& output) {
     const Result<QByteArray> wav = decodeMp3File(input);
     removeOldOutput(input, output);
     return writeDecoded(wav, output);
 }
 
-LameResult InProcessEncoder::roundtrip(const QString& bitRate, const QString& input,
-                                       const QString& output, bool mp3Input,
-                                       const QString& /*scratchMp3*/,
-                                       const std::function<void()>& afterEncode) {
+EncodeStatus InProcessEncoder::roundtrip(const QString& bitRate, const QString& input,
+                                         const QString& output, bool mp3Input,
+                                         const QString& /*scratchMp3*/,
+                                         const std::function<void()>& afterEncode) {
     const Result<QByteArray> mp3 = encodeMp3(bitRate, input, mp3Input);
     removeOldOutput(input, output);
     if (!mp3) {
-        return failure(Status::BadInput, mp3.error());
+        return EncodeStatus::failure(EncodeCode::BadInput, mp3.error());
     }
     if (afterEncode) {
         afterEncode();

@@ -8,12 +8,13 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
+using encoder::EncodeCode;
 using encoder::Lame;
-using Status = encoder::LameResult::Status;
 
 class EncoderTest : public ::testing::Test {
   protected:
@@ -30,12 +31,12 @@ class EncoderTest : public ::testing::Test {
 TEST_F(EncoderTest, RoundTripGivesSixteenKilohertzMonoPcm) {
     writeTestWav(home.file("in.wav"), 1.0, 22050, 2);
     const auto encoded = lame.encode("32", home.file("in.wav"), home.file("out.mp3"));
-    ASSERT_TRUE(encoded.ok()) << encoded.message.toStdString();
+    ASSERT_TRUE(encoded.ok()) << encoded.error().toStdString();
     EXPECT_TRUE(encoder::isMp3(home.file("out.mp3")));
     EXPECT_GT(lame.lastProcessId(), 0);
 
     const auto decoded = lame.decode(home.file("out.mp3"), home.file("back.wav"));
-    ASSERT_TRUE(decoded.ok()) << decoded.message.toStdString();
+    ASSERT_TRUE(decoded.ok()) << decoded.error().toStdString();
     ScriptedPrompts prompts;
     const WavHead h = readwavhead(home.file("back.wav"), prompts);
     EXPECT_EQ(h.waveId, QByteArray("WAVE"));
@@ -48,7 +49,7 @@ TEST_F(EncoderTest, RoundTripGivesSixteenKilohertzMonoPcm) {
 
     // The decoded file goes round again as MP3 input.
     const auto again = lame.encode("32", home.file("out.mp3"), home.file("again.mp3"), true);
-    EXPECT_TRUE(again.ok()) << again.message.toStdString();
+    EXPECT_TRUE(again.ok()) << again.error().toStdString();
 }
 
 TEST_F(EncoderTest, TextGivenAsWavIsAFailureThoughLameSucceeds) {
@@ -60,8 +61,8 @@ TEST_F(EncoderTest, TextGivenAsWavIsAFailureThoughLameSucceeds) {
     // ... so the checked encode looks at the files.
     writeText(home.file("stale.mp3"), "left over from an earlier run");
     const auto checked = lame.encode("32", home.file("notes.wav"), home.file("stale.mp3"));
-    EXPECT_EQ(checked.status, Status::BadInput);
-    EXPECT_FALSE(checked.message.isEmpty());
+    EXPECT_EQ(checked.code(), EncodeCode::BadInput);
+    EXPECT_FALSE(checked.error().isEmpty());
     EXPECT_FALSE(QFile::exists(home.file("stale.mp3")));
 
     const auto asMp3 = lame.encode("32", home.file("notes.wav"), home.file("x.mp3"), true);
@@ -71,15 +72,49 @@ TEST_F(EncoderTest, TextGivenAsWavIsAFailureThoughLameSucceeds) {
 TEST_F(EncoderTest, FailuresAreReportedNotCrashed) {
     const auto missingInput =
         lame.runlame(encoder::encodeArguments("32", home.file("none.wav"), home.file("o.mp3")));
-    EXPECT_EQ(missingInput.status, Status::ExitCode);
-    EXPECT_NE(missingInput.exitCode, 0);
+    EXPECT_EQ(missingInput.code(), EncodeCode::ExitCode);
+    EXPECT_NE(missingInput.exitCode(), 0);
 
     const auto notFound = Lame(QString()).encode("32", home.file("in.wav"), home.file("o.mp3"));
-    EXPECT_EQ(notFound.status, Status::BadInput); // nothing to encode comes first
+    EXPECT_EQ(notFound.code(), EncodeCode::BadInput); // nothing to encode comes first
     writeTestWav(home.file("in.wav"), 0.5);
-    EXPECT_EQ(Lame(QString()).encode("32", home.file("in.wav"), home.file("o.mp3")).status,
-              Status::NotFound);
-    EXPECT_EQ(Lame(home.file("no-such-lame")).runlame({"--version"}).status, Status::FailedToStart);
+    EXPECT_EQ(Lame(QString()).encode("32", home.file("in.wav"), home.file("o.mp3")).code(),
+              EncodeCode::NotFound);
+    EXPECT_EQ(Lame(home.file("no-such-lame")).runlame({"--version"}).code(),
+              EncodeCode::FailedToStart);
+}
+
+// The in-process encoder says what kind of failure it met, as the program's runner does.
+TEST_F(EncoderTest, InProcessFailuresCarryTheirCode) {
+    writeText(home.file("notes.wav"), "hello, this is not audio\n");
+    writeTestWav(home.file("in.wav"), 0.5);
+    encoder::InProcessEncoder inProcess;
+    struct Case {
+        const char* name;
+        std::function<encoder::EncodeStatus()> call;
+        EncodeCode code;
+    };
+    const Case cases[] = {
+        {"text as WAV",
+         [&] { return inProcess.encode("32", home.file("notes.wav"), home.file("a.mp3")); },
+         EncodeCode::BadInput},
+        {"text as MP3",
+         [&] { return inProcess.decode(home.file("notes.wav"), home.file("b.wav")); },
+         EncodeCode::BadInput},
+        {"output folder missing",
+         [&] { return inProcess.encode("32", home.file("in.wav"), home.file("none/c.mp3")); },
+         EncodeCode::BadOutput},
+        {"written", [&] { return inProcess.encode("32", home.file("in.wav"), home.file("d.mp3")); },
+         EncodeCode::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const encoder::EncodeStatus result = c.call();
+        EXPECT_EQ(result.code(), c.code);
+        EXPECT_EQ(result.ok(), c.code == EncodeCode::Ok);
+        EXPECT_EQ(result.error().isEmpty(), c.code == EncodeCode::Ok);
+        EXPECT_EQ(result.exitCode(), 0);
+    }
 }
 
 TEST_F(EncoderTest, Mp3InputMayStartWithATagAndPadding) {
@@ -105,11 +140,11 @@ TEST_F(EncoderTest, Mp3InputMayStartWithATagAndPadding) {
         writeText(home.file("in.mp3"), c.bytes);
         EXPECT_EQ(encoder::isMp3(home.file("in.mp3")), c.accepted);
         const auto encoded = lame.encode("32", home.file("in.mp3"), home.file("out.mp3"), true);
-        EXPECT_EQ(encoded.status, c.accepted ? Status::Ok : Status::BadInput);
+        EXPECT_EQ(encoded.code(), c.accepted ? EncodeCode::Ok : EncodeCode::BadInput);
         if (c.accepted) {
             EXPECT_TRUE(encoder::checkRecording(home.file("in.mp3")));
             const auto decoded = lame.decode(home.file("out.mp3"), home.file("back.wav"));
-            EXPECT_TRUE(decoded.ok()) << decoded.message.toStdString();
+            EXPECT_TRUE(decoded.ok()) << decoded.error().toStdString();
             EXPECT_GE(QFile(home.file("back.wav")).size(), WavHead::kSize + 16000);
         }
     }

@@ -19,11 +19,9 @@ struct RecordingObserver : GenerationObserver {
     void setCounter(const QString& text) override { counters.append(text); }
     void setStatus(const QString& text) override { statuses.append(text); }
     void setOverallProgress(int value) override { overall.append(value); }
-    void processEvents() override { ++eventRuns; }
     QStringList counters;
     QStringList statuses;
     QList<int> overall;
-    int eventRuns = 0;
 };
 
 // Seconds of the last time tag of a lyric file (the end tag).

@@ -25,8 +25,7 @@ class WavMergeTest : public ::testing::Test {
 
     TestHome home;
     ScriptedPrompts prompts;
-    int eventRuns = 0;
-    WavMerger merger{prompts, [this] { ++eventRuns; }};
+    WavMerger merger{prompts};
 };
 
 TEST_F(WavMergeTest, AppendsSourceDataAndKeepsTargetFormat) {
@@ -47,7 +46,6 @@ TEST_F(WavMergeTest, AppendsSourceDataAndKeepsTargetFormat) {
     EXPECT_EQ(h.toBytes(), expected.toBytes());
     EXPECT_EQ(dataOf(path("t.wav")), before + source);
     EXPECT_TRUE(prompts.records().isEmpty());
-    EXPECT_EQ(eventRuns, 1);
 }
 
 TEST_F(WavMergeTest, PauseAppendsZerosAtTheFirstTargetsRate) {
@@ -128,7 +126,10 @@ TEST_F(WavMergeTest, NothingToAppendLeavesTheTargetUnchanged) {
 
 TEST_F(WavMergeTest, MissingTargetIsNotCreated) {
     writeTestWav(path("s.wav"), 1.0);
-    EXPECT_FALSE(merger.LinkWav(path("gone.wav"), path("s.wav")));
+    const Status linked = merger.LinkWav(path("gone.wav"), path("s.wav"));
+    EXPECT_FALSE(linked);
+    // What the run says when a group cannot be merged.
+    EXPECT_EQ(linked.error(), "Cannot merge " + path("s.wav") + " into " + path("gone.wav"));
     EXPECT_FALSE(QFile::exists(path("gone.wav")));
     ASSERT_FALSE(prompts.records().isEmpty());
     EXPECT_EQ(prompts.records().last().text, QString("合并WAV文件时出错"));
