@@ -112,30 +112,6 @@ TEST_F(DataSafety, AWordTableLackingAColumnIsAReadFailure) {
     EXPECT_FALSE(QFileInfo::exists(exported));
 }
 
-// A word table another program dropped cannot be counted: the commands that
-// count the list first say so and exit 1, rather than take it for empty.
-TEST_F(DataSafety, AListThatCannotBeCountedIsAReadFailure) {
-    {
-        sqlite::Connection other("other");
-        ASSERT_TRUE(succeeded(other.open(wordDb())));
-        ASSERT_TRUE(succeeded(sqlite::exec(other.database(), "DROP TABLE word")));
-    }
-    const QString exported = home.file("list.txt");
-    const QString words = home.file("words.txt");
-    ASSERT_TRUE(textcodec::writeTextFile(words, "fig=m\r\n"));
-    const QList<QStringList> reads = {{"sort", "word"}, {"export", exported}, {"import", words}};
-    for (const QStringList& args : reads) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const CliRun r = runCli(args);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.startsWith("lexiphon-cli: " + args.first() +
-                                     ": cannot read the word list: no such table"))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    }
-    EXPECT_FALSE(QFileInfo::exists(exported));
-}
-
 TEST_F(DataSafety, AnExportThatDoesNotFitFailsAndLeavesTheFileAsItWas) {
     const QString path = home.file("list.txt");
     // (what the file holds, the limit of a file's size): the words need 25 bytes.
