@@ -167,6 +167,10 @@ int generateCommand(Context& ctx, const QStringList& args) {
     if (const auto rows = ctx.core.runRows(storedListOrder(ctx))(); !rows) {
         return fail(ctx, "generate", readFailure(rows.error()));
     }
+    const Result<int> listLines = ctx.core.words().count();
+    if (!listLines) {
+        return fail(ctx, "generate", readFailure(listLines.error()));
+    }
     const QString folder =
         QDir(p.isSet(output) ? p.value(output) : ctx.core.defaultOutputFolder()).absolutePath();
     if (const QString problem = outputProblem(folder); !problem.isEmpty()) {
@@ -174,8 +178,7 @@ int generateCommand(Context& ctx, const QStringList& args) {
     }
     Generator& generator = ctx.core.generator();
     CliObserver observer(ctx.io);
-    const GenerationRequest request =
-        ctx.core.runRequest(storedListOrder(ctx), folder, ctx.core.words().count());
+    const GenerationRequest request = ctx.core.runRequest(storedListOrder(ctx), folder, *listLines);
     const CancelOnSignals cancelling(*request.cancel);
     const GenerationSummary summary = generator.run(request, observer);
     observer.finish();
@@ -205,7 +208,7 @@ int generateCommand(Context& ctx, const QStringList& args) {
                    << Qt::endl;
         return 128 + (CancelOnSignals::received() != 0 ? CancelOnSignals::received() : SIGINT);
     }
-    if (ctx.core.words().count() == 0) {
+    if (*listLines == 0) {
         ctx.io.err << "lexiphon-cli generate: no words to build: the word list is empty"
                    << Qt::endl;
     } else if (summary.completed && summary.words == 0 && summary.failedWords == 0) {

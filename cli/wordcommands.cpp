@@ -185,14 +185,20 @@ int importCommand(Context& ctx, const QStringList& args) {
     if (result.outcome == ImportResult::Outcome::ReadFailed) {
         return Failure;
     }
+    if (result.outcome == ImportResult::Outcome::ListUnread) {
+        return fail(ctx, "import", readFailure(result.error));
+    }
     if (result.relist) {
         if (const Status st = storeListState(ctx, storedListQuery(ctx), result.listOrder); !st) {
             return fail(ctx, "import", st.error());
         }
     }
-    ctx.io.out
-        << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(db.count())
-        << Qt::endl;
+    const Result<int> count = db.count();
+    if (!count) {
+        return fail(ctx, "import", readFailure(count.error()));
+    }
+    ctx.io.out << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(*count)
+               << Qt::endl;
     if (!searched) {
         return fail(ctx, "import", QStringLiteral("examples not stored: ") + searched.error());
     }
@@ -386,13 +392,16 @@ int sortCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     WordDb& db = ctx.core.words();
-    const int count = db.count();
-    if (count == 0) {
+    const Result<int> count = db.count();
+    if (!count) {
+        return fail(ctx, "sort", readFailure(count.error()));
+    }
+    if (*count == 0) {
         return Success;
     }
     const SortAction action = sortAction(chosen->button, chosen->ctrl, chosen->shift);
     if (action.shuffle) {
-        if (const Status shuffled = db.shuffle(count); !shuffled) {
+        if (const Status shuffled = db.shuffle(*count); !shuffled) {
             return fail(ctx, "sort", QStringLiteral("not shuffled: ") + shuffled.error());
         }
     }
@@ -431,8 +440,11 @@ int exportCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     WordDb& db = ctx.core.words();
-    const int count = db.count();
-    if (count == 0) {
+    const Result<int> count = db.count();
+    if (!count) {
+        return fail(ctx, "export", readFailure(count.error()));
+    }
+    if (*count == 0) {
         ctx.io.err << "lexiphon-cli export: the word list is empty; nothing written" << Qt::endl;
         return Success;
     }
@@ -444,7 +456,7 @@ int exportCommand(Context& ctx, const QStringList& args) {
     if (!saveWordList(*rows, path, ctx.prompts)) {
         return Failure;
     }
-    ctx.io.out << QStringLiteral("exported %1 words to %2").arg(count).arg(path) << Qt::endl;
+    ctx.io.out << QStringLiteral("exported %1 words to %2").arg(*count).arg(path) << Qt::endl;
     return Success;
 }
 

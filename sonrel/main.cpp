@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
 
     // One copy at a time: a second start brings the first one's window forward.
     sonrel::SingleInstance instance;
-    if (QString why; !instance.claim(&why)) {
+    if (const Status claimed = instance.claim(); !claimed) {
         if (instance.raiseRunningCopy()) {
             std::fprintf(stderr, "sonrel: already running: its window was brought to the front\n");
             return 0;
         }
-        std::fprintf(stderr, "sonrel: %s\n", qPrintable(why));
+        std::fprintf(stderr, "sonrel: %s\n", qPrintable(claimed.error()));
         return 1;
     }
 

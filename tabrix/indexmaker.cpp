@@ -272,21 +272,20 @@ bool isRootFolder(const QString& folder) {
     return QDir::cleanPath(folder) == QLatin1String("/");
 }
 
-IndexResult makeIndex(const QString& folder, const QString& indexPath, TypeTable& types,
-                      const Progress& progress) {
-    IndexResult result;
+Result<IndexSummary> makeIndex(const QString& folder, const QString& indexPath, TypeTable& types,
+                               const Progress& progress) {
+    IndexSummary made;
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // The readers take the file's encoding from its bytes; the entries follow it.
     const voiceindex::Encoding encoding = voiceindex::fileEncoding(indexPath);
-    Scanner scanner(indexPath, encoding, types, result.skipped, progress);
+    Scanner scanner(indexPath, encoding, types, made.skipped, progress);
     if (!voiceindex::appendLines(indexPath, {QStringLiteral("[word]")}, encoding) ||
         !scanner.FindFilesAPI(root, QStringLiteral("*.*")) ||
         (encoding == voiceindex::Encoding::Gbk && !voiceindex::keepReadingAsGbk(indexPath))) {
-        result.failure = QStringLiteral("无法写入索引文件：") + indexPath;
-        return result;
+        return Failure{QStringLiteral("无法写入索引文件：") + indexPath};
     }
-    result.summary = summaryText(types) + skippedText(result.skipped, root);
-    return result;
+    made.text = summaryText(types) + skippedText(made.skipped, root);
+    return made;
 }
 
 QString summaryText(const TypeTable& types) {
@@ -381,19 +380,19 @@ RunEnd run(const QString& typeText, const QString& indexPath, const RunHooks& ho
     if (hooks.setBusy) {
         hooks.setBusy(true);
     }
-    const IndexResult made = makeIndex(folder, indexPath, types, hooks.progress);
+    const Result<IndexSummary> made = makeIndex(folder, indexPath, types, hooks.progress);
     if (hooks.setBusy) {
         hooks.setBusy(false);
     }
-    if (!made.ok()) {
-        QString text = made.failure;
+    if (!made) {
+        QString text = made.error();
         if (backup == Backup::Made) {
             text += QStringLiteral("\r\n原索引文件已备份为：") + voiceindex::backupPath(indexPath);
         }
         prompts.message(text, QStringLiteral("错误"), Prompts::Icon::Critical);
         return RunEnd::Stopped;
     }
-    QString summary = made.summary;
+    QString summary = made->text;
     RunEnd end = RunEnd::Finished;
     if (prompts.askYesNo(QStringLiteral("是否将生成的索引文件添加到Sonrel使用中？"),
                          kConfirmTitle)) {

@@ -56,11 +56,10 @@ struct SkippedName {
     SkipReason reason;
 };
 
-struct IndexResult {
-    QString summary;            // the totals per type and the skipped names, when written
-    QString failure;            // the message to show when it could not be written
+// What a written index holds.
+struct IndexSummary {
+    QString text;               // the totals per type and the skipped names
     QList<SkippedName> skipped; // every matching file without an entry, in scan order
-    bool ok() const { return failure.isEmpty(); }
 };
 
 // Appends the "[word]" header and one entry per matching file of the tree to
@@ -69,9 +68,10 @@ struct IndexResult {
 // has (voiceindex::fileEncoding: GBK when missing or empty, as in every run);
 // a file whose line that encoding cannot hold, or that cannot be one entry,
 // gets no entry and is not counted: it is listed in `skipped` and in the
-// summary. No entry points at a path other than its file's.
-IndexResult makeIndex(const QString& folder, const QString& indexPath, TypeTable& types,
-                      const Progress& progress = {});
+// summary. No entry points at a path other than its file's. An index that
+// cannot be written is a failure with the message to show.
+[[nodiscard]] Result<IndexSummary> makeIndex(const QString& folder, const QString& indexPath,
+                                             TypeTable& types, const Progress& progress = {});
 
 QString summaryText(const TypeTable& types);
 

@@ -29,12 +29,19 @@ bool isAscii(const QString& text) {
 // "；GBK": its first byte (0xA3) cannot start a UTF-8 character.
 const QString kGbkMarker = QStringLiteral("；GBK");
 
-bool appendBytes(const QString& file, const QByteArray& bytes) {
+Failure notWritten(const QString& file, const QString& why) {
+    return Failure{QStringLiteral("cannot write the index file %1: %2").arg(file, why)};
+}
+
+Status appendBytes(const QString& file, const QByteArray& bytes) {
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return false;
+        return notWritten(file, out.errorString());
     }
-    return out.write(bytes) == bytes.size() && out.flush();
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        return notWritten(file, out.errorString());
+    }
+    return Status::success();
 }
 
 bool hasLineBreak(const QString& text) {
@@ -76,19 +83,23 @@ Placement placeEntry(const QStringList& lines, const QString& section, const QSt
     return {lastContent + 1, false, {}};
 }
 
-bool saveBytes(const QString& file, const QByteArray& bytes) {
+Status saveBytes(const QString& file, const QByteArray& bytes) {
     QSaveFile out(file);
     // Unbuffered, so a write cut short (a full disk) shows in what write()
     // returns: a buffered one would fail only in commit's flush, which Qt
     // does not always report.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
+        return notWritten(file, out.errorString());
     }
     if (out.write(bytes) != bytes.size()) {
+        const QString why = out.errorString();
         out.cancelWriting();
-        return false;
+        return notWritten(file, why);
     }
-    return out.commit();
+    if (!out.commit()) {
+        return notWritten(file, out.errorString());
+    }
+    return Status::success();
 }
 
 // GBK bytes of the text; plain ASCII, the usual case, needs no encoder.
@@ -209,18 +220,24 @@ bool canEncode(const QString& text, Encoding encoding) {
     return textcodec::fromGbk(textcodec::toGbk(text)) == text;
 }
 
-bool writeEntry(const QString& file, const QString& section, const QString& key,
-                const QString& value) {
+Status writeEntry(const QString& file, const QString& section, const QString& key,
+                  const QString& value) {
     const QString name = section.trimmed();
     const QString k = key.trimmed();
-    if (hasLineBreak(name) || name.contains(u']') || !isStorableEntry(k, value)) {
-        return false;
+    if (hasLineBreak(name) || name.contains(u']')) {
+        return Failure{QStringLiteral("\"%1\" cannot be the name of a section").arg(name)};
+    }
+    if (!isStorableEntry(k, value)) {
+        return Failure{QStringLiteral("\"%1\" and \"%2\" cannot be stored as one entry: "
+                                      "a line break, or \"=\" or a header in the key")
+                           .arg(k, value)};
     }
     QByteArray bytes;
     QFile in(file);
     if (in.exists()) {
         if (!in.open(QIODevice::ReadOnly)) {
-            return false;
+            return Failure{
+                QStringLiteral("cannot read the index file %1: %2").arg(file, in.errorString())};
         }
         bytes = in.readAll();
         in.close();
@@ -228,7 +245,10 @@ bool writeEntry(const QString& file, const QString& section, const QString& key,
     const bool utf8 = bytesEncoding(bytes) == Encoding::Utf8;
     // In GBK a character it cannot hold would be stored as "?".
     if (!canEncode(name + k + value, utf8 ? Encoding::Utf8 : Encoding::Gbk)) {
-        return false;
+        return Failure{
+            QStringLiteral("the encoding of the index file %1 (%2) cannot hold "
+                           "\"%3=%4\"")
+                .arg(file, utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"), k, value)};
     }
     QStringList lines = textcodec::splitLines(textcodec::decodeText(bytes));
 
@@ -248,7 +268,7 @@ bool writeEntry(const QString& file, const QString& section, const QString& key,
     return saveBytes(file, (bytes.startsWith(kUtf8Bom) ? kUtf8Bom : QByteArray()) + text.toUtf8());
 }
 
-bool appendLines(const QString& file, const QStringList& lines, Encoding encoding) {
+Status appendLines(const QString& file, const QStringList& lines, Encoding encoding) {
     const QString text = joinLines(lines);
     return appendBytes(file, encoding == Encoding::Utf8 ? text.toUtf8() : textcodec::toGbk(text));
 }
@@ -264,10 +284,10 @@ bool keepReadingAsGbk(const QString& file) {
         return true;
     }
     const QByteArray ending = bytes.isEmpty() || bytes.endsWith('\n') ? QByteArray() : "\r\n";
-    return appendBytes(file, ending + textcodec::toGbk(kGbkMarker + QStringLiteral("\r\n")));
+    return appendBytes(file, ending + textcodec::toGbk(kGbkMarker + QStringLiteral("\r\n"))).ok();
 }
 
-bool writeLines(const QString& file, const QStringList& lines) {
+Status writeLines(const QString& file, const QStringList& lines) {
     return saveBytes(file, textcodec::toGbk(joinLines(lines)));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -107,15 +109,17 @@ bool canEncode(const QString& text, Encoding encoding);
 // header at the end of the file; a missing file is created. Keys and values
 // that cannot be stored as one entry (see isStorableEntry), or not in the
 // file's encoding, are refused. A file read as UTF-8 is written back as
-// UTF-8, anything else in GBK.
-bool writeEntry(const QString& file, const QString& section, const QString& key,
-                const QString& value);
+// UTF-8, anything else in GBK. A refusal or a failed write leaves the file as
+// it was; the failure says which.
+[[nodiscard]] Status writeEntry(const QString& file, const QString& section, const QString& key,
+                                const QString& value);
 
 // Whole-file writes with CR LF line ends, in GBK unless told otherwise. A
 // character the encoding cannot hold is written as "?": callers check with
-// canEncode first.
-bool appendLines(const QString& file, const QStringList& lines, Encoding encoding = Encoding::Gbk);
-bool writeLines(const QString& file, const QStringList& lines);
+// canEncode first. The failure names the file and why it was not written.
+[[nodiscard]] Status appendLines(const QString& file, const QStringList& lines,
+                                 Encoding encoding = Encoding::Gbk);
+[[nodiscard]] Status writeLines(const QString& file, const QStringList& lines);
 
 // A GBK file whose bytes happen to be valid UTF-8 (a few Chinese names can
 // be) would be read as UTF-8, and its non-ASCII entries would point nowhere.

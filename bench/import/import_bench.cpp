@@ -29,13 +29,20 @@ struct Fixture {
         }
     }
 
+    // A benchmark over files that were not written would measure nothing.
+    static void write(const QString& path, const QString& text) {
+        if (const Status written = textcodec::writeTextFile(path, text); !written) {
+            qFatal("%s", qPrintable(written.error()));
+        }
+    }
+
     QString makeIndex(const QString& section) {
         const QString path = dir.filePath(section + ".idx");
         QString text = QStringLiteral("[%1]\r\n").arg(section);
         for (int i = 0; i < kIndexEntries; ++i) {
             text += QStringLiteral("word%1=/voices/%2/word%1.wav\r\n").arg(i).arg(section);
         }
-        textcodec::writeTextFile(path, text);
+        write(path, text);
         return path;
     }
 
@@ -46,7 +53,7 @@ struct Fixture {
             // Every 13th index entry, so lookups spread over the whole index.
             text += QStringLiteral("word%1 = 意思%1 -- an example with word%1\r\n").arg(i * 13);
         }
-        textcodec::writeTextFile(path, text);
+        write(path, text);
         return path;
     }
 };

@@ -26,7 +26,10 @@ const QString& indexFile() {
                          wordAt(i) + QStringLiteral(".wav");
         }
         const QString file = dir.filePath(QStringLiteral("word.idx"));
-        voiceindex::writeLines(file, lines);
+        // A benchmark over an index that was not written would measure nothing.
+        if (const Status written = voiceindex::writeLines(file, lines); !written) {
+            qFatal("%s", qPrintable(written.error()));
+        }
         return file;
     }();
     return path;

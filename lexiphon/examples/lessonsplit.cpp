@@ -39,7 +39,7 @@ Move LessonSplit::moveRight(int row) {
     if (moved) {
         skipped_.append(searched_.takeAt(row));
     }
-    const bool stored = storeSplit();
+    const Status stored = storeSplit();
     const int select = selectionAfter(searched_, moved ? row : 0);
     if (!stored) {
         return {MoveResult::NotStored, select};
@@ -55,14 +55,15 @@ Move LessonSplit::moveLeft(int row) {
         return {MoveResult::NoLine, -1};
     }
     searched_.append(skipped_.takeAt(row));
-    const bool stored = storeSplit();
+    const Status stored = storeSplit();
     return {stored ? MoveResult::Moved : MoveResult::NotStored, selectionAfter(skipped_, row)};
 }
 
-bool LessonSplit::storeSplit() {
+Status LessonSplit::storeSplit() {
     if (searched_.isEmpty()) {
-        prompts_.message(QStringLiteral("无可搜索课文，无法设置"), QStringLiteral("提醒"));
-        return false;
+        const QString refused = QStringLiteral("无可搜索课文，无法设置");
+        prompts_.message(refused, QStringLiteral("提醒"));
+        return Failure{refused};
     }
     LessonFilter filter{false, {}};
     for (const LessonLine& line : searched_) {
@@ -80,7 +81,7 @@ bool LessonSplit::storeSplit() {
         }
     }
     db_.setBookFilter(filter);
-    return true;
+    return Status::success();
 }
 
 // A lesson whose switch already holds the value is not written again.
@@ -97,13 +98,13 @@ LessonSplit::Write LessonSplit::storeSwitch(const LessonLine& line, bool noSearc
 
 // The lists and the filter go back to what the table holds, so the window
 // never shows a split that was not stored.
-bool LessonSplit::storeFailed(const LessonLine& line) {
-    prompts_.message(
-        QStringLiteral("无法保存课文 %1 的搜索设置：%2").arg(line.text(), db_.lastError()),
-        QStringLiteral("Error"), Prompts::Icon::Warning);
+Status LessonSplit::storeFailed(const LessonLine& line) {
+    const QString failed =
+        QStringLiteral("无法保存课文 %1 的搜索设置：%2").arg(line.text(), db_.lastError());
+    prompts_.message(failed, QStringLiteral("Error"), Prompts::Icon::Warning);
     fill();
     db_.setBookFilter(filterOf(searched_));
-    return false;
+    return Failure{failed};
 }
 
 int lessonRow(const QList<LessonLine>& lines, int id) {

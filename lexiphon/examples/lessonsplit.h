@@ -51,13 +51,13 @@ class LessonSplit {
     // Storing the split: refused with a reminder while no lesson is searched.
     // A lesson no longer in the table is passed over and left out of the
     // filter. A failed write is reported and the lists are read back as the
-    // table holds them.
-    bool storeSplit();
+    // table holds them. The failure carries the message shown.
+    Status storeSplit();
 
   private:
     enum class Write { Done, Missing, Failed };
     Write storeSwitch(const LessonLine& line, bool noSearch);
-    bool storeFailed(const LessonLine& line);
+    Status storeFailed(const LessonLine& line);
 
     SampleDb& db_;
     Prompts& prompts_;

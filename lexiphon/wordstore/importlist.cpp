@@ -176,7 +176,16 @@ ImportResult importlist(const QString& path, WordDb& db, const Settings& setting
     }
     const QList<ImportEntry> entries =
         isGdsPath(path) ? parseGdsFile(bytes) : parseWordListText(textcodec::decodeText(bytes));
-    result.rowsBefore = db.count();
+    // The example search starts after the rows stored before: without that
+    // number it would search the wrong words.
+    const Result<int> before = db.count();
+    if (!before) {
+        result.outcome = ImportResult::Outcome::ListUnread;
+        result.error = before.error();
+        notify(observer.finished);
+        return result;
+    }
+    result.rowsBefore = *before;
 
     const VoiceSources voices(settings);
     result.outcome = storeEntries(entries, db, voices, observer, result);

@@ -60,7 +60,9 @@ struct ImportObserver {
 using ExampleSearch = std::function<void(int rowsBefore)>;
 
 struct ImportResult {
-    enum class Outcome { Done, LimitReached, ReadFailed, StoreFailed };
+    // ListUnread: the word list could not be read before any word was stored
+    // (`error` says why); the caller says so as for its other reads.
+    enum class Outcome { Done, LimitReached, ReadFailed, StoreFailed, ListUnread };
     Outcome outcome = Outcome::Done;
     int rowsBefore = 0;
     int stored = 0;

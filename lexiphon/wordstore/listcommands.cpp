@@ -14,12 +14,11 @@ DeleteAll deleteAllAsked(WordDb& db, Prompts& prompts) {
     return DeleteAll::Deleted;
 }
 
-bool saveWordList(const QList<WordRecord>& rows, const QString& path, Prompts& prompts) {
+Status saveWordList(const QList<WordRecord>& rows, const QString& path, Prompts& prompts) {
     const Status exported = exportWordList(rows, path);
-    if (exported) {
-        return true;
+    if (!exported) {
+        prompts.message("无法写入文件 " + path + "：" + exported.error(), "Save",
+                        Prompts::Icon::Warning);
     }
-    prompts.message("无法写入文件 " + path + "：" + exported.error(), "Save",
-                    Prompts::Icon::Warning);
-    return false;
+    return exported;
 }

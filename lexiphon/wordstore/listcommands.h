@@ -9,6 +9,6 @@ enum class DeleteAll { Deleted, Declined, Failed };
 DeleteAll deleteAllAsked(WordDb& db, Prompts& prompts);
 
 // "Save": appends the rows (read in the order of the list's query) to the
-// file; a file that cannot be written is reported. True when the lines were
-// written.
-bool saveWordList(const QList<WordRecord>& rows, const QString& path, Prompts& prompts);
+// file; a file that cannot be written is reported, and the failure says why.
+[[nodiscard]] Status saveWordList(const QList<WordRecord>& rows, const QString& path,
+                                  Prompts& prompts);

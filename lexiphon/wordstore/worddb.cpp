@@ -166,30 +166,6 @@ QString cleanword(const QString& word) {
     return out;
 }
 
-QString listQueryText(ListQuery q) {
-    switch (q) {
-    case ListQuery::Stored:
-        return "Select * from word";
-    case ListQuery::StoredRenumber:
-        return "SELECT * FROM word ";
-    case ListQuery::WordAsc:
-        return "SELECT * FROM word ORDER BY word";
-    case ListQuery::WordDesc:
-        return "SELECT * FROM word ORDER BY word DESC";
-    case ListQuery::MatchAsc:
-        return "SELECT * FROM word ORDER BY matchclass";
-    case ListQuery::MatchDesc:
-        return "SELECT * FROM word ORDER BY matchclass DESC";
-    case ListQuery::SoundAsc:
-        return "SELECT * FROM word ORDER BY wordsound";
-    case ListQuery::SoundDesc:
-        return "SELECT * FROM word ORDER BY wordsound DESC";
-    case ListQuery::SortKey:
-        return "SELECT * FROM word ORDER BY sort";
-    }
-    return {};
-}
-
 WordDb::WordDb(QString connectionName)
     : connection_(std::move(connectionName)),
       random_(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())) {}
@@ -243,9 +219,16 @@ Result<QList<WordRecord>> WordDb::select(const QString& sql, const QList<QVarian
     return out;
 }
 
-int WordDb::count() {
+Result<int> WordDb::count() {
     Result<QSqlQuery> q = sqlite::query(database(), QStringLiteral("SELECT count(*) FROM word"));
-    return q && q->next() ? q->value(0).toInt() : 0;
+    if (!q) {
+        return Failure{q.error()};
+    }
+    if (!q->next()) {
+        return Failure{q->lastError().isValid() ? q->lastError().text()
+                                                : QStringLiteral("the word table gives no count")};
+    }
+    return q->value(0).toInt();
 }
 
 Result<QList<WordRecord>> WordDb::rows(ListQuery q) {

@@ -25,7 +25,6 @@ enum class ListQuery {
     SoundDesc,
     SortKey, // "SELECT * FROM word ORDER BY sort"
 };
-QString listQueryText(ListQuery q);
 
 // The order of a run's words (`ListOrderMode`), set by the list view's sorts.
 enum class ListOrder { Stored = 0, WordAscending = 1, WordDescending = 2, SortKey = 3 };
@@ -47,10 +46,11 @@ class WordDb {
 
     int nextid() const { return nextid_; }
     void setNextid(int n) { nextid_ = n; }
-    int count();
 
     // Every read fails when the rows cannot be read (a word table that lacks
     // a column among them): an empty list always means no rows.
+    // The number of rows; 0 always means an empty table.
+    [[nodiscard]] Result<int> count();
     // Rows in the order of the query, without writing anything.
     [[nodiscard]] Result<QList<WordRecord>> rows(ListQuery q);
     // Renumbering listing: writes id = 1..N in the query's order (stored order

@@ -89,20 +89,24 @@ bool readTextFile(const QString& path, QString* text) {
     return true;
 }
 
-static bool writeBytes(const QString& path, const QString& text, QIODevice::OpenMode mode) {
+static Status writeBytes(const QString& path, const QString& text, QIODevice::OpenMode mode) {
     QFile file(path);
     if (!file.open(mode)) {
-        return false;
+        return Failure{QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
     }
     const QByteArray bytes = toGbk(text);
-    return file.write(bytes) == bytes.size();
+    // A short write (a full disk) may show only when the buffer goes out.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        return Failure{QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
+    }
+    return Status::success();
 }
 
-bool writeTextFile(const QString& path, const QString& text) {
+Status writeTextFile(const QString& path, const QString& text) {
     return writeBytes(path, text, QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
-bool appendTextFile(const QString& path, const QString& text) {
+Status appendTextFile(const QString& path, const QString& text) {
     return writeBytes(path, text, QIODevice::WriteOnly | QIODevice::Append);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -33,9 +35,10 @@ enum class FinalBreak {
 // themselves are dropped.
 QStringList splitLines(const QString& text, FinalBreak finalBreak = FinalBreak::EndsLastLine);
 
-// Whole-file helpers. Reading returns false when the file cannot be opened.
+// Whole-file helpers. Reading returns false when the file cannot be opened;
+// a write that fails names the file and why.
 bool readTextFile(const QString& path, QString* text);
-bool writeTextFile(const QString& path, const QString& text);  // GBK, replaces
-bool appendTextFile(const QString& path, const QString& text); // GBK, appends
+[[nodiscard]] Status writeTextFile(const QString& path, const QString& text);  // GBK, replaces
+[[nodiscard]] Status appendTextFile(const QString& path, const QString& text); // GBK, appends
 
 } // namespace textcodec

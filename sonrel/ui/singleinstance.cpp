@@ -39,18 +39,15 @@ QString SingleInstance::defaultFolder() {
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
-bool SingleInstance::claim(QString* why) {
+Status SingleInstance::claim() {
     QDir().mkpath(folder_);
     if (!lock_.tryLock(0)) {
         if (lock_.error() == QLockFile::LockFailedError) {
-            if (why) {
-                *why = QStringLiteral("another copy is running and does not answer");
-            }
-            return false;
+            return Failure{QStringLiteral("another copy is running and does not answer")};
         }
         // Without a place for the lock the program still runs, unguarded.
         qWarning("sonrel: cannot make the lock file in %s", qPrintable(folder_));
-        return true;
+        return Status::success();
     }
     // A socket left by a killed copy would refuse the listen.
     QLocalServer::removeServer(socketPath(folder_));
@@ -60,10 +57,10 @@ bool SingleInstance::claim(QString* why) {
         // The copy still runs alone; later starts cannot bring it forward.
         qWarning("sonrel: cannot listen on %s: %s", qPrintable(socketPath(folder_)),
                  qPrintable(server_->errorString()));
-        return true;
+        return Status::success();
     }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
-    return true;
+    return Status::success();
 }
 
 void SingleInstance::answer() {

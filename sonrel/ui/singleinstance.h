@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result/result.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -22,10 +24,10 @@ class SingleInstance : public QObject {
 
     static QString defaultFolder();
 
-    // True when this copy may run: it holds the lock and answers later starts
-    // (or no lock can be made at all, and it runs unguarded). False when
-    // another copy holds the lock.
-    bool claim(QString* why = nullptr);
+    // Success when this copy may run: it holds the lock and answers later
+    // starts (or no lock can be made at all, and it runs unguarded). A failure,
+    // saying so, when another copy holds the lock.
+    [[nodiscard]] Status claim();
 
     // Asks the running copy to come to the front; true when it answered.
     bool raiseRunningCopy(int timeoutMs = 5000);

@@ -106,7 +106,7 @@ TEST_F(Details, DeletingLastAndOnlyLines) {
         form->wordList().listKeyReleased(Qt::Key_Delete);
     }
     EXPECT_EQ(named<QListWidget>(form.get(), "List1")->count(), 0);
-    EXPECT_EQ(core->words().count(), 0);
+    EXPECT_EQ(readCount(core->words()), 0);
     EXPECT_EQ(core->words().nextid(), 1);
 }
 
@@ -125,10 +125,10 @@ TEST_F(Details, DelAllAsksFirst) {
     start(fruits());
     prompts.queueAnswer(false);
     form->delAll();
-    EXPECT_EQ(core->words().count(), 4);
+    EXPECT_EQ(readCount(core->words()), 4);
     prompts.queueAnswer(true);
     form->delAll();
-    EXPECT_EQ(core->words().count(), 0);
+    EXPECT_EQ(readCount(core->words()), 0);
     EXPECT_EQ(named<QListWidget>(form.get(), "List1")->count(), 0);
     EXPECT_EQ(prompts.records().last().text, QString::fromUtf8("真的要删除全部单词吗？"));
     EXPECT_EQ(core->words().nextid(), 1);

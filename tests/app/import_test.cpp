@@ -1,6 +1,8 @@
 #include "tests/app/form1_fixture.h"
 
+#include "platform/sqlite/sqlite.h"
 #include "platform/textcodec/textcodec.h"
+#include "tests/support/wordreads.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -23,7 +25,7 @@ TEST_F(Load, ImportRelistsByMatchDegreeAndEnablesTheControls) {
     form->loadClicked();
     EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat", "3  apple"}));
     EXPECT_EQ(form->wordList().listOrder(), ListOrder::WordAscending);
-    EXPECT_EQ(core->words().count(), 3);
+    EXPECT_EQ(readCount(core->words()), 3);
     for (const char* name :
          {"Command6", "Command7", "Command8", "Command9", "Command14", "Command15", "Command16",
           "Command12", "Command2", "Command1", "Frame1", "List1"}) {
@@ -57,12 +59,33 @@ TEST_F(Load, ThePanelHidesAndLocksTheDetailsWhileTheWordsAreStored) {
     EXPECT_TRUE(named<QWidget>(form.get(), "Text1")->isEnabled());
 }
 
+// A list that cannot be counted stores nothing: the window says why and keeps
+// what it shows.
+TEST_F(Load, AListThatCannotBeCountedIsSaidAndNothingStored) {
+    start(fruits());
+    const QStringList shown = lines();
+    {
+        sqlite::Connection other("other");
+        ASSERT_TRUE(succeeded(other.open(home.file("word.db"))));
+        ASSERT_TRUE(succeeded(sqlite::exec(other.database(), "DROP TABLE word")));
+    }
+    ASSERT_TRUE(
+        textcodec::writeTextFile(home.file("list.txt"), QString::fromUtf8("cat=n. 猫\r\n")));
+    form->fileDialogs().open = [this](const QString&) { return home.file("list.txt"); };
+    form->loadClicked();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages().first().startsWith(QString::fromUtf8("无法读取单词表：")))
+        << prompts.messages().first().toStdString();
+    EXPECT_EQ(lines(), shown);
+    EXPECT_TRUE(named<QWidget>(form.get(), "List1")->isEnabled());
+}
+
 TEST_F(Load, CancelledDialogChangesNothing) {
     start(fruits());
     form->fileDialogs().open = [](const QString&, const QString&, const QString&) {
         return QString();
     };
     form->loadClicked();
-    EXPECT_EQ(core->words().count(), 4);
+    EXPECT_EQ(readCount(core->words()), 4);
     EXPECT_TRUE(prompts.records().isEmpty());
 }

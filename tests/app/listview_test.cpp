@@ -38,20 +38,17 @@ TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
     struct Case {
         int button; // 0 down, 1 up
         Qt::KeyboardModifiers mods;
-        const char* listsql;
+        ListQuery query;
         ListOrder order;
         const char* firstLine;
     } cases[] = {
-        {0, Qt::NoModifier, "SELECT * FROM word ORDER BY word", ListOrder::Stored, "2  apple"},
-        {1, Qt::NoModifier, "SELECT * FROM word ORDER BY word DESC", ListOrder::Stored, "1  pear"},
-        {0, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass", ListOrder::WordAscending,
-         "3  cherry"},
-        {1, Qt::ControlModifier, "SELECT * FROM word ORDER BY matchclass DESC",
-         ListOrder::WordDescending, "2  apple"},
-        {0, Qt::ShiftModifier, "SELECT * FROM word ORDER BY wordsound", ListOrder::Stored,
-         "3  cherry"},
-        {1, Qt::ShiftModifier | Qt::ControlModifier, "SELECT * FROM word ORDER BY word DESC",
-         ListOrder::Stored, "1  pear"},
+        {0, Qt::NoModifier, ListQuery::WordAsc, ListOrder::Stored, "2  apple"},
+        {1, Qt::NoModifier, ListQuery::WordDesc, ListOrder::Stored, "1  pear"},
+        {0, Qt::ControlModifier, ListQuery::MatchAsc, ListOrder::WordAscending, "3  cherry"},
+        {1, Qt::ControlModifier, ListQuery::MatchDesc, ListOrder::WordDescending, "2  apple"},
+        {0, Qt::ShiftModifier, ListQuery::SoundAsc, ListOrder::Stored, "3  cherry"},
+        {1, Qt::ShiftModifier | Qt::ControlModifier, ListQuery::WordDesc, ListOrder::Stored,
+         "1  pear"},
     };
     for (const Case& c : cases) {
         named<QListWidget>(form.get(), "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
@@ -60,9 +57,10 @@ TEST_F(Fixture, SortButtonsChooseQueryAndRunOrder) {
         } else {
             form->wordList().sortUp(c.mods);
         }
-        EXPECT_EQ(listQueryText(form->wordList().listQuery()), QString(c.listsql));
-        EXPECT_EQ(form->wordList().listOrder(), c.order) << c.listsql;
-        EXPECT_EQ(lines().first(), QString(c.firstLine)) << c.listsql;
+        SCOPED_TRACE(static_cast<int>(c.query));
+        EXPECT_EQ(form->wordList().listQuery(), c.query);
+        EXPECT_EQ(form->wordList().listOrder(), c.order);
+        EXPECT_EQ(lines().first(), QString(c.firstLine));
         EXPECT_EQ(lines().size(), 4);
     }
 }
@@ -84,8 +82,7 @@ TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
     form->wordList().sortRight(Qt::ShiftModifier);
     const QStringList first = words();
     EXPECT_EQ(form->wordList().listOrder(), ListOrder::SortKey);
-    EXPECT_EQ(listQueryText(form->wordList().listQuery()),
-              QString("SELECT * FROM word ORDER BY sort"));
+    EXPECT_EQ(form->wordList().listQuery(), ListQuery::SortKey);
     form->wordList().sortRight(Qt::ShiftModifier);
     const QStringList second = words();
     EXPECT_NE(first, second);
@@ -95,7 +92,7 @@ TEST_F(Fixture, ShufflesDifferCtrlRepeatsAndPlainReturnsToImportOrder) {
     form->wordList().sortRight(Qt::NoModifier);
     EXPECT_EQ(words(), stored);
     EXPECT_EQ(form->wordList().listOrder(), ListOrder::Stored);
-    EXPECT_EQ(listQueryText(form->wordList().listQuery()), QString("SELECT * FROM word "));
+    EXPECT_EQ(form->wordList().listQuery(), ListQuery::StoredRenumber);
     EXPECT_EQ(lines().at(5), QString("6  w5"));
 }
 

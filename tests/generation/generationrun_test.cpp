@@ -3,6 +3,7 @@
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/textcodec/textcodec.h"
 #include "tests/generation/audiofixtures.h"
+#include "tests/support/wordreads.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,7 +65,7 @@ class RunTest : public AudioTest {
 
     GenerationSummary run(int listLines = -1) {
         GenerationRequest request{rows(), nullptr, s, output,
-                                  listLines < 0 ? db.count() : listLines};
+                                  listLines < 0 ? readCount(db) : listLines};
         dbBefore = dbHash();
         GenerationSummary summary = generator.run(request, observer);
         EXPECT_EQ(dbHash(), dbBefore) << "the run wrote to the word database";
@@ -474,7 +475,8 @@ TEST_F(RunTest, TwoBuildersInProcessWriteWhatOneBuilderWithTheLameProgramWrites)
         EXPECT_TRUE(inChildProcess([&] {
             ScriptedPrompts own;
             Generator g{own, encoder, voice, folders};
-            GenerationRequest request{rows(), nullptr, s, home.file(folder), db.count(), builders};
+            GenerationRequest request{rows(),        nullptr, s, home.file(folder),
+                                      readCount(db), builders};
             const GenerationSummary summary = g.run(request, observer);
             writeText(home.file(folder + ".txt"), own.messages().join("\n").toUtf8());
             if (!summary.completed) {

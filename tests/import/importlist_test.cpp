@@ -123,7 +123,7 @@ TEST_F(ImportTest, GdsHeaderOnlyAddsNothingButRunsTheEndSteps) {
     EXPECT_EQ(result.stored, 0);
     EXPECT_EQ(searchedFrom, 1);
     EXPECT_TRUE(result.relist);
-    EXPECT_EQ(db.count(), 1);
+    EXPECT_EQ(readCount(db), 1);
 }
 
 TEST_F(ImportTest, GdsHeaderOnlyOnEmptyTableNeedsNoRelist) {
@@ -242,7 +242,7 @@ TEST_F(ImportTest, StoreFailureKeepsEarlierRowsAndSaysSo) {
 
     EXPECT_EQ(result.outcome, ImportResult::Outcome::StoreFailed);
     EXPECT_EQ(result.stored, 299);
-    EXPECT_EQ(db.count(), 299);
+    EXPECT_EQ(readCount(db), 299);
     EXPECT_EQ(readRows(db, ListQuery::Stored).last().word, "w299");
     EXPECT_EQ(db.nextid(), 300);
     ASSERT_EQ(prompts.messages().size(), 1);

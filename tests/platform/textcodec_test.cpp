@@ -48,6 +48,14 @@ TEST(TextCodec, WriteAndAppendAreGbk) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), toGbk(QString::fromUtf8("苹果\r\n梨\r\n")));
+
+    // A write that fails says which file and why.
+    const QString nowhere = dir.filePath("no/such/folder/out.txt");
+    for (const Status& written : {writeTextFile(nowhere, "a"), appendTextFile(nowhere, "a")}) {
+        EXPECT_FALSE(written.ok());
+        EXPECT_TRUE(written.error().startsWith("cannot write " + nowhere + ": "))
+            << written.error().toStdString();
+    }
 }
 
 TEST(TextCodec, SplitLinesAtEveryKindOfBreak) {

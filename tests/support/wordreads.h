@@ -12,6 +12,12 @@ inline QList<WordRecord> readRows(WordDb& db, ListQuery q = ListQuery::Stored) {
     return read.valueOr({});
 }
 
+inline int readCount(WordDb& db) {
+    Result<int> read = db.count();
+    EXPECT_TRUE(read.ok()) << read.error().toStdString();
+    return read.valueOr(-1);
+}
+
 inline std::optional<WordRecord> readRecord(WordDb& db, int id) {
     Result<std::optional<WordRecord>> read = db.record(id);
     EXPECT_TRUE(read.ok()) << read.error().toStdString();

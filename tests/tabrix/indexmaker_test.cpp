@@ -110,10 +110,10 @@ TEST_F(Scan, WritesOneEntryPerMatchingName) {
         makeTree(c.tree);
         TypeTable types = makeTypeTable(QString::fromUtf8(c.types));
         QStringList visited;
-        const IndexResult made =
+        const Result<IndexSummary> made =
             makeIndex(root(), indexPath(), types, [&](const QString& f) { visited << f; });
         ASSERT_TRUE(made.ok());
-        EXPECT_EQ(made.summary, QString::fromUtf8(c.summary));
+        EXPECT_EQ(made->text, QString::fromUtf8(c.summary));
         QStringList expected{"[word]"};
         for (const QString& line : c.lines) {
             expected << QString(line).replace("R/", root() + "/");
@@ -155,9 +155,9 @@ TEST_F(Scan, UnwritableIndexIsAFailure) {
     makeTree({"apple.wav"});
     TypeTable types = makeTypeTable("wav");
     const QString bad = dir_.filePath("missing/word.idx");
-    const IndexResult made = makeIndex(root(), bad, types);
+    const Result<IndexSummary> made = makeIndex(root(), bad, types);
     EXPECT_FALSE(made.ok());
-    EXPECT_EQ(made.failure, QString::fromUtf8("无法写入索引文件：") + bad);
+    EXPECT_EQ(made.error(), QString::fromUtf8("无法写入索引文件：") + bad);
 }
 
 // File names an index may not be able to hold. Each case is scanned alone
@@ -230,7 +230,7 @@ TEST_F(Names, EachNameIsWrittenOrNamedInTheSummary) {
             }
             makeRaw(c.name);
             TypeTable types = makeTypeTable("wav");
-            const IndexResult made = makeIndex(root(), indexPath(), types);
+            const Result<IndexSummary> made = makeIndex(root(), indexPath(), types);
             ASSERT_TRUE(made.ok());
             const char* reason = utf8 ? c.utf8Reason : c.gbkReason;
             const VoiceIndex index = VoiceIndex::load(indexPath());
@@ -239,20 +239,20 @@ TEST_F(Names, EachNameIsWrittenOrNamedInTheSummary) {
                 EXPECT_EQ(index.value("word", QString::fromUtf8(c.key)),
                           root() + "/" + QString::fromUtf8(c.name));
                 EXPECT_EQ(types.first().fileCount, 1);
-                EXPECT_TRUE(made.skipped.isEmpty());
-                EXPECT_EQ(made.summary, summaryText(types));
+                EXPECT_TRUE(made->skipped.isEmpty());
+                EXPECT_EQ(made->text, summaryText(types));
             } else {
                 EXPECT_TRUE(index.keys("word").isEmpty())
                     << index.keys("word").join(' ').toStdString();
                 EXPECT_EQ(types.first().fileCount, 0);
-                ASSERT_EQ(made.skipped.size(), 1);
-                EXPECT_TRUE(made.skipped.first().path.startsWith(root() + "/"));
-                EXPECT_TRUE(made.summary.startsWith(
+                ASSERT_EQ(made->skipped.size(), 1);
+                EXPECT_TRUE(made->skipped.first().path.startsWith(root() + "/"));
+                EXPECT_TRUE(made->text.startsWith(
                     summaryText(types) + QString::fromUtf8("\r\n\r\n未建立索引的文件：1个\r\n")))
-                    << made.summary.toStdString();
-                EXPECT_TRUE(made.summary.endsWith(
+                    << made->text.toStdString();
+                EXPECT_TRUE(made->text.endsWith(
                     QString::fromUtf8("（") + QString::fromUtf8(reason) + QString::fromUtf8("）")))
-                    << made.summary.toStdString();
+                    << made->text.toStdString();
             }
             expectEveryEntryPointsAtItsFile();
         }
@@ -268,11 +268,11 @@ TEST_F(Names, TheSummaryCountsEverySkipAndNamesTheFirstTen) {
     makeRaw("new\nline.wav");
     makeRaw("keep.wav");
     TypeTable types = makeTypeTable("wav");
-    const IndexResult made = makeIndex(root(), indexPath(), types);
+    const Result<IndexSummary> made = makeIndex(root(), indexPath(), types);
     ASSERT_TRUE(made.ok());
-    EXPECT_EQ(made.skipped.size(), 15);
+    EXPECT_EQ(made->skipped.size(), 15);
     EXPECT_EQ(VoiceIndex::load(indexPath()).keys("word"), QStringList{"keep"});
-    EXPECT_EQ(made.summary,
+    EXPECT_EQ(made->text,
               QString::fromUtf8("建立索引的文件数：\r\n\r\nwav文件：1个;0K\r\n\r\n"
                                 "未建立索引的文件：15个\r\n"
                                 "\\xB2\\xE2.wav（文件名不是有效的文字，无法按名称找到）\r\n"
@@ -283,11 +283,11 @@ TEST_F(Names, TheSummaryCountsEverySkipAndNamesTheFirstTen) {
                                 "08=x.wav（名称含“=”）\r\n"
                                 "……另有5个"));
     // The rest are in the result, in scan order.
-    EXPECT_EQ(made.skipped.at(12).path, root() + "/11=x.wav");
-    EXPECT_EQ(made.skipped.at(13).path, root() + "/new\nline.wav");
-    EXPECT_EQ(made.skipped.at(13).reason, SkipReason::LineBreak);
-    EXPECT_EQ(made.skipped.at(14).path, root() + QString::fromUtf8("/sub/😀.wav"));
-    EXPECT_EQ(made.skipped.at(14).reason, SkipReason::NotInEncoding);
+    EXPECT_EQ(made->skipped.at(12).path, root() + "/11=x.wav");
+    EXPECT_EQ(made->skipped.at(13).path, root() + "/new\nline.wav");
+    EXPECT_EQ(made->skipped.at(13).reason, SkipReason::LineBreak);
+    EXPECT_EQ(made->skipped.at(14).path, root() + QString::fromUtf8("/sub/😀.wav"));
+    EXPECT_EQ(made->skipped.at(14).reason, SkipReason::NotInEncoding);
 }
 
 // GBK bytes can happen to be valid UTF-8 ("说" is CB B5): the readers would
@@ -310,13 +310,13 @@ TEST_F(Names, AnUnreadableFolderIsNamed) {
     makeTree({"locked/in.wav", "open.wav"});
     ASSERT_TRUE(QFile::setPermissions(root() + "/locked", QFileDevice::WriteOwner));
     TypeTable types = makeTypeTable("wav");
-    const IndexResult made = makeIndex(root(), indexPath(), types);
+    const Result<IndexSummary> made = makeIndex(root(), indexPath(), types);
     QFile::setPermissions(root() + "/locked",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(made.ok());
-    ASSERT_EQ(made.skipped.size(), 1);
-    EXPECT_EQ(made.skipped.first().path, root() + "/locked/");
-    EXPECT_EQ(made.skipped.first().reason, SkipReason::FolderUnread);
+    ASSERT_EQ(made->skipped.size(), 1);
+    EXPECT_EQ(made->skipped.first().path, root() + "/locked/");
+    EXPECT_EQ(made->skipped.first().reason, SkipReason::FolderUnread);
 }
 
 TEST(RootFolder, OnlyTheRootAsks) {

@@ -130,18 +130,46 @@ TEST_F(ProfileFile, WriteEntryPlacesTheEntry) {
     }
 }
 
-TEST_F(ProfileFile, WriteEntryRefusesWhatCannotBeOneEntry) {
+TEST_F(ProfileFile, WriteEntryRefusesWhatCannotBeOneEntryAndSaysWhy) {
     const QByteArray before = "[word]\r\napple=/a.wav\r\n";
     writeBytes(path(), before);
-    EXPECT_FALSE(writeEntry(path(), "word", "a=b", "/x.wav"));
-    EXPECT_FALSE(writeEntry(path(), "word", "two\nlines", "/x.wav"));
-    EXPECT_FALSE(writeEntry(path(), "word", "apple", "/x\r\n[mean]"));
-    EXPECT_FALSE(writeEntry(path(), "wo]rd", "apple", "/x.wav"));
-    // A key that reads as a header would move every later entry out of the section.
-    EXPECT_FALSE(writeEntry(path(), "word", "[mean]", "/x.wav"));
-    EXPECT_FALSE(writeEntry(path(), "word", " [live] take", "/x.wav"));
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* why; // a piece of the failure's message
+    } cases[] = {
+        {"word", "a=b", "/x.wav", "cannot be stored as one entry"},
+        {"word", "two\nlines", "/x.wav", "cannot be stored as one entry"},
+        {"word", "apple", "/x\r\n[mean]", "cannot be stored as one entry"},
+        {"wo]rd", "apple", "/x.wav", "\"wo]rd\" cannot be the name of a section"},
+        // A key that reads as a header would move every later entry out of the section.
+        {"word", "[mean]", "/x.wav", "cannot be stored as one entry"},
+        {"word", " [live] take", "/x.wav", "cannot be stored as one entry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Status written = writeEntry(path(), c.section, c.key, c.value);
+        EXPECT_FALSE(written.ok());
+        EXPECT_TRUE(written.error().contains(c.why)) << written.error().toStdString();
+    }
     EXPECT_EQ(fileContents(path()), before);
-    EXPECT_FALSE(writeEntry(dir_.filePath("no/such/folder/word.idx"), "word", "a", "/a.wav"));
+}
+
+// A write that fails names the file and the system's reason.
+TEST_F(ProfileFile, AFailedWriteNamesTheFile) {
+    const QString nowhere = dir_.filePath("no/such/folder/word.idx");
+    const Status writes[] = {
+        writeEntry(nowhere, "word", "a", "/a.wav"),
+        appendLines(nowhere, {"[word]"}),
+        writeLines(nowhere, {"[word]"}),
+    };
+    for (const Status& written : writes) {
+        EXPECT_FALSE(written.ok());
+        EXPECT_TRUE(written.error().startsWith("cannot write the index file " + nowhere + ": "))
+            << written.error().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 TEST_F(ProfileFile, ReplacedEntryIsWhatALookupReturns) {

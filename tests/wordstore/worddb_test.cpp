@@ -41,8 +41,22 @@ TEST_F(WordDbTest, EmptyTable) {
     EXPECT_TRUE(readListing(db).isEmpty());
     EXPECT_EQ(db.nextid(), 1);
     EXPECT_TRUE(succeeded(db.savecheck({})));
-    EXPECT_EQ(db.count(), 0);
+    EXPECT_EQ(readCount(db), 0);
     EXPECT_FALSE(readRecord(db, 1).has_value());
+}
+
+// A table another program dropped cannot be counted: the count is a failure
+// with the reason, never an empty list.
+TEST_F(WordDbTest, ACountThatCannotBeReadIsAFailure) {
+    addTen();
+    {
+        sqlite::Connection other("other");
+        ASSERT_TRUE(succeeded(other.open(home.file("word.db"))));
+        ASSERT_TRUE(succeeded(sqlite::exec(other.database(), "DROP TABLE word")));
+    }
+    const Result<int> counted = db.count();
+    EXPECT_FALSE(counted.ok());
+    EXPECT_TRUE(counted.error().contains("no such table")) << counted.error().toStdString();
 }
 
 TEST_F(WordDbTest, DeletesKeepNumbersUntilRelistAndMarksLandOnTheirRows) {
@@ -92,7 +106,7 @@ TEST_F(WordDbTest, MarksAfterAShuffleLandOnTheMarkedWords) {
 TEST_F(WordDbTest, DeleteAllThenAppendGivesNumberOne) {
     addTen();
     EXPECT_TRUE(succeeded(db.deleteAll()));
-    EXPECT_EQ(db.count(), 0);
+    EXPECT_EQ(readCount(db), 0);
     EXPECT_EQ(db.append(word("fresh"), true).valueOr(0), 1);
     EXPECT_EQ(readRecord(db, 1)->selected, 1);
 }
@@ -106,7 +120,7 @@ TEST_F(WordDbTest, UpdatesNeverMoveRowsAndMissingRowWritesNothing) {
     r.starttime = 1.5;
     EXPECT_TRUE(db.saverecord(2, r));
     EXPECT_FALSE(db.saverecord(99, r));
-    EXPECT_EQ(db.count(), 10);
+    EXPECT_EQ(readCount(db), 10);
     const auto stored = readRows(db, ListQuery::Stored);
     EXPECT_EQ(stored.at(1).word, QString("changed"));
     EXPECT_EQ(stored.at(1).matchclass, 1000);
@@ -124,7 +138,7 @@ TEST_F(WordDbTest, QuotesAndSqlTextAreStoredUnchanged) {
     EXPECT_EQ(back->word, nasty);
     EXPECT_EQ(back->mean, QString::fromUtf8("苹果'"));
     EXPECT_EQ(back->sample, r.sample);
-    EXPECT_EQ(db.count(), 1);
+    EXPECT_EQ(readCount(db), 1);
 }
 
 TEST_F(WordDbTest, ViewsAndRunQueries) {
@@ -142,7 +156,6 @@ TEST_F(WordDbTest, ViewsAndRunQueries) {
               (QStringList{"2:Apple"}));
     EXPECT_EQ(words(*db.runRows(WordFilter::All, ListOrder::WordDescending)),
               (QStringList{"1:pear", "3:banana", "2:Apple"}));
-    EXPECT_EQ(listQueryText(ListQuery::SortKey), QString("SELECT * FROM word ORDER BY sort"));
 }
 
 TEST(WordDbOpen, FileThatIsNoWordDatabaseIsReportedAndLeftUntouched) {

@@ -225,6 +225,9 @@ void Form1::importFile(const QString& path) {
     }
     const ImportResult result =
         importlist(path, core_.words(), core_.settings(), core_.prompts(), observer, search);
+    if (result.outcome == ImportResult::Outcome::ListUnread) {
+        core_.reportReadFailure(result.error);
+    }
     if (result.relist) {
         wordList_->relist(result.relistQuery, result.listOrder,
                           core_.words().rows(result.relistQuery));
@@ -246,7 +249,8 @@ void Form1::exportList() {
     if (const Result<QList<WordRecord>> rows = core_.words().rows(wordList_->listQuery()); !rows) {
         core_.reportReadFailure(rows.error());
     } else {
-        saveWordList(*rows, path, core_.prompts());
+        // A failure is shown by saveWordList itself.
+        static_cast<void>(saveWordList(*rows, path, core_.prompts()));
     }
     setBusy(controls::Busy::Save, false);
 }
