@@ -71,7 +71,9 @@ TEST_F(Load, AListThatCannotBeCountedIsSaidAndNothingStored) {
     }
     ASSERT_TRUE(
         textcodec::writeTextFile(home.file("list.txt"), QString::fromUtf8("cat=n. 猫\r\n")));
-    form->fileDialogs().open = [this](const QString&) { return home.file("list.txt"); };
+    form->fileDialogs().open = [this](const QString&, const QString&, const QString&) {
+        return home.file("list.txt");
+    };
     form->loadClicked();
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages().first().startsWith(QString::fromUtf8("无法读取单词表：")))

@@ -45,7 +45,9 @@ TEST(LexiphonUnreadableE2E, ALoadOnAListThatCannotBeReadSaysWhyAndKeepsTheList) 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* list = e2e::control<QListWidget>(&form, "List1");
-    form.fileDialogs().open = [&words](const QString&) { return words; };
+    form.fileDialogs().open = [&words](const QString&, const QString&, const QString&) {
+        return words;
+    };
     {
         const e2e::ModalAnswerer first(true);
         e2e::click(&form, "Command6");
