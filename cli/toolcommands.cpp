@@ -5,7 +5,6 @@
 #include "lexiphon/generation/generationrun.h"
 #include "lexiphon/generation/speechrender.h"
 #include "lexiphon/wordstore/memaid.h"
-#include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "tabrix/indexmaker.h"
 
