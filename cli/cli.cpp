@@ -55,8 +55,9 @@ QString toolHelp() {
             .arg(QLatin1String(version::number()));
     for (const Command* c : allCommands()) {
         const QString head =
-            QLatin1String(c->name) + QLatin1Char(' ') + QLatin1String(c->arguments);
-        text += QStringLiteral("  %1\n      %2\n").arg(head.trimmed(), QLatin1String(c->summary));
+            QLatin1String(c->name) + QLatin1Char(' ') + QString::fromUtf8(c->arguments);
+        text +=
+            QStringLiteral("  %1\n      %2\n").arg(head.trimmed(), QString::fromUtf8(c->summary));
     }
     text += QStringLiteral(
         "\nSettings are kept in the registry file $LEXIPHON_REGISTRY. The list order\n"
@@ -80,7 +81,7 @@ int fail(Context& ctx, const QString& command, const QString& text) {
 
 std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const Command& command,
                                 const QStringList& args, int minPositional, int maxPositional) {
-    parser.setApplicationDescription(QLatin1String(command.summary));
+    parser.setApplicationDescription(QString::fromUtf8(command.summary));
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
     // The answers to questions may also follow the command's name.
     const QCommandLineOption yes("yes", "Answer questions with yes.");

@@ -103,6 +103,18 @@ TEST_F(CliBadInput, HelpForTheToolAndEachCommand) {
             << r.out.toStdString();
         EXPECT_FALSE(textcodec::splitLines(r.out).first().endsWith(' '));
     }
+    // Chinese captions quoted in the summaries come out as written, in the
+    // tool's help and in the command's own.
+    const struct {
+        const char* command;
+        const char* caption;
+    } quoted[] = {{"add-voice", "\"添　加\""}, {"check-index", "\"索引文件设置\""}};
+    for (const auto& q : quoted) {
+        SCOPED_TRACE(q.command);
+        const QString caption = QString::fromUtf8(q.caption);
+        EXPECT_TRUE(tool.out.contains(caption)) << tool.out.toStdString();
+        EXPECT_TRUE(runCli({q.command, "--help"}).out.contains(caption));
+    }
 }
 
 TEST(CliStartup, BrokenWordDatabaseIsReportedAndKept) {
