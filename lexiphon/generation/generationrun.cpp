@@ -112,6 +112,7 @@ class GenerationRunner {
     RunPlan& plan_;
     GenerationObserver& observer_;
     std::vector<Builder> builders_;
+    QString workFolder_; // the run's own folder in tmp/, gone with the run
     std::vector<QString> wavs_ = std::vector<QString>(WordJobTable::kSlots);
     // Named before any work starts, so no failure is titled "Error in " alone.
     QString stage_ = QStringLiteral("Doing");
@@ -138,6 +139,7 @@ Status GenerationRunner::work() {
         return Failure{QStringLiteral("Cannot make a work folder in ") + g_.folders_.temp() +
                        QStringLiteral(": ") + folder.errorString()};
     }
+    workFolder_ = folder.path();
     if (const Status built = buildWords(folder.path()); !built) {
         return built;
     }
@@ -298,8 +300,8 @@ QString GenerationRunner::outputTemp(const QString& extension) const {
 Status GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
     stage_ = QStringLiteral("Doing");
-    const QString group = g_.folders_.tempFile(
-        filestem(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word) + ".wav");
+    // Named by the run, not by its words: those may fill a file name already.
+    const QString group = folders::joinPath(workFolder_, QStringLiteral("group.wav"));
     if (const Status removed = removeOrFail(group); !removed) {
         return removed;
     }

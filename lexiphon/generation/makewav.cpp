@@ -9,6 +9,7 @@
 #include "platform/prompts/prompts.h"
 #include "platform/textcodec/textcodec.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -653,8 +654,11 @@ int pauseSeconds(double setting) {
 }
 
 QString wordWavPath(const RunFolders& folders, const WordJob& job) {
-    return folders.tempFile(filestem(job.word + QLatin1Char('_') + QString::number(job.id)) +
-                            QStringLiteral(".wav"));
+    // Not the word itself: the speech engine writes beside it under a longer
+    // name, and a word may already fill what a file name can hold.
+    const QByteArray hash =
+        QCryptographicHash::hash(job.word.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return folders.tempFile(QStringLiteral("~w%1-%2.wav").arg(job.id).arg(QLatin1String(hash)));
 }
 
 Status roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,

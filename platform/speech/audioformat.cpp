@@ -2,6 +2,7 @@
 
 #include "platform/wav/wavhead.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -130,7 +131,10 @@ Status writeWav(const QString& path, const WaveFormat& format, const QByteArray&
 }
 
 WavFileWriter::WavFileWriter(const QString& path, const WaveFormat& format)
-    : path_(path), file_(path + QStringLiteral(".XXXXXX")), format_(format) {}
+    : path_(path),
+      // A short name beside the file: the file's own name may be as long as
+      // the file system allows.
+      file_(QFileInfo(path).absolutePath() + QStringLiteral("/.~wav-XXXXXX")), format_(format) {}
 
 Status WavFileWriter::open() {
     if (!file_.open() || file_.write(wavHeader(format_, 0)) != WavHead::kSize) {

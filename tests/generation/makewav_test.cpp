@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -134,7 +135,9 @@ TEST_F(MakeWavTest, EveryReadingOrderPutsThePartsAndLinePositionsInPlace) {
         EXPECT_EQ(job.mean, swapped ? "an example" : "甲");
         EXPECT_TRUE(prompts.records().isEmpty());
     }
-    EXPECT_EQ(wordWavPath(folders, recordedJob("ab")), temp("ab_7.wav"));
+    // The work file is named by the word's number and a hash of its text.
+    EXPECT_TRUE(QFileInfo(wordWavPath(folders, recordedJob("ab"))).fileName().startsWith("~w7-"));
+    EXPECT_NE(wordWavPath(folders, recordedJob("ab")), wordWavPath(folders, recordedJob("abc")));
 }
 
 TEST_F(MakeWavTest, SpellingReadsTheLetterFilesAndSkipsOtherCharacters) {
