@@ -40,6 +40,17 @@ void removeLeftoverGroups(const QString& folder) {
     }
 }
 
+// Work folders (tmp/run-XXXXXX) of runs that were killed. Called with the
+// run lock held: a run makes its folder only while it holds the lock, so no
+// folder there belongs to a run still going.
+void removeLeftoverWorkFolders(const QString& temp) {
+    const QStringList names = QDir(temp).entryList(
+        {QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        QDir(folders::joinPath(temp, name)).removeRecursively();
+    }
+}
+
 Status removeOrFail(const QString& path) {
     if (QFile::exists(path) && !QFile::remove(path)) {
         return Failure{QStringLiteral("Cannot delete ") + path};
@@ -440,6 +451,7 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
                          Prompts::Icon::Critical);
         return std::nullopt;
     };
+    removeLeftoverWorkFolders(folders_.temp());
     const QString folder = request.outputFolder;
     if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
         return fail(QStringLiteral("Cannot make the output folder ") + folder);
