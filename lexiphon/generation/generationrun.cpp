@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -49,6 +50,19 @@ void removeLeftoverWorkFolders(const QString& temp) {
     for (const QString& name : names) {
         QDir(folders::joinPath(temp, name)).removeRecursively();
     }
+}
+
+// Why a small file cannot be written in the folder, in the system's words
+// (a full disk, no permission): QLockFile does not say.
+QString writeProblem(const QString& folder) {
+    QTemporaryFile probe(folders::joinPath(folder, QStringLiteral(".~probe-XXXXXX")));
+    if (!probe.open()) {
+        return probe.errorString();
+    }
+    if (const Status written = folders::writeAll(probe, QByteArray(512, ' ')); !written) {
+        return written.error();
+    }
+    return QStringLiteral("the folder takes other files; the lock file was refused");
 }
 
 Status removeOrFail(const QString& path) {
@@ -437,20 +451,25 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
     // One run per program folder: another one (a second window or the command
     // line) would share this run's work files. A lock left by a killed
     // process is taken over.
-    QDir().mkpath(folders_.temp());
-    auto lock = std::make_shared<QLockFile>(folders_.tempFile(QStringLiteral("run.lock")));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
-                             folders_.program() + QStringLiteral("），请等它结束后再生成。"),
-                         QStringLiteral("Do!"), Prompts::Icon::Warning);
-        return std::nullopt;
-    }
     auto fail = [this](const QString& description) {
         prompts_.message(failureText(description), QStringLiteral("Error in Doing"),
                          Prompts::Icon::Critical);
         return std::nullopt;
     };
+    QDir().mkpath(folders_.temp());
+    auto lock = std::make_shared<QLockFile>(folders_.tempFile(QStringLiteral("run.lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) {
+            // Not another run: the lock file itself could not be made.
+            return fail(QStringLiteral("Cannot make the run lock ") + lock->fileName() +
+                        QStringLiteral(": ") + writeProblem(folders_.temp()));
+        }
+        prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
+                             folders_.program() + QStringLiteral("），请等它结束后再生成。"),
+                         QStringLiteral("Do!"), Prompts::Icon::Warning);
+        return std::nullopt;
+    }
     removeLeftoverWorkFolders(folders_.temp());
     const QString folder = request.outputFolder;
     if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {

@@ -370,6 +370,40 @@ TEST_F(MakeWavTest, SpokenWordThatCannotBeWrittenIsReportedOnce) {
     EXPECT_FALSE(prompts.records()[0].text.startsWith(" - ")); // says what went wrong
 }
 
+// A text the speech engine refuses (270 KB) is reported under the stage of
+// its own part, naming the part and the word; the word is built without it.
+TEST_F(MakeWavTest, TextTooLongToSpeakIsReportedWithItsPartAndWord) {
+    const QString huge = QStringLiteral("The cat sat on the mat. ").repeated(11250);
+    s.Spell = false;
+    s.Sequence = 1;
+    s.MeanAll = true;
+    const struct {
+        const char* part;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"meaning", "Error in meansound to wav", "Cannot speak the meaning of \"ab\": "},
+        {"example", "Error in samplesound to wav", "Cannot speak the example of \"ab\": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        prompts.clear();
+        WordJob job = recordedJob("ab");
+        if (QString(c.part) == "meaning") {
+            job.meansound.clear();
+            job.mean = huge;
+        } else {
+            job.samplesound.clear();
+            job.sample = huge;
+        }
+        ASSERT_TRUE(build(job, s));
+        ASSERT_EQ(prompts.records().size(), 1);
+        EXPECT_EQ(prompts.records()[0].title, c.title);
+        EXPECT_TRUE(prompts.records()[0].text.startsWith(c.text))
+            << prompts.records()[0].text.toStdString();
+    }
+}
+
 TEST_F(MakeWavTest, BrokenMeaningFileIsReportedAndLeftOut) {
     writeText(home.file("rec/mean.mp3"), "not an mp3");
     s.Sequence = 2;
