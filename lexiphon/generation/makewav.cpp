@@ -128,8 +128,11 @@ class Assembly {
     bool askForceMp3Now(const QString& path);
     // A voice file that is present and whose header can be right. One that
     // cannot is reported under the stage of its part, which is then spoken
-    // as if the file were missing.
-    bool recording(const QString& path, const QString& stage);
+    // as if the file were missing. One whose audio ends before its headers
+    // say is used as far as it goes, with a warning under that stage; a
+    // recording that examples are clipped from (whole false) is measured
+    // against the clip instead.
+    bool recording(const QString& path, const QString& stage, bool whole = true);
     // A merge that fails has been reported by the merger; the word goes on
     // without what it would have added.
     void append(const QString& target, const QString& source) {
@@ -259,7 +262,7 @@ bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int b
     return true;
 }
 
-bool Assembly::recording(const QString& path, const QString& stage) {
+bool Assembly::recording(const QString& path, const QString& stage, bool whole) {
     if (!present(path)) {
         return false;
     }
@@ -268,6 +271,12 @@ bool Assembly::recording(const QString& path, const QString& stage) {
         const QString current = std::exchange(stage_, stage);
         report(checked.error());
         stage_ = current;
+    } else if (const std::optional<encoder::RecordingDamage> damage =
+                   whole ? encoder::recordingDamage(path) : std::nullopt) {
+        c_.prompts.message(path + QStringLiteral(" is damaged: %1 of %2 seconds used")
+                                      .arg(damage->heard, 0, 'f', 2)
+                                      .arg(damage->promised, 0, 'f', 2),
+                           stage, Prompts::Icon::Warning);
     }
     return checked.ok();
 }
@@ -315,7 +324,8 @@ void Assembly::exampleSource() {
     const QString example = QStringLiteral("example");
     const QString translation = QStringLiteral("example's translation");
     const QString& sample = job_.sample;
-    const bool recorded = recording(job_.samplesound, kExampleStage);
+    const bool recorded =
+        recording(job_.samplesound, kExampleStage, job_.starttime == 0 && job_.endtime == 0);
     if (!recorded && !sample.trimmed().isEmpty()) {
         bool spoken = false;
         if (s_.ECTTS) {

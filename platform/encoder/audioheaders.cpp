@@ -1,5 +1,6 @@
 #include "platform/encoder/audioheaders.h"
 
+#include "platform/encoder/mp3reader.h"
 #include "platform/wav/wavhead.h"
 
 #include <QFile>
@@ -144,6 +145,93 @@ Status checkMp3(QFile& file, qint64 frame, const QString& path) {
     return Failure{QStringLiteral("The recording holds no whole MPEG audio frames: ") + path};
 }
 
+std::optional<RecordingDamage> wavDamage(QFile& file) {
+    const qint64 size = file.size();
+    int blockBytes = 0;
+    int rate = 0;
+    qint64 pos = 12;
+    for (int chunk = 0; chunk < kMaxWavChunks && pos + 8 <= size; ++chunk) {
+        const QByteArray head = readAt(file, pos, 8);
+        if (head.size() < 8) {
+            break;
+        }
+        const qint64 length = qFromLittleEndian<quint32>(head.constData() + 4);
+        if (head.startsWith("fmt ")) {
+            const QByteArray fmt = readAt(file, pos + 8, 16);
+            if (fmt.size() == 16) {
+                const int channels = qFromLittleEndian<quint16>(fmt.data() + 2);
+                const int bits = qFromLittleEndian<quint16>(fmt.data() + 14);
+                rate = static_cast<int>(qFromLittleEndian<quint32>(fmt.data() + 4));
+                blockBytes = channels * ((bits + 7) / 8);
+            }
+        } else if (head.startsWith("data") && blockBytes > 0 && rate > 0) {
+            const qint64 held = size - pos - 8;
+            if (length <= held) {
+                return std::nullopt;
+            }
+            const double bytesPerSecond = static_cast<double>(blockBytes) * rate;
+            return RecordingDamage{static_cast<double>(held / blockBytes * blockBytes) /
+                                       bytesPerSecond,
+                                   static_cast<double>(length) / bytesPerSecond};
+        }
+        pos += 8 + length + (length & 1);
+    }
+    return std::nullopt;
+}
+
+// Bytes from the first frame that whole frames cover, walking frame headers;
+// nothing for free-format frames, whose length the header does not give.
+std::optional<qint64> framedBytes(const QByteArray& bytes, qint64 first) {
+    qint64 pos = first;
+    while (isFrameHeader(bytes, pos)) {
+        const int length = frameLength(bytes.mid(pos, kFrameHeadSize));
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (pos + length > bytes.size()) {
+            break;
+        }
+        pos += length;
+    }
+    return pos - first;
+}
+
+std::optional<RecordingDamage> mp3Damage(QFile& file, qint64 first, const QString& path) {
+    const QByteArray bytes = file.readAll();
+    Result<Mp3Reader> reader = Mp3Reader::open(bytes, path, Mp3Reader::Layer::Any);
+    if (!reader || reader->sampleRate() <= 0) {
+        return std::nullopt;
+    }
+    std::array<std::array<short, kMaxFrameSamples>, 2> pcm{};
+    qint64 samples = 0;
+    for (int n = reader->read(pcm[0].data(), pcm[1].data()); n > 0;
+         n = reader->read(pcm[0].data(), pcm[1].data())) {
+        samples += n;
+    }
+    const double rate = reader->sampleRate();
+    const double heard = static_cast<double>(samples) / rate;
+    const std::optional<qint64> framed = framedBytes(bytes, first);
+    if (!framed) {
+        return std::nullopt;
+    }
+    const QByteArray rest = bytes.mid(first + *framed);
+    const bool whole = rest.isEmpty() || rest.startsWith("TAG") || rest.startsWith("APETAGEX") ||
+                       rest.startsWith("LYRICSBEGIN");
+    // The Xing tag's count, else the frames' share of what follows the first.
+    const bool tagged = reader->lengthFromTag() && reader->length() != kUnknownLength;
+    const double promised = tagged
+                                ? static_cast<double>(reader->length()) / rate
+                                : (*framed > 0 ? heard * static_cast<double>(bytes.size() - first) /
+                                                     static_cast<double>(*framed)
+                                               : 0);
+    // Less than a frame is the decoder's own rounding.
+    const double frame = kMaxFrameSamples / rate;
+    if ((whole && !(tagged && heard + frame < promised)) || promised <= heard) {
+        return std::nullopt;
+    }
+    return RecordingDamage{heard, promised};
+}
+
 } // namespace
 
 bool hasRiffWaveHeader(const QString& path) {
@@ -174,6 +262,21 @@ Status checkRecording(const QString& path) {
         return checkMp3(file, *frame, path);
     }
     return Status::success();
+}
+
+std::optional<RecordingDamage> recordingDamage(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    if (hasRiffWaveHeader(path)) {
+        return wavDamage(file);
+    }
+    if (const std::optional<qint64> frame = firstFrame(file)) {
+        file.seek(0);
+        return mp3Damage(file, *frame, path);
+    }
+    return std::nullopt;
 }
 
 } // namespace encoder
