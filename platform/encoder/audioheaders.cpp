@@ -100,9 +100,24 @@ std::optional<qint64> firstFrame(QFile& file) {
     return std::nullopt;
 }
 
-Status checkWav(QFile& file, const QString& path) {
+// The fmt chunk and the data chunk after it, as far as the file holds them.
+struct WavLayout {
+    bool fmtSeen = false;
+    int channels = 0;
+    quint32 rate = 0;
+    int bits = 0;
+    bool dataSeen = false;
+    qint64 dataLength = 0; // what the data chunk's header claims
+    qint64 dataHeld = 0;   // the part of it that the file holds
+    int blockBytes() const { return channels * ((bits + 7) / 8); }
+    bool formatGiven() const { return channels != 0 && rate != 0 && bits != 0; }
+};
+
+// Walks the chunks up to the data chunk that follows the fmt chunk; stops at
+// a fmt chunk that gives no channels, sampling rate or sample size.
+WavLayout wavLayout(QFile& file) {
+    WavLayout w;
     const qint64 size = file.size();
-    std::optional<int> blockBytes;
     qint64 pos = 12;
     for (int chunk = 0; chunk < kMaxWavChunks && pos + 8 <= size; ++chunk) {
         const QByteArray head = readAt(file, pos, 8);
@@ -113,25 +128,40 @@ Status checkWav(QFile& file, const QString& path) {
         const QByteArray id = head.left(4);
         if (id == "fmt ") {
             const QByteArray fmt = readAt(file, pos + 8, 16);
-            const int channels = fmt.size() < 16 ? 0 : qFromLittleEndian<quint16>(fmt.data() + 2);
-            const quint32 rate = fmt.size() < 16 ? 0 : qFromLittleEndian<quint32>(fmt.data() + 4);
-            const int bits = fmt.size() < 16 ? 0 : qFromLittleEndian<quint16>(fmt.data() + 14);
-            if (channels == 0 || rate == 0 || bits == 0) {
-                return Failure{QStringLiteral("The WAV header gives no channels, sampling rate or "
-                                              "sample size: ") +
-                               path};
+            w.fmtSeen = true;
+            if (fmt.size() == 16) {
+                w.channels = qFromLittleEndian<quint16>(fmt.data() + 2);
+                w.rate = qFromLittleEndian<quint32>(fmt.data() + 4);
+                w.bits = qFromLittleEndian<quint16>(fmt.data() + 14);
             }
-            blockBytes = channels * ((bits + 7) / 8);
-        } else if (id == "data" && blockBytes) {
-            const qint64 held = std::min(length, size - pos - 8);
-            if (held < *blockBytes) {
-                return Failure{QStringLiteral("The recording holds no samples: ") + path};
+            if (!w.formatGiven()) {
+                return w;
             }
-            return Status::success();
+        } else if (id == "data" && w.fmtSeen) {
+            w.dataSeen = true;
+            w.dataLength = length;
+            w.dataHeld = std::min(length, size - pos - 8);
+            return w;
         }
         pos += 8 + length + (length & 1);
     }
-    return Failure{QStringLiteral("The recording is cut inside its WAV header: ") + path};
+    return w;
+}
+
+Status checkWav(QFile& file, const QString& path) {
+    const WavLayout w = wavLayout(file);
+    if (w.fmtSeen && !w.formatGiven()) {
+        return Failure{
+            QStringLiteral("The WAV header gives no channels, sampling rate or sample size: ") +
+            path};
+    }
+    if (!w.dataSeen) {
+        return Failure{QStringLiteral("The recording is cut inside its WAV header: ") + path};
+    }
+    if (w.dataHeld < w.blockBytes()) {
+        return Failure{QStringLiteral("The recording holds no samples: ") + path};
+    }
+    return Status::success();
 }
 
 Status checkMp3(QFile& file, qint64 frame, const QString& path) {
@@ -146,37 +176,14 @@ Status checkMp3(QFile& file, qint64 frame, const QString& path) {
 }
 
 std::optional<RecordingDamage> wavDamage(QFile& file) {
-    const qint64 size = file.size();
-    int blockBytes = 0;
-    int rate = 0;
-    qint64 pos = 12;
-    for (int chunk = 0; chunk < kMaxWavChunks && pos + 8 <= size; ++chunk) {
-        const QByteArray head = readAt(file, pos, 8);
-        if (head.size() < 8) {
-            break;
-        }
-        const qint64 length = qFromLittleEndian<quint32>(head.constData() + 4);
-        if (head.startsWith("fmt ")) {
-            const QByteArray fmt = readAt(file, pos + 8, 16);
-            if (fmt.size() == 16) {
-                const int channels = qFromLittleEndian<quint16>(fmt.data() + 2);
-                const int bits = qFromLittleEndian<quint16>(fmt.data() + 14);
-                rate = static_cast<int>(qFromLittleEndian<quint32>(fmt.data() + 4));
-                blockBytes = channels * ((bits + 7) / 8);
-            }
-        } else if (head.startsWith("data") && blockBytes > 0 && rate > 0) {
-            const qint64 held = size - pos - 8;
-            if (length <= held) {
-                return std::nullopt;
-            }
-            const double bytesPerSecond = static_cast<double>(blockBytes) * rate;
-            return RecordingDamage{static_cast<double>(held / blockBytes * blockBytes) /
-                                       bytesPerSecond,
-                                   static_cast<double>(length) / bytesPerSecond};
-        }
-        pos += 8 + length + (length & 1);
+    const WavLayout w = wavLayout(file);
+    if (!w.dataSeen || !w.formatGiven() || w.dataHeld >= w.dataLength) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const qint64 block = w.blockBytes();
+    const double bytesPerSecond = static_cast<double>(block) * w.rate;
+    return RecordingDamage{static_cast<double>(w.dataHeld / block * block) / bytesPerSecond,
+                           static_cast<double>(w.dataLength) / bytesPerSecond};
 }
 
 // Bytes from the first frame that whole frames cover, walking frame headers;
