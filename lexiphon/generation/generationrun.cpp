@@ -62,7 +62,7 @@ QString writeProblem(const QString& folder) {
     if (const Status written = folders::writeAll(probe, QByteArray(512, ' ')); !written) {
         return written.error();
     }
-    return QStringLiteral("the folder takes other files; the lock file was refused");
+    return QStringLiteral("the lock file could not be written");
 }
 
 Status removeOrFail(const QString& path) {
