@@ -14,12 +14,13 @@ bool isGbkText(const QString& text) {
 }
 
 // An export line "word=meaning" can hold the entry: a word that reads back as
-// the word (not empty, no "=", no "--", not starting with "&") and a meaning
-// without "--", both in GBK. The export leaves the example out.
+// the word (not empty, no "=", no "--", not starting with "&", no blank at
+// either end: the "+" an import deletes may leave one) and a meaning without
+// "--", both in GBK. The export leaves the example out.
 bool exportable(const ImportEntry& e) {
-    return !e.word.isEmpty() && !e.word.contains(u'=') && !e.word.contains(u"--") &&
-           !e.word.startsWith(u'&') && !e.mean.contains(u"--") && isGbkText(e.word) &&
-           isGbkText(e.mean) && importword(e.word) == e.word;
+    return !e.word.isEmpty() && e.word.trimmed() == e.word && !e.word.contains(u'=') &&
+           !e.word.contains(u"--") && !e.word.startsWith(u'&') && !e.mean.contains(u"--") &&
+           isGbkText(e.word) && isGbkText(e.mean) && importword(e.word) == e.word;
 }
 
 } // namespace
@@ -44,14 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Status written = exportWordList(rows, path);
     FUZZ_CHECK(written, written ? QString() : written.error());
     const QByteArray bytes = fuzz::fileBytes(path);
-    // GBK bytes that happen to be valid UTF-8 are read as UTF-8 (the reading
-    // rule of every text file of the suite): such a list is not compared.
-    if (textcodec::looksLikeUtf8(bytes)) {
+    // GBK bytes that happen to be valid UTF-8, or to start with its byte-order
+    // mark, are read as UTF-8 (the reading rule of every text file of the
+    // suite): such a list is not compared.
+    if (bytes.startsWith("\xEF\xBB\xBF") || textcodec::looksLikeUtf8(bytes)) {
         return 0;
     }
     const QList<ImportEntry> again = parseWordListText(textcodec::decodeText(bytes));
-    FUZZ_CHECK(
-        again == expected,
-        QStringLiteral("%1 entries written, %2 read back").arg(expected.size()).arg(again.size()));
+    for (qsizetype i = 0; i < std::max(again.size(), expected.size()); ++i) {
+        const ImportEntry a = expected.value(i);
+        const ImportEntry b = again.value(i);
+        FUZZ_CHECK(a == b, QStringLiteral("entry %1 written as \"%2\" = \"%3\", read back as "
+                                          "\"%4\" = \"%5\" -- \"%6\"")
+                               .arg(i)
+                               .arg(a.word, a.mean, b.word, b.mean, b.sample));
+    }
     return 0;
 }
