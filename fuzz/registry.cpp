@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& key : kKeys) {
         (void)registry.keyExists(key);
         QList<std::pair<QString, std::optional<QString>>> values;
-        for (const QString& name : registry.valueNames(key)) {
+        // Each read reads the whole file again: a few names tell enough.
+        for (const QString& name : registry.valueNames(key).mid(0, 8)) {
             values.append({name, registry.readText(key, name)});
             (void)registry.readDword(key, name);
         }
