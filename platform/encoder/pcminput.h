@@ -37,7 +37,7 @@ class PcmInput {
     static Memory& memoryOf(void* data) { return *static_cast<Memory*>(data); }
     static SF_VIRTUAL_IO virtualIo();
 
-    explicit PcmInput(const QByteArray& bytes) : memory_(std::make_unique<Memory>(bytes)) {}
+    explicit PcmInput(const QByteArray& bytes) : memory_(std::make_unique<Memory>(Memory{bytes})) {}
     bool openAs(int format);
 
     std::unique_ptr<Memory> memory_; // the callbacks keep its address

@@ -276,6 +276,24 @@ QString escapeValue(const QString& value) {
     return out;
 }
 
+// The line without the blanks and line ends of ASCII around it. Other blanks
+// (an ideographic or no-break space) are text: a value may end in one, and
+// the writer leaves it unquoted.
+QString trimAsciiBlanks(const QString& line) {
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+    };
+    qsizetype from = 0;
+    qsizetype to = line.size();
+    while (from < to && blank(line.at(from))) {
+        ++from;
+    }
+    while (to > from && blank(line.at(to - 1))) {
+        --to;
+    }
+    return line.mid(from, to - from);
+}
+
 struct Entry {
     QString group; // groupOf form
     QString name;
@@ -288,7 +306,7 @@ class Document {
         Document doc;
         QStringList section;
         for (const QByteArray& rawLine : bytes.split('\n')) {
-            const QString line = QString::fromUtf8(rawLine).trimmed();
+            const QString line = trimAsciiBlanks(QString::fromUtf8(rawLine));
             if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
                 continue;
             }

@@ -42,6 +42,24 @@ TEST(Registry, TextValuesAndCaseInsensitiveNames) {
               QString::fromUtf8("(No Chinese Voice) 中文"));
 }
 
+// Blanks of other scripts at either end of a text are part of it, also after
+// another value is written (the file is then read and written anew).
+TEST(Registry, TextsEndingInOtherBlanksKeepThem) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.ini");
+    const QStringList texts{QString::fromUtf8("音乐\u3000"), QString::fromUtf8("\u3000前"),
+                            QString::fromUtf8("a\u00a0"), QString::fromUtf8("/tmp/\u0085"),
+                            QString::fromUtf8("x\u2003")};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(succeeded(Registry(path).writeText(kKey, QString("T%1").arg(i), texts[i])));
+    }
+    ASSERT_TRUE(succeeded(Registry(path).writeText(kKey, "Other", "1")));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(Registry(path).readText(kKey, QString("T%1").arg(i)).value_or("-"), texts[i])
+            << i;
+    }
+}
+
 TEST(Registry, AGivenSpellingReplacesTheStoredOne) {
     QTemporaryDir dir;
     Registry reg(dir.filePath("r.ini"));
