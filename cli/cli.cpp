@@ -79,6 +79,11 @@ int fail(Context& ctx, const QString& command, const QString& text) {
     return Failure;
 }
 
+void warn(Context& ctx, const QString& command, const QString& text) {
+    ctx.io.err << kTool << ": " << command << ": warning: " << CliPrompts::oneLine(text)
+               << Qt::endl;
+}
+
 std::optional<int> parseCommand(Context& ctx, QCommandLineParser& parser, const Command& command,
                                 const QStringList& args, int minPositional, int maxPositional) {
     parser.setApplicationDescription(QString::fromUtf8(command.summary));

@@ -37,6 +37,8 @@ std::span<const Command> lessonCommands();
 
 // Prints "lexiphon-cli: <command>: <text>" on stderr and returns Failure.
 int fail(Context& ctx, const QString& command, const QString& text);
+// Prints "lexiphon-cli: <command>: warning: <text>" on stderr.
+void warn(Context& ctx, const QString& command, const QString& text);
 
 // The text of a failed read of the word list.
 QString readFailure(const QString& reason);

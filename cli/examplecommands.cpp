@@ -42,6 +42,10 @@ bool openExamples(Context& ctx, const QString& command) {
     if (!openWords(ctx)) {
         return false;
     }
+    if (const QString& why = ctx.core.samples().openFailure(); !why.isEmpty()) {
+        fail(ctx, command, why);
+        return false;
+    }
     if (!ctx.core.sampleDbReady()) {
         fail(ctx, command,
              QStringLiteral("no example database: sample.db is not in ") +

@@ -18,16 +18,15 @@ const Command kCommands[] = {
      lessonsCommand},
 };
 
-// The example database of the program folder; false (and said why) without one.
+// The example database of the program folder; false (and said why) without
+// one, or when the file there is no example database.
 bool openSamples(Context& ctx) {
-    SampleDb& db = ctx.core.samples();
     if (ctx.core.openSampleDb()) {
         return true;
     }
+    const QString& why = ctx.core.samples().openFailure();
     const QString path = folders::joinPath(ctx.core.programFolder(), QStringLiteral("sample.db"));
-    fail(ctx, "lessons",
-         db.lastError().isEmpty() ? QStringLiteral("no example database ") + path
-                                  : QStringLiteral("cannot open %1: %2").arg(path, db.lastError()));
+    fail(ctx, "lessons", why.isEmpty() ? QStringLiteral("no example database ") + path : why);
     return false;
 }
 

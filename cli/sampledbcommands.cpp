@@ -73,11 +73,11 @@ const Command& sub(const char* name) {
 }
 
 // Opens (creating when missing) sample.db of the program folder; false, said
-// why, when it cannot be.
+// why (naming the file), when it cannot be.
 bool openStore(Context& ctx, phrasebox::SampleStore& store, const char* command) {
     const QString path = phrasebox::SampleStore::pathIn(ctx.core.programFolder());
     if (Status opened = store.open(path); !opened) {
-        fail(ctx, command, QStringLiteral("cannot open %1: %2").arg(path, opened.error()));
+        fail(ctx, command, opened.error());
         return false;
     }
     return true;
@@ -106,11 +106,6 @@ int onStore(Context& ctx, const QStringList& args, const char* command, int posi
     return work(store, p.positionalArguments());
 }
 
-void warn(Context& ctx, const char* command, const QString& text) {
-    ctx.io.err << "lexiphon-cli: " << command << ": warning: " << CliPrompts::oneLine(text)
-               << Qt::endl;
-}
-
 // What was left out of a lesson, one warning a line.
 void reportLesson(Context& ctx, const char* command, const phrasebox::LessonDraft& d) {
     for (const phrasebox::LrcSentence& s : d.pastEnd) {
@@ -119,7 +114,7 @@ void reportLesson(Context& ctx, const char* command, const phrasebox::LessonDraf
                             "out: %4")
                  .arg(s.line)
                  .arg(phrasebox::lrcTime(s.start),
-                      phrasebox::lrcTime(static_cast<qint64>(d.seconds * 1000)), s.text));
+                      phrasebox::lrcTime(phrasebox::recordingMs(d.seconds)), s.text));
     }
     for (const phrasebox::LrcLeftOut& l : d.leftOut) {
         warn(ctx, command,
@@ -127,6 +122,15 @@ void reportLesson(Context& ctx, const char* command, const phrasebox::LessonDraf
                             "out: %3")
                  .arg(l.line)
                  .arg(phrasebox::lrcTime(l.time), l.text));
+    }
+    for (const phrasebox::LrcBadTime& b : d.badTimes) {
+        warn(ctx, command,
+             QStringLiteral("line %1 [%2] is beyond the length of any recording (%3 hours), left "
+                            "out%4")
+                 .arg(b.line)
+                 .arg(b.tag)
+                 .arg(phrasebox::kLongestRecording / 3'600'000)
+                 .arg(b.text.isEmpty() ? QString() : QStringLiteral(": ") + b.text));
     }
 }
 

@@ -166,6 +166,11 @@ int importCommand(Context& ctx, const QStringList& args) {
     if (looksBinary(path)) {
         return fail(ctx, "import", path + QStringLiteral(" is not a word list (binary data)"));
     }
+    // The new words would get examples from it: a sample.db that cannot be
+    // used stops the import before it changes anything.
+    if (const QString& why = ctx.core.samples().openFailure(); !why.isEmpty()) {
+        return fail(ctx, "import", QStringLiteral("nothing imported: ") + why);
+    }
     const Settings s = SettingsStore(ctx.registry).load();
     ProgressBar bar(ctx.io, importTotal(path));
     ImportObserver observer;
@@ -220,6 +225,11 @@ int addCommand(Context& ctx, const QStringList& args) {
     if (!openWords(ctx)) {
         return Failure;
     }
+    // Without a typed example one is looked up: not in a sample.db that cannot be used.
+    if (const QString& why = ctx.core.samples().openFailure();
+        typed.sample.isEmpty() && !why.isEmpty()) {
+        return fail(ctx, "add", QStringLiteral("nothing added: ") + why);
+    }
     // The same completion as "Add New": voice indexes, then the example database.
     const auto added = addWord(ctx.core.words(), ctx.core.samples(), ctx.core.settings(), typed);
     if (!added) {
@@ -249,9 +259,11 @@ int listCommand(Context& ctx, const QStringList& args) {
         return fail(ctx, "list", readFailure(listed.error()));
     }
     printLines(ctx, listed->rows, dispMode);
+    // The list was read and printed; only its new numbers are lost (a
+    // read-only word.db, say): the words keep the numbers printed.
     if (!listed->numbered) {
-        return fail(ctx, "list",
-                    QStringLiteral("the new numbers were not stored: ") + listed->numbered.error());
+        warn(ctx, "list",
+             QStringLiteral("the new numbers could not be stored: ") + listed->numbered.error());
     }
     if (const Status st = storeListState(ctx, ListQuery::Stored, storedListOrder(ctx)); !st) {
         return fail(ctx, "list", st.error());

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
 #include <cmath>
 
 namespace phrasebox {
@@ -53,6 +54,14 @@ bool naturalLess(const QString& a, const QString& b) {
 
 } // namespace
 
+qint64 recordingMs(double seconds) {
+    // Compared before the conversion: a double beyond qint64 does not convert.
+    if (!(seconds * 1000 < static_cast<double>(kLongestRecording))) {
+        return seconds > 0 ? kLongestRecording : 0;
+    }
+    return std::max<qint64>(0, static_cast<qint64>(std::floor(seconds * 1000)));
+}
+
 Result<LessonDraft> readLesson(const QString& audio, const QString& lrc) {
     const Result<double> seconds = encoder::recordingSeconds(audio);
     if (!seconds) {
@@ -68,7 +77,8 @@ Result<LessonDraft> readLesson(const QString& audio, const QString& lrc) {
     draft.audio = QFileInfo(audio).absoluteFilePath();
     draft.seconds = *seconds;
     draft.leftOut = parsed.leftOut;
-    const auto length = static_cast<qint64>(std::floor(*seconds * 1000));
+    draft.badTimes = parsed.badTimes;
+    const qint64 length = recordingMs(*seconds);
     for (const LrcSentence& s : parsed.sentences) {
         if (s.start >= length) {
             draft.pastEnd.append(s);
@@ -78,8 +88,15 @@ Result<LessonDraft> readLesson(const QString& audio, const QString& lrc) {
         draft.sentences.append({s.text, s.start / 1000.0, end / 1000.0});
     }
     if (draft.sentences.isEmpty()) {
-        return Failure{
-            tr("No sentence of %1 lies within the %2 of %3").arg(lrc, lrcTime(length), audio)};
+        QString why =
+            tr("No sentence of %1 lies within the %2 of %3").arg(lrc, lrcTime(length), audio);
+        if (!draft.badTimes.isEmpty()) {
+            const LrcBadTime& bad = draft.badTimes.first();
+            why += tr("; line %1 [%2] is beyond the length of any recording")
+                       .arg(bad.line)
+                       .arg(bad.tag);
+        }
+        return Failure{why};
     }
     return draft;
 }

@@ -27,12 +27,18 @@ struct LessonDraft {
     QList<LrcSentence> pastEnd;
     // Chinese lines without an English line of their time: left out.
     QList<LrcLeftOut> leftOut;
+    // Times and offsets beyond any recording: left out.
+    QList<LrcBadTime> badTimes;
 };
+
+// A recording's length in whole milliseconds, at most kLongestRecording.
+qint64 recordingMs(double seconds);
 
 // Reads a lesson: the recording's length from its headers and the sentences
 // of its LRC file (GBK or UTF-8, any line ending). A sentence that ends
 // after the recording plays to its end (end 0). Fails, saying why, when a
-// file cannot be read, the recording is no MP3 or WAV, or no sentence is left.
+// file cannot be read, the recording is no MP3 or WAV, or no sentence is left
+// (naming the first time beyond any recording, when the file gives one).
 Result<LessonDraft> readLesson(const QString& audio, const QString& lrc);
 
 // The lessons of a folder: each NAME.mp3 or NAME.wav with its NAME.lrc,

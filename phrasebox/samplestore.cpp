@@ -4,7 +4,10 @@
 #include "platform/folders/folders.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QVariant>
 
 namespace phrasebox {
@@ -38,26 +41,31 @@ Status changeOne(const QSqlDatabase& db, const QString& sql, const QVariantList&
     return q->numRowsAffected() > 0 ? Status::success() : Status(Failure{missing});
 }
 
-// A database with tables but none of the example tables is of another kind:
-// it is not written to.
-Status isSampleDatabase(const QSqlDatabase& db) {
-    Result<QSqlQuery> tables =
-        sqlite::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    if (!tables) {
-        return Failure{tables.error()};
+// A new sample.db is made whole under a name of its own and then takes its
+// name: no one ever finds it empty or half made (an empty sample.db is no
+// example database). One that appeared meanwhile is kept, and opened.
+Status createSampleFile(const QString& path, const QString& connectionName) {
+    QTemporaryFile made(path + QStringLiteral(".XXXXXX"));
+    made.setAutoRemove(false);
+    if (!made.open()) {
+        return Failure{tr("Cannot create %1: %2").arg(path, made.errorString())};
     }
-    static const QStringList kTables = {QStringLiteral("longman"), QStringLiteral("nce"),
-                                        QStringLiteral("book"), QStringLiteral("maindir")};
-    bool anyTable = false;
-    while (tables->next()) {
-        if (kTables.contains(tables->value(0).toString(), Qt::CaseInsensitive)) {
-            return Status::success();
+    const QString madePath = made.fileName();
+    made.close();
+    Status filled = Status::success();
+    {
+        sqlite::Connection connection(connectionName + QStringLiteral("-new"));
+        filled = connection.open(madePath);
+        if (filled) {
+            filled = examples::createSampleSchema(connection.database());
         }
-        anyTable = true;
     }
-    return anyTable ? Status(Failure{
-                          tr("The file is a database of another kind: it has no example tables")})
-                    : Status::success();
+    QFile file(madePath);
+    if (filled && !file.rename(path) && !QFileInfo::exists(path)) {
+        filled = Failure{tr("Cannot create %1: %2").arg(path, file.errorString())};
+    }
+    QFile::remove(madePath);
+    return filled;
 }
 
 // The recording's length, when it can be read, bounds the times of its sentences.
@@ -80,17 +88,20 @@ QString SampleStore::pathIn(const QString& programFolder) {
 }
 
 Status SampleStore::open(const QString& path) {
-    if (Status opened = connection_.open(path); !opened) {
+    connection_.close();
+    if (!QFileInfo::exists(path)) {
+        if (Status made = createSampleFile(path, connection_.name()); !made) {
+            return made;
+        }
+    }
+    if (Status opened = examples::openSampleFile(connection_, path); !opened) {
         return opened;
     }
-    Status migrated = isSampleDatabase(database());
-    if (migrated) {
-        migrated = examples::createSampleSchema(database());
-    }
-    if (!migrated) {
+    if (Status migrated = examples::createSampleSchema(database()); !migrated) {
         connection_.close();
+        return Failure{tr("Cannot open %1: %2").arg(path, migrated.error())};
     }
-    return migrated;
+    return Status::success();
 }
 
 Result<QList<LessonInfo>> SampleStore::lessons() const {

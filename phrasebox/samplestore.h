@@ -33,9 +33,10 @@ struct FoundSentence {
     int degree = 0;
 };
 
-// sample.db as the example manager writes it: opened (created when missing)
-// and brought to the current schema; every row already in the file stays. A
-// database of another kind (tables, but no example table) is refused untouched.
+// sample.db as the example manager writes it: opened (created whole when
+// missing) and brought to the current schema; every row already in the file
+// stays. A file that is no example database (examples::openSampleFile) is
+// refused untouched.
 // Every value in a statement is bound.
 class SampleStore {
   public:

@@ -1,5 +1,6 @@
 #include "sonrel/indexcheck.h"
 
+#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/result/result.h"
 #include "voiceindex/voiceindex.h"
@@ -54,10 +55,9 @@ Status writeWhole(const QString& path, const QByteArray& bytes) {
     }
     // The last buffered bytes go out at flush; a short write there (a full
     // disk) is not seen by commit().
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString why = out.errorString();
+    if (const Status written = folders::writeAll(out, bytes); !written) {
         out.cancelWriting();
-        return Failure{why};
+        return written;
     }
     if (!out.commit()) {
         return Failure{out.errorString()};

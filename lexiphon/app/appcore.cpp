@@ -56,8 +56,14 @@ bool AppCore::startup(Needs needs) {
         }
         settings_ = withInstalledVoices(settings_);
     }
-    // The example database is optional; without it the example features stay off.
-    openSampleDb();
+    // The example database is optional; without it the example features stay
+    // off. A sample.db that is there but cannot be used is said in the window
+    // (a command that needs it says so itself).
+    if (!openSampleDb() && front_ == Front::Window && !samples_.openFailure().isEmpty()) {
+        prompts_.message(QStringLiteral("例句库不能使用，例句功能已关闭：\n") +
+                             samples_.openFailure() + QStringLiteral("\n该文件未被改动。"),
+                         QStringLiteral("例句库"), Prompts::Icon::Warning);
+    }
     const QString wordPath = folders::joinPath(programFolder_, QStringLiteral("word.db"));
     if (const Status opened = words_.open(wordPath); !opened) {
         const QString ending =

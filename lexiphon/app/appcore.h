@@ -65,7 +65,8 @@ class AppCore {
     // The startup sequence: the settings read, the letter recordings present (and
     // lame when the Encoder setting chooses the program; both only for Audio),
     // the voices of the settings resolved against the installed ones (Audio),
-    // sample.db (optional), word.db (created when missing; a file that cannot
+    // sample.db (optional; in the window, one that is there but no usable
+    // example database is reported), word.db (created when missing; a file that cannot
     // be opened stops the program and is left untouched), MemAid.db
     // (optional), then tmp/ and output/. False when the program must end;
     // the reason has been shown.

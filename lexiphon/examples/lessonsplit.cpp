@@ -117,6 +117,10 @@ bool lessonFilterReady(const SampleDb& db, Prompts& prompts) {
     if (db.SampleDBReady()) {
         return true;
     }
-    prompts.message(QStringLiteral("当前目录下未发现例句库:sample.db"), QStringLiteral("无例句库"));
+    // A sample.db that is there but cannot be used is not called missing.
+    prompts.message(db.openFailure().isEmpty()
+                        ? QStringLiteral("当前目录下未发现例句库:sample.db")
+                        : QStringLiteral("例句库不能使用：") + db.openFailure(),
+                    QStringLiteral("无例句库"));
     return false;
 }

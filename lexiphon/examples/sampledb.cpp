@@ -2,6 +2,7 @@
 
 #include "platform/folders/folders.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -85,6 +86,108 @@ Status createSampleSchema(const QSqlDatabase& db) {
     return sqlite::migrate(db, sampleSchemaSteps());
 }
 
+namespace {
+
+// Messages are English; a window may install a translator for them.
+QString tr(const char* text) {
+    return QCoreApplication::translate("examples", text);
+}
+
+Failure notExampleDatabase(const QString& path, const QString& why) {
+    return Failure{tr("%1 is not an example database: %2").arg(path, why)};
+}
+
+// The example tables and the columns read from them.
+struct ExampleTable {
+    const char* name;
+    QStringList columns;
+};
+
+const QList<ExampleTable>& exampleTables() {
+    static const QList<ExampleTable> tables = {
+        {"longman", {"word", "sentence", "soundfile"}},
+        {"nce", {"sentence", "file", "starttime", "endtime", "book"}},
+        {"book", {"id", "name", "NoSearch"}},
+        {"maindir", {"maindir"}},
+    };
+    return tables;
+}
+
+// The columns of a table (names as stored); empty when there is no such table.
+Result<QStringList> columnsOf(const QSqlDatabase& db, const QString& table) {
+    Result<QSqlQuery> q =
+        sqlite::query(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    if (!q) {
+        return Failure{q.error()};
+    }
+    QStringList names;
+    while (q->next()) {
+        names << q->value(0).toString();
+    }
+    return names;
+}
+
+Status checkExampleTables(const QSqlDatabase& db, const QString& path) {
+    Result<QSqlQuery> q =
+        sqlite::query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    if (!q) {
+        return Failure{tr("Cannot open %1: %2").arg(path, q.error())};
+    }
+    QStringList stored;
+    while (q->next()) {
+        stored << q->value(0).toString();
+    }
+    bool any = false;
+    for (const ExampleTable& t : exampleTables()) {
+        const QString name = QLatin1String(t.name);
+        if (!stored.contains(name, Qt::CaseInsensitive)) {
+            continue;
+        }
+        any = true;
+        const Result<QStringList> columns = columnsOf(db, name);
+        if (!columns) {
+            return Failure{tr("Cannot open %1: %2").arg(path, columns.error())};
+        }
+        for (const QString& column : t.columns) {
+            if (!columns->contains(column, Qt::CaseInsensitive)) {
+                return notExampleDatabase(path,
+                                          tr("its table %1 has no column %2").arg(name, column));
+            }
+        }
+    }
+    if (!any) {
+        return notExampleDatabase(
+            path, stored.isEmpty()
+                      ? tr("it holds no table")
+                      : tr("it holds none of the tables longman, nce, book and maindir"));
+    }
+    return Status::success();
+}
+
+} // namespace
+
+Status openSampleFile(sqlite::Connection& connection, const QString& path) {
+    connection.close();
+    const Result<sqlite::FileKind> kind = sqlite::fileKind(path);
+    if (!kind) {
+        return Failure{kind.error()};
+    }
+    if (*kind == sqlite::FileKind::Empty) {
+        return notExampleDatabase(path, tr("the file is empty"));
+    }
+    if (*kind == sqlite::FileKind::Other) {
+        return notExampleDatabase(path, tr("it is not an SQLite database"));
+    }
+    if (Status opened = connection.open(path); !opened) {
+        return Failure{tr("Cannot open %1: %2").arg(path, opened.error())};
+    }
+    if (Status checked = checkExampleTables(connection.database(), path); !checked) {
+        connection.close();
+        return checked;
+    }
+    return Status::success();
+}
+
 QString soundPathIn(const QString& maindir, const QString& soundfile) {
     if (maindir.isEmpty()) {
         return {};
@@ -142,12 +245,13 @@ SampleDb::~SampleDb() = default;
 
 bool SampleDb::open(const QString& programFolder) {
     ready_ = false;
+    openFailure_.clear();
     const QString path = folders::joinPath(programFolder, QStringLiteral("sample.db"));
     if (!QFileInfo(path).isFile()) {
         return false; // an optional file: its absence is not reported
     }
-    if (const Status opened = connection_.open(path); !opened) {
-        lastError_ = opened.error();
+    if (const Status opened = examples::openSampleFile(connection_, path); !opened) {
+        lastError_ = openFailure_ = opened.error();
         return false;
     }
     ready_ = true;

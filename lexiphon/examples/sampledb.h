@@ -49,11 +49,16 @@ class SampleDb {
     SampleDb& operator=(const SampleDb&) = delete;
 
     // Startup: opens the file when the folder holds one, reads the root folder
-    // (maindir()) and builds the lesson filter. Without a readable file the
-    // example features stay off, whatever UseSampleDB says.
+    // (maindir()) and builds the lesson filter. Without a usable example
+    // database the example features stay off, whatever UseSampleDB says; a
+    // file that is there but cannot be used is left as it is, and
+    // openFailure() says why.
     bool open(const QString& programFolder);
 
     bool SampleDBReady() const { return ready_; }
+    // Why the sample.db of the last open() is not used ("PATH is not an
+    // example database: ..."); "" when it is used or there is none.
+    const QString& openFailure() const { return openFailure_; }
     // The root folder of the example audio with a final "/", "" when none is set.
     QString SampleRoot() const { return sampleRoot_; }
     QString maindir() const { return maindir_; }
@@ -85,6 +90,7 @@ class SampleDb {
 
     sqlite::Connection connection_;
     QString lastError_;
+    QString openFailure_;
     bool ready_ = false;
     QString maindir_;
     QString sampleRoot_;
@@ -98,6 +104,14 @@ QList<QStringList> sampleSchemaSteps();
 // Brings a database to the current schema: an empty one gets the tables
 // longman, nce, book and maindir; an existing one keeps every row.
 Status createSampleSchema(const QSqlDatabase& db);
+// Opens an existing sample.db when it is an example database: an SQLite file
+// holding one or more of the tables longman, nce, book and maindir (a file
+// from before the version was kept may lack some), each with the columns the
+// programs read from it. Anything else (an empty file, a file that is no
+// SQLite database, a database of another kind) is closed again untouched,
+// and the failure says "PATH is not an example database: WHY"; a file that
+// cannot be opened gives "Cannot open PATH: WHY".
+Status openSampleFile(sqlite::Connection& connection, const QString& path);
 // The root folder + "/" + soundfile ("\\" read as "/"); "" without a root folder.
 QString soundPathIn(const QString& maindir, const QString& soundfile);
 // The text stored as root folder for a folder the user gives: one trailing

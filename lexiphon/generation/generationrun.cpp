@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -38,6 +39,30 @@ void removeLeftoverGroups(const QString& folder) {
             QFile::remove(folders::joinPath(folder, name));
         }
     }
+}
+
+// Work folders (tmp/run-XXXXXX) of runs that were killed. Called with the
+// run lock held: a run makes its folder only while it holds the lock, so no
+// folder there belongs to a run still going.
+void removeLeftoverWorkFolders(const QString& temp) {
+    const QStringList names = QDir(temp).entryList(
+        {QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        QDir(folders::joinPath(temp, name)).removeRecursively();
+    }
+}
+
+// Why a small file cannot be written in the folder, in the system's words
+// (a full disk, no permission): QLockFile does not say.
+QString writeProblem(const QString& folder) {
+    QTemporaryFile probe(folders::joinPath(folder, QStringLiteral(".~probe-XXXXXX")));
+    if (!probe.open()) {
+        return probe.errorString();
+    }
+    if (const Status written = folders::writeAll(probe, QByteArray(512, ' ')); !written) {
+        return written.error();
+    }
+    return QStringLiteral("the lock file could not be written");
 }
 
 Status removeOrFail(const QString& path) {
@@ -112,6 +137,7 @@ class GenerationRunner {
     RunPlan& plan_;
     GenerationObserver& observer_;
     std::vector<Builder> builders_;
+    QString workFolder_; // the run's own folder in tmp/, gone with the run
     std::vector<QString> wavs_ = std::vector<QString>(WordJobTable::kSlots);
     // Named before any work starts, so no failure is titled "Error in " alone.
     QString stage_ = QStringLiteral("Doing");
@@ -138,6 +164,7 @@ Status GenerationRunner::work() {
         return Failure{QStringLiteral("Cannot make a work folder in ") + g_.folders_.temp() +
                        QStringLiteral(": ") + folder.errorString()};
     }
+    workFolder_ = folder.path();
     if (const Status built = buildWords(folder.path()); !built) {
         return built;
     }
@@ -298,8 +325,8 @@ QString GenerationRunner::outputTemp(const QString& extension) const {
 Status GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
     stage_ = QStringLiteral("Doing");
-    const QString group = g_.folders_.tempFile(
-        filestem(g_.jobs_[0].word + QLatin1Char('_') + g_.jobs_[last].word) + ".wav");
+    // Named by the run, not by its words: those may fill a file name already.
+    const QString group = folders::joinPath(workFolder_, QStringLiteral("group.wav"));
     if (const Status removed = removeOrFail(group); !removed) {
         return removed;
     }
@@ -424,20 +451,26 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
     // One run per program folder: another one (a second window or the command
     // line) would share this run's work files. A lock left by a killed
     // process is taken over.
-    QDir().mkpath(folders_.temp());
-    auto lock = std::make_shared<QLockFile>(folders_.tempFile(QStringLiteral("run.lock")));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
-                             folders_.program() + QStringLiteral("），请等它结束后再生成。"),
-                         QStringLiteral("Do!"), Prompts::Icon::Warning);
-        return std::nullopt;
-    }
     auto fail = [this](const QString& description) {
         prompts_.message(failureText(description), QStringLiteral("Error in Doing"),
                          Prompts::Icon::Critical);
         return std::nullopt;
     };
+    QDir().mkpath(folders_.temp());
+    auto lock = std::make_shared<QLockFile>(folders_.tempFile(QStringLiteral("run.lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) {
+            // Not another run: the lock file itself could not be made.
+            return fail(QStringLiteral("Cannot make the run lock ") + lock->fileName() +
+                        QStringLiteral(": ") + writeProblem(folders_.temp()));
+        }
+        prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
+                             folders_.program() + QStringLiteral("），请等它结束后再生成。"),
+                         QStringLiteral("Do!"), Prompts::Icon::Warning);
+        return std::nullopt;
+    }
+    removeLeftoverWorkFolders(folders_.temp());
     const QString folder = request.outputFolder;
     if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
         return fail(QStringLiteral("Cannot make the output folder ") + folder);

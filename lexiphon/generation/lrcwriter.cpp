@@ -1,6 +1,7 @@
 #include "lexiphon/generation/lrcwriter.h"
 
 #include "lexiphon/settings/settings.h"
+#include "platform/folders/folders.h"
 #include "platform/textcodec/textcodec.h"
 
 #include <QFile>
@@ -109,9 +110,13 @@ Status writelrc(const QString& path, std::span<const WordJob> jobs, const Settin
                                  ? QByteArray("\xef\xbb\xbf") + lyrics.toUtf8()
                                  : textcodec::toGbk(lyrics);
     QFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                   file.write(bytes) == bytes.size();
-    const QString reason = file.errorString();
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString reason = file.errorString();
+    if (written) {
+        const Status all = folders::writeAll(file, bytes);
+        written = all.ok();
+        reason = all ? file.errorString() : all.error();
+    }
     file.close();
     written =
         written && file.error() == QFileDevice::NoError && QFileInfo(path).size() == bytes.size();

@@ -6,9 +6,11 @@
 #include "lexiphon/settings/settings.h"
 #include "platform/encoder/audioheaders.h"
 #include "platform/encoder/encoder.h"
+#include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
 #include "platform/textcodec/textcodec.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,23 +52,31 @@ qsizetype firstDoubleByte(const QString& text) {
 }
 
 // A copy of a work file, not synced to the disk (QFile::copy syncs).
-bool copyScratch(const QString& from, const QString& to) {
+Status copyScratch(const QString& from, const QString& to) {
     QFile in(from);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) ||
-        !out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        return false;
+    auto failed = [&](const QString& why) {
+        return Failure{QStringLiteral("Cannot copy ") + from + QStringLiteral(" to ") + to +
+                       QStringLiteral(": ") + why};
+    };
+    if (!in.open(QIODevice::ReadOnly)) {
+        return failed(in.errorString());
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        return failed(out.errorString());
     }
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+        const Status written =
+            chunk.isEmpty() ? Status(Failure{in.errorString()}) : folders::writeAll(out, chunk);
+        if (!written) {
             out.close();
             QFile::remove(to);
-            return false;
+            return failed(written.error());
         }
     }
-    return true;
+    return Status::success();
 }
 
 template <typename F> auto timed(double* total, F&& work) {
@@ -107,16 +117,22 @@ class Assembly {
 
     QString tempFile(const QString& name) const { return c_.folders.tempFile(name); }
     Status speak(const QString& name, const QString& markup, int language) const;
-    // speak, reporting a failure.
-    bool tts(const QString& name, const QString& markup, int language);
+    // speak, reporting a failure that names the text (the meaning, the
+    // example ...) and the word.
+    bool tts(const QString& name, const QString& markup, int language, const QString& text);
+    // The word in quotes, cut short when it is long.
+    QString shownWord() const;
     bool piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                int barDecoded);
     bool askForceMp3(const QString& path);
     bool askForceMp3Now(const QString& path);
     // A voice file that is present and whose header can be right. One that
     // cannot is reported under the stage of its part, which is then spoken
-    // as if the file were missing.
-    bool recording(const QString& path, const QString& stage);
+    // as if the file were missing. One whose audio ends before its headers
+    // say is used as far as it goes, with a warning under that stage; a
+    // recording that examples are clipped from (whole false) is measured
+    // against the clip instead.
+    bool recording(const QString& path, const QString& stage, bool whole = true);
     // A merge that fails has been reported by the merger; the word goes on
     // without what it would have added.
     void append(const QString& target, const QString& source) {
@@ -217,12 +233,20 @@ Status Assembly::speak(const QString& name, const QString& markup, int language)
     });
 }
 
-bool Assembly::tts(const QString& name, const QString& markup, int language) {
+bool Assembly::tts(const QString& name, const QString& markup, int language, const QString& text) {
     const Status spoken = speak(name, markup, language);
     if (!spoken) {
-        report(spoken.error());
+        report(QStringLiteral("Cannot speak the ") + text + QStringLiteral(" of ") + shownWord() +
+               QStringLiteral(": ") + spoken.error());
     }
     return spoken.ok();
+}
+
+QString Assembly::shownWord() const {
+    constexpr qsizetype kShown = 40;
+    const QString word =
+        job_.word.size() > kShown ? job_.word.left(kShown) + QChar(0x2026) : job_.word;
+    return QLatin1Char('"') + word + QLatin1Char('"');
 }
 
 // Round trip of one part; a part that fails is reported and left out.
@@ -238,7 +262,7 @@ bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int b
     return true;
 }
 
-bool Assembly::recording(const QString& path, const QString& stage) {
+bool Assembly::recording(const QString& path, const QString& stage, bool whole) {
     if (!present(path)) {
         return false;
     }
@@ -247,6 +271,12 @@ bool Assembly::recording(const QString& path, const QString& stage) {
         const QString current = std::exchange(stage_, stage);
         report(checked.error());
         stage_ = current;
+    } else if (const std::optional<encoder::RecordingDamage> damage =
+                   whole ? encoder::recordingDamage(path) : std::nullopt) {
+        c_.prompts.message(path + QStringLiteral(" is damaged: %1 of %2 seconds used")
+                                      .arg(damage->heard, 0, 'f', 2)
+                                      .arg(damage->promised, 0, 'f', 2),
+                           stage, Prompts::Icon::Warning);
     }
     return checked.ok();
 }
@@ -259,7 +289,8 @@ Status Assembly::wordSource() {
         const QString markup = s_.ECTTS ? maketxt(text, s_) : englishMarkup(text, s_);
         if (const Status spoken = speak(QFileInfo(w_).completeBaseName(), markup, kLanguageEnglish);
             !spoken) {
-            return spoken;
+            return Failure{QStringLiteral("Cannot speak the word ") + shownWord() +
+                           QStringLiteral(": ") + spoken.error()};
         }
         wordAudio_ = w_;
     }
@@ -268,6 +299,7 @@ Status Assembly::wordSource() {
 }
 
 void Assembly::meaningSource() {
+    stage_ = kMeaningStage;
     if (recording(job_.meansound, kMeaningStage)) {
         meanAudio_ = job_.meansound;
         return;
@@ -281,33 +313,40 @@ void Assembly::meaningSource() {
     if (s_.MeanAll && !m.isEmpty()) {
         markup = maketxt(m, s_);
     }
-    if (!markup.isEmpty() && tts(QStringLiteral("~meantmp"), markup, kLanguageChinese)) {
+    if (!markup.isEmpty() &&
+        tts(QStringLiteral("~meantmp"), markup, kLanguageChinese, QStringLiteral("meaning"))) {
         meanAudio_ = tempFile(QStringLiteral("~meantmp.wav"));
     }
 }
 
 void Assembly::exampleSource() {
+    stage_ = kExampleStage;
+    const QString example = QStringLiteral("example");
+    const QString translation = QStringLiteral("example's translation");
     const QString& sample = job_.sample;
-    const bool recorded = recording(job_.samplesound, kExampleStage);
+    const bool recorded =
+        recording(job_.samplesound, kExampleStage, job_.starttime == 0 && job_.endtime == 0);
     if (!recorded && !sample.trimmed().isEmpty()) {
         bool spoken = false;
         if (s_.ECTTS) {
             const qsizetype p = firstDoubleByte(sample);
             if (p > 1) {
                 spoken = tts(QStringLiteral("~sampletmp"), maketxt(sample.left(p - 1), s_),
-                             kLanguageChinese);
+                             kLanguageChinese, example);
                 const QString cn = tempFile(QStringLiteral("~samplecn.wav"));
                 if (tts(QStringLiteral("~samplecn"), maketxt(sample.mid(p - 1), s_),
-                        kLanguageChinese) &&
+                        kLanguageChinese, translation) &&
                     piece(cn, cn, false, 12, 12)) {
                     translationAudio_ = cn;
                 }
             } else {
-                spoken = tts(QStringLiteral("~sampletmp"), maketxt(sample, s_), kLanguageEnglish);
+                spoken = tts(QStringLiteral("~sampletmp"), maketxt(sample, s_), kLanguageEnglish,
+                             example);
             }
             translationDone_ = true;
         } else {
-            spoken = tts(QStringLiteral("~sampletmp"), englishMarkup(sample, s_), kLanguageEnglish);
+            spoken = tts(QStringLiteral("~sampletmp"), englishMarkup(sample, s_), kLanguageEnglish,
+                         example);
         }
         if (spoken) {
             exampleAudio_ = tempFile(QStringLiteral("~sampletmp.wav"));
@@ -324,6 +363,7 @@ void Assembly::translationSource() {
     if (!s_.ReadSampleCN || translationDone_) {
         return;
     }
+    stage_ = kExampleStage;
     const QString cn = tempFile(QStringLiteral("~samplecn.wav"));
     if (recording(job_.samplesoundcn, kExampleStage)) {
         if (piece(job_.samplesoundcn, cn, endsMp3(job_.samplesoundcn), 20, 20)) {
@@ -332,7 +372,8 @@ void Assembly::translationSource() {
     } else if (s_.VOICEC != QLatin1String(kNoChineseVoice)) {
         const QString t = chinesesample(job_.sample);
         if (!t.isEmpty() &&
-            tts(QStringLiteral("~samplecn"), chineseMarkup(t, s_), kLanguageChinese) &&
+            tts(QStringLiteral("~samplecn"), chineseMarkup(t, s_), kLanguageChinese,
+                QStringLiteral("example's translation")) &&
             piece(cn, cn, false, 20, 20)) {
             translationAudio_ = cn;
         }
@@ -451,8 +492,8 @@ Status Assembly::assemble() {
     link(QString());
     const QString word2 = tempFile(QStringLiteral("~word2.~tmp"));
     QFile::remove(word2);
-    if (!copyScratch(w_, word2)) {
-        return Failure{QStringLiteral("Cannot copy ") + w_ + QStringLiteral(" to ") + word2};
+    if (const Status copied = copyScratch(w_, word2); !copied) {
+        return copied;
     }
     for (int i = 2; i <= s_.WordTimes; ++i) {
         link(word2);
@@ -581,8 +622,8 @@ Result<QString> Assembly::clipSource() {
         if (!decoded) {
             return Failure{decoded.error()};
         }
-    } else if (!copyScratch(job_.samplesound, copy)) {
-        return Failure{QStringLiteral("Cannot copy ") + job_.samplesound};
+    } else if (const Status copied = copyScratch(job_.samplesound, copy); !copied) {
+        return Failure{copied.error()};
     }
     c_.sampleCache.add(job_.samplesound, copy);
     return copy;
@@ -653,8 +694,11 @@ int pauseSeconds(double setting) {
 }
 
 QString wordWavPath(const RunFolders& folders, const WordJob& job) {
-    return folders.tempFile(filestem(job.word + QLatin1Char('_') + QString::number(job.id)) +
-                            QStringLiteral(".wav"));
+    // Not the word itself: the speech engine writes beside it under a longer
+    // name, and a word may already fill what a file name can hold.
+    const QByteArray hash =
+        QCryptographicHash::hash(job.word.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return folders.tempFile(QStringLiteral("~w%1-%2.wav").arg(job.id).arg(QLatin1String(hash)));
 }
 
 Status roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,

@@ -84,7 +84,8 @@ QString failureText(const QString& description);
 // A pause setting in whole seconds: rounded half to even, at least 1.
 int pauseSeconds(double setting);
 
-// Temp folder + "/" + filestem(word + "_" + id) + ".wav".
+// Temp folder + "/~w" + id + "-" + a short hash of the word + ".wav": short
+// whatever the word; words that differ in number or text get different names.
 QString wordWavPath(const RunFolders& folders, const WordJob& job);
 
 // Encoder round trip of one piece of audio into 16 kHz 16-bit mono PCM at

@@ -332,10 +332,20 @@ WordDb::Appended WordDb::appendBatch(const QList<WordRecord>& batch, int maxId) 
         ++nextid_;
         ++result.stored;
     }
+    // Where the words were to go, with the first reason: an insert that
+    // fails on a full disk may end the transaction, so that the commit can
+    // only say that none is active.
+    auto inFile = [this](const Status& why) -> Status {
+        return Failure{QStringLiteral("Cannot store the words in %1: %2")
+                           .arg(database().databaseName(), why.error())};
+    };
     if (const Status committed = t.commit(); !committed) {
         // Nothing of the batch reached the file: its numbers are free again.
         nextid_ = firstId;
-        return {0, false, committed};
+        return {0, false, inFile(result.status ? committed : result.status)};
+    }
+    if (!result.status) {
+        result.status = inFile(result.status);
     }
     return result;
 }

@@ -48,8 +48,7 @@ PhraseBoxWindow::~PhraseBoxWindow() {
 bool PhraseBoxWindow::start(View view) {
     const QString path = SampleStore::pathIn(programFolder_);
     if (Status opened = store_.open(path); !opened) {
-        prompts_.message(QStringLiteral("无法打开例句库 ") + path + QStringLiteral("：") +
-                             opened.error(),
+        prompts_.message(QStringLiteral("例句库不能使用：") + opened.error(),
                          QStringLiteral("例句管理"), Prompts::Icon::Critical);
         return false;
     }

@@ -31,12 +31,19 @@ QStringList leftOutLines(const LessonDraft& d) {
     for (const LrcSentence& s : d.pastEnd) {
         lines << QStringLiteral("第%1行 [%2] 超出录音长度 %3：%4")
                      .arg(s.line)
-                     .arg(lrcTime(s.start), lrcTime(static_cast<qint64>(d.seconds * 1000)), s.text);
+                     .arg(lrcTime(s.start), lrcTime(recordingMs(d.seconds)), s.text);
     }
     for (const LrcLeftOut& l : d.leftOut) {
         lines << QStringLiteral("第%1行 [%2] 中文没有同一时间的英文句子：%3")
                      .arg(l.line)
                      .arg(lrcTime(l.time), l.text);
+    }
+    for (const LrcBadTime& b : d.badTimes) {
+        lines << QStringLiteral("第%1行 [%2] 超出任何录音的长度（%3小时）%4")
+                     .arg(b.line)
+                     .arg(b.tag)
+                     .arg(kLongestRecording / 3'600'000)
+                     .arg(b.text.isEmpty() ? QString() : QStringLiteral("：") + b.text);
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "platform/encoder/audioheaders.h"
 
+#include "platform/encoder/mp3reader.h"
 #include "platform/wav/wavhead.h"
 
 #include <QFile>
@@ -99,9 +100,24 @@ std::optional<qint64> firstFrame(QFile& file) {
     return std::nullopt;
 }
 
-Status checkWav(QFile& file, const QString& path) {
+// The fmt chunk and the data chunk after it, as far as the file holds them.
+struct WavLayout {
+    bool fmtSeen = false;
+    int channels = 0;
+    quint32 rate = 0;
+    int bits = 0;
+    bool dataSeen = false;
+    qint64 dataLength = 0; // what the data chunk's header claims
+    qint64 dataHeld = 0;   // the part of it that the file holds
+    int blockBytes() const { return channels * ((bits + 7) / 8); }
+    bool formatGiven() const { return channels != 0 && rate != 0 && bits != 0; }
+};
+
+// Walks the chunks up to the data chunk that follows the fmt chunk; stops at
+// a fmt chunk that gives no channels, sampling rate or sample size.
+WavLayout wavLayout(QFile& file) {
+    WavLayout w;
     const qint64 size = file.size();
-    std::optional<int> blockBytes;
     qint64 pos = 12;
     for (int chunk = 0; chunk < kMaxWavChunks && pos + 8 <= size; ++chunk) {
         const QByteArray head = readAt(file, pos, 8);
@@ -112,25 +128,40 @@ Status checkWav(QFile& file, const QString& path) {
         const QByteArray id = head.left(4);
         if (id == "fmt ") {
             const QByteArray fmt = readAt(file, pos + 8, 16);
-            const int channels = fmt.size() < 16 ? 0 : qFromLittleEndian<quint16>(fmt.data() + 2);
-            const quint32 rate = fmt.size() < 16 ? 0 : qFromLittleEndian<quint32>(fmt.data() + 4);
-            const int bits = fmt.size() < 16 ? 0 : qFromLittleEndian<quint16>(fmt.data() + 14);
-            if (channels == 0 || rate == 0 || bits == 0) {
-                return Failure{QStringLiteral("The WAV header gives no channels, sampling rate or "
-                                              "sample size: ") +
-                               path};
+            w.fmtSeen = true;
+            if (fmt.size() == 16) {
+                w.channels = qFromLittleEndian<quint16>(fmt.data() + 2);
+                w.rate = qFromLittleEndian<quint32>(fmt.data() + 4);
+                w.bits = qFromLittleEndian<quint16>(fmt.data() + 14);
             }
-            blockBytes = channels * ((bits + 7) / 8);
-        } else if (id == "data" && blockBytes) {
-            const qint64 held = std::min(length, size - pos - 8);
-            if (held < *blockBytes) {
-                return Failure{QStringLiteral("The recording holds no samples: ") + path};
+            if (!w.formatGiven()) {
+                return w;
             }
-            return Status::success();
+        } else if (id == "data" && w.fmtSeen) {
+            w.dataSeen = true;
+            w.dataLength = length;
+            w.dataHeld = std::min(length, size - pos - 8);
+            return w;
         }
         pos += 8 + length + (length & 1);
     }
-    return Failure{QStringLiteral("The recording is cut inside its WAV header: ") + path};
+    return w;
+}
+
+Status checkWav(QFile& file, const QString& path) {
+    const WavLayout w = wavLayout(file);
+    if (w.fmtSeen && !w.formatGiven()) {
+        return Failure{
+            QStringLiteral("The WAV header gives no channels, sampling rate or sample size: ") +
+            path};
+    }
+    if (!w.dataSeen) {
+        return Failure{QStringLiteral("The recording is cut inside its WAV header: ") + path};
+    }
+    if (w.dataHeld < w.blockBytes()) {
+        return Failure{QStringLiteral("The recording holds no samples: ") + path};
+    }
+    return Status::success();
 }
 
 Status checkMp3(QFile& file, qint64 frame, const QString& path) {
@@ -142,6 +173,70 @@ Status checkMp3(QFile& file, qint64 frame, const QString& path) {
         return Status::success();
     }
     return Failure{QStringLiteral("The recording holds no whole MPEG audio frames: ") + path};
+}
+
+std::optional<RecordingDamage> wavDamage(QFile& file) {
+    const WavLayout w = wavLayout(file);
+    if (!w.dataSeen || !w.formatGiven() || w.dataHeld >= w.dataLength) {
+        return std::nullopt;
+    }
+    const qint64 block = w.blockBytes();
+    const double bytesPerSecond = static_cast<double>(block) * w.rate;
+    return RecordingDamage{static_cast<double>(w.dataHeld / block * block) / bytesPerSecond,
+                           static_cast<double>(w.dataLength) / bytesPerSecond};
+}
+
+// Bytes from the first frame that whole frames cover, walking frame headers;
+// nothing for free-format frames, whose length the header does not give.
+std::optional<qint64> framedBytes(const QByteArray& bytes, qint64 first) {
+    qint64 pos = first;
+    while (isFrameHeader(bytes, pos)) {
+        const int length = frameLength(bytes.mid(pos, kFrameHeadSize));
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (pos + length > bytes.size()) {
+            break;
+        }
+        pos += length;
+    }
+    return pos - first;
+}
+
+std::optional<RecordingDamage> mp3Damage(QFile& file, qint64 first, const QString& path) {
+    const QByteArray bytes = file.readAll();
+    Result<Mp3Reader> reader = Mp3Reader::open(bytes, path, Mp3Reader::Layer::Any);
+    if (!reader || reader->sampleRate() <= 0) {
+        return std::nullopt;
+    }
+    std::array<std::array<short, kMaxFrameSamples>, 2> pcm{};
+    qint64 samples = 0;
+    for (int n = reader->read(pcm[0].data(), pcm[1].data()); n > 0;
+         n = reader->read(pcm[0].data(), pcm[1].data())) {
+        samples += n;
+    }
+    const double rate = reader->sampleRate();
+    const double heard = static_cast<double>(samples) / rate;
+    const std::optional<qint64> framed = framedBytes(bytes, first);
+    if (!framed) {
+        return std::nullopt;
+    }
+    const QByteArray rest = bytes.mid(first + *framed);
+    const bool whole = rest.isEmpty() || rest.startsWith("TAG") || rest.startsWith("APETAGEX") ||
+                       rest.startsWith("LYRICSBEGIN");
+    // The Xing tag's count, else the frames' share of what follows the first.
+    const bool tagged = reader->lengthFromTag() && reader->length() != kUnknownLength;
+    const double promised = tagged
+                                ? static_cast<double>(reader->length()) / rate
+                                : (*framed > 0 ? heard * static_cast<double>(bytes.size() - first) /
+                                                     static_cast<double>(*framed)
+                                               : 0);
+    // Less than a frame is the decoder's own rounding.
+    const double frame = kMaxFrameSamples / rate;
+    if ((whole && !(tagged && heard + frame < promised)) || promised <= heard) {
+        return std::nullopt;
+    }
+    return RecordingDamage{heard, promised};
 }
 
 } // namespace
@@ -174,6 +269,21 @@ Status checkRecording(const QString& path) {
         return checkMp3(file, *frame, path);
     }
     return Status::success();
+}
+
+std::optional<RecordingDamage> recordingDamage(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    if (hasRiffWaveHeader(path)) {
+        return wavDamage(file);
+    }
+    if (const std::optional<qint64> frame = firstFrame(file)) {
+        file.seek(0);
+        return mp3Damage(file, *frame, path);
+    }
+    return std::nullopt;
 }
 
 } // namespace encoder

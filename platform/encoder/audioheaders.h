@@ -3,6 +3,7 @@
 #include "platform/result/result.h"
 
 #include <QString>
+#include <optional>
 
 // Quick looks at the first bytes of audio files. lame exits with status 0 for
 // input it could not make sense of, so its results are judged by their headers.
@@ -28,5 +29,20 @@ bool isMp3(const QString& path);
 // tag or the end of the file. A file that is neither passes: the encoder
 // refuses it when it is used. The failure names the file.
 Status checkRecording(const QString& path);
+
+// How much of a damaged recording can be heard, against what its headers
+// promise, in seconds.
+struct RecordingDamage {
+    double heard = 0;
+    double promised = 0;
+};
+// A recording that passes checkRecording but whose audio ends before its
+// headers say: a WAV whose data chunk claims more than the file holds (cut
+// short, or a size field that lies), an MP3 that decodes to fewer samples
+// than its Xing tag gives, or whose frames stop before the file ends (cut
+// inside a frame, or followed by bytes that are no frames; a trailing ID3v1
+// or APE tag is no damage). Nothing for a whole recording, a free-format MP3
+// and a file that is neither.
+std::optional<RecordingDamage> recordingDamage(const QString& path);
 
 } // namespace encoder

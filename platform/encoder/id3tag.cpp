@@ -1,5 +1,7 @@
 #include "platform/encoder/id3tag.h"
 
+#include "platform/folders/folders.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -62,10 +64,18 @@ Status tagMp3File(const QString& path, const Id3Tag& tag) {
             QStringLiteral("Cannot open %1 to tag it: %2").arg(path, file.errorString())};
     }
     const QByteArray tagged = id3v2Tag(tag) + file.readAll();
-    const bool written = file.seek(0) && file.write(tagged) == tagged.size() && file.flush();
+    Status written = Status::success();
+    if (!file.seek(0)) {
+        written = Failure{file.errorString()};
+    } else {
+        written = folders::writeAll(file, tagged);
+    }
     file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        return Failure{QStringLiteral("Cannot tag %1: %2").arg(path, file.errorString())};
+    if (written && file.error() != QFileDevice::NoError) {
+        written = Failure{file.errorString()};
+    }
+    if (!written) {
+        return Failure{QStringLiteral("Cannot tag %1: %2").arg(path, written.error())};
     }
     return Status::success();
 }

@@ -1,6 +1,7 @@
 #include "platform/encoder/audioheaders.h"
 #include "platform/encoder/codec.h"
 #include "platform/encoder/encoder.h"
+#include "platform/folders/folders.h"
 #include "platform/wav/wavhead.h"
 
 #include <QFile>
@@ -13,14 +14,18 @@ namespace {
 // A work file: written whole or not left behind.
 EncodeStatus writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
-        file.write(bytes) == bytes.size()) {
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+    } else if (const Status written = folders::writeAll(file, bytes); !written) {
+        reason = written.error();
+    } else {
         file.close();
         if (file.error() == QFileDevice::NoError) {
             return {};
         }
+        reason = file.errorString();
     }
-    const QString reason = file.errorString();
     file.close();
     QFile::remove(path);
     return EncodeStatus::failure(EncodeCode::BadOutput, QStringLiteral("Cannot write ") + path +

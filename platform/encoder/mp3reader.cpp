@@ -153,7 +153,8 @@ bool Mp3Reader::isSyncword(const unsigned char* head) {
 void Mp3Reader::measure() {
     channels_ = data_.stereo;
     sampleRate_ = data_.samplerate;
-    unsigned long samples = data_.totalframes > 0 ? data_.nsamp : kUnknownLength;
+    lengthFromTag_ = data_.totalframes > 0;
+    unsigned long samples = lengthFromTag_ ? data_.nsamp : kUnknownLength;
     if (samples == kUnknownLength && data_.bitrate > 0) {
         const double seconds = static_cast<double>(bytes_.size()) * 8.0 / (1000.0 * data_.bitrate);
         samples = static_cast<unsigned long>(seconds * sampleRate_);

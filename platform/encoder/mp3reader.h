@@ -35,6 +35,8 @@ class Mp3Reader {
     // them: from the Xing tag, else estimated from the file size and bit
     // rate; kUnknownLength when neither is known.
     unsigned long length() const { return length_; }
+    // Whether length() is the Xing tag's count rather than an estimate.
+    bool lengthFromTag() const { return lengthFromTag_; }
     // The first ID3v2 tag of the file, which the program copies into the MP3
     // it encodes; empty when there is none.
     const QByteArray& id3v2Tag() const { return tag_; }
@@ -67,6 +69,7 @@ class Mp3Reader {
     int channels_ = 0;
     int sampleRate_ = 0;
     unsigned long length_ = kUnknownLength;
+    bool lengthFromTag_ = false;
     QByteArray tag_;
     SampleQueue<short> queue_{0, 0};
     std::array<std::array<short, kMaxFrameSamples>, 2> frame_{};

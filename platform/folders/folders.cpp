@@ -111,6 +111,23 @@ Status moveFile(const QString& from, const QString& to) {
     return Status::success();
 }
 
+Status writeAll(QFileDevice& file, const QByteArray& bytes) {
+    // Qt reports a write or flush that the system took only in part without
+    // a reason; the next attempt on the rest fails with one.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            return Failure{file.errorString()};
+        }
+        done += written;
+    }
+    if (!file.flush() && !file.flush()) {
+        return Failure{file.errorString()};
+    }
+    return Status::success();
+}
+
 bool folderexists(const QString& path) {
     if (path.isEmpty()) {
         return false;

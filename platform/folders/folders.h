@@ -2,6 +2,8 @@
 
 #include "platform/result/result.h"
 
+#include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,12 @@ QString oldWordList(const QString& programFolder);
 // Moves a file to a path where none is (also to another file system): the
 // copy is complete before the original goes.
 [[nodiscard]] Status moveFile(const QString& from, const QString& to);
+
+// Writes every byte to the open file and flushes it to the system. A file
+// system that takes only a part (a full disk) is offered the rest once more,
+// so that the failure carries the system's reason ("No space left on
+// device") instead of Qt's "Unknown error". The failure is that reason.
+[[nodiscard]] Status writeAll(QFileDevice& file, const QByteArray& bytes);
 
 // True when the path names an existing directory (false for a plain file).
 bool folderexists(const QString& path);

@@ -1,7 +1,9 @@
 #include "platform/speech/audioformat.h"
 
+#include "platform/folders/folders.h"
 #include "platform/wav/wavhead.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -130,30 +132,36 @@ Status writeWav(const QString& path, const WaveFormat& format, const QByteArray&
 }
 
 WavFileWriter::WavFileWriter(const QString& path, const WaveFormat& format)
-    : path_(path), file_(path + QStringLiteral(".XXXXXX")), format_(format) {}
+    : path_(path),
+      // A short name beside the file: the file's own name may be as long as
+      // the file system allows.
+      file_(QFileInfo(path).absolutePath() + QStringLiteral("/.~wav-XXXXXX")), format_(format) {}
 
 Status WavFileWriter::open() {
-    if (!file_.open() || file_.write(wavHeader(format_, 0)) != WavHead::kSize) {
+    if (!file_.open()) {
         return Failure{file_.errorString()};
     }
-    return Status::success();
+    return folders::writeAll(file_, wavHeader(format_, 0));
 }
 
 Status WavFileWriter::write(const QByteArray& data) {
     if (dataSize_ + data.size() > WavHead::kMaxDataSize) {
         return Failure{QStringLiteral("The audio is too long for a WAV file")};
     }
-    if (file_.write(data) != data.size()) {
-        return Failure{file_.errorString()};
+    if (const Status written = folders::writeAll(file_, data); !written) {
+        return written;
     }
     dataSize_ += data.size();
     return Status::success();
 }
 
 Status WavFileWriter::commit() {
-    if (!file_.seek(0) || file_.write(wavHeader(format_, quint32(dataSize_))) != WavHead::kSize ||
-        !file_.flush()) {
+    if (!file_.seek(0)) {
         return Failure{file_.errorString()};
+    }
+    if (const Status written = folders::writeAll(file_, wavHeader(format_, quint32(dataSize_)));
+        !written) {
+        return written;
     }
     // A temporary file is private to its owner; the audio is not.
     file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

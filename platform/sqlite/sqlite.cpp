@@ -38,18 +38,29 @@ QString notOpen() {
 // An existing file SQLite may open for writing: empty, or starting with the
 // SQLite header. Anything else is never handed to SQLite with write access.
 Status looksLikeDatabase(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Failure{tr("Cannot read %1: %2").arg(path, file.errorString())};
+    const Result<FileKind> kind = fileKind(path);
+    if (!kind) {
+        return Failure{kind.error()};
     }
-    const QByteArray head = file.read(16);
-    if (!head.isEmpty() && head != QByteArray("SQLite format 3\0", 16)) {
+    if (*kind == FileKind::Other) {
         return Failure{tr("%1 is not a database").arg(path)};
     }
     return Status::success();
 }
 
 } // namespace
+
+Result<FileKind> fileKind(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure{tr("Cannot read %1: %2").arg(path, file.errorString())};
+    }
+    const QByteArray head = file.read(16);
+    if (head.isEmpty()) {
+        return FileKind::Empty;
+    }
+    return head == QByteArray("SQLite format 3\0", 16) ? FileKind::Database : FileKind::Other;
+}
 
 Connection::Connection(QString name) : name_(std::move(name)) {}
 

@@ -16,6 +16,15 @@ struct OpenOptions {
     bool readOnly = false;
 };
 
+// What an existing file holds, told by its first bytes.
+enum class FileKind {
+    Empty,    // no bytes at all
+    Database, // starts with the SQLite header
+    Other,    // anything else: never handed to SQLite for writing
+};
+// Fails, naming the file, when it cannot be read.
+Result<FileKind> fileKind(const QString& path);
+
 // One named QSQLITE connection, closed and removed from Qt's list of
 // connections when the object goes. Queries made on it must be gone by then.
 class Connection {

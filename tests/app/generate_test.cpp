@@ -78,6 +78,28 @@ TEST_F(DoRun, TheVoicesAreResolvedAtStartupAndNoRunIsOn) {
         << core->settings().VOICE1.toStdString();
 }
 
+// A recording cut in half is used as far as it goes: the run says so for the
+// word, and its summary counts the word as built with a warning.
+TEST_F(DoRun, SummaryCountsTheWordsBuiltWithAWarning) {
+    start({{"cat", QString::fromUtf8("n. 猫")}, {"dog", QString::fromUtf8("n. 狗")}},
+          {{"Sample", "0"}});
+    writeTestWav(home.file("cat.wav"), 1.0);
+    writeFileContents(home.file("cat.wav"), fileContents(home.file("cat.wav")).chopped(16000));
+    std::optional<WordRecord> cat = readRecord(core->words(), 1);
+    ASSERT_TRUE(cat);
+    cat->wordsound = home.file("cat.wav");
+    ASSERT_TRUE(succeeded(core->words().saverecord(1, *cat)));
+    form->doClicked();
+    waitForRun();
+    EXPECT_TRUE(prompts.messages().contains(home.file("cat.wav") +
+                                            " is damaged: 0.50 of 1.00 seconds used"))
+        << prompts.messages().join('\n').toStdString();
+    EXPECT_TRUE(named<QLabel>(form.get(), "RunSummary")
+                    ->toolTip()
+                    .contains(QString::fromUtf8("，1 个单词有警告")))
+        << named<QLabel>(form.get(), "RunSummary")->toolTip().toStdString();
+}
+
 TEST_F(DoRun, EmptyListChangesNothing) {
     start({}, {{"Sequence", "5"}});
     form->doClicked();

@@ -365,6 +365,33 @@ TEST_F(CliJob, OneRunPerProgramFolderAndAStaleLockIsTakenOver) {
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
+// The work folder a killed run leaves goes with the next run that starts;
+// a run refused because another holds the lock leaves it alone.
+TEST_F(CliJob, WorkFolderOfAKilledRunIsRemovedByTheNextRun) {
+    const QString out = home_.file("out");
+    auto workFolders = [this] {
+        return QDir(home_.file("tmp")).entryList({"run-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    QProcess killed;
+    killed.start(QStringLiteral(LEXIPHON_CLI), {"generate", "--output", out});
+    while (workFolders().isEmpty() && !killed.waitForFinished(10)) {
+    }
+    ASSERT_EQ(killed.state(), QProcess::Running) << "the run ended before it could be killed";
+    killed.kill();
+    killed.waitForFinished();
+    const QStringList left = workFolders();
+    ASSERT_EQ(left.size(), 1);
+    {
+        QLockFile running(home_.file("tmp/run.lock"));
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_EQ(runCli({"generate", "--output", out}).code, 1);
+        EXPECT_EQ(workFolders(), left);
+    }
+    const CliRun r = runCli({"generate", "--output", out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(workFolders(), QStringList());
+}
+
 TEST_F(CliJob, SummaryCountsFailedWordsAndSaysWhyNothingWasBuilt) {
     const QString out = home_.file("out");
     expectOk({"set", "WordSelect", "2"});

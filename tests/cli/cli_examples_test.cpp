@@ -1,10 +1,14 @@
 // The example commands against a sample.db made by the test: find-examples
 // fills the words without an example, examples lists what the chooser would.
+#include "platform/sqlite/sqlite.h"
 #include "platform/textcodec/textcodec.h"
 #include "tests/cli/clirunner.h"
 #include "tests/examples/samplefixture.h"
 #include "tests/support/testenv.h"
 
+#include <QDir>
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,4 +113,82 @@ TEST_F(CliExamples, ImportFindsExamplesForTheNewWords) {
     EXPECT_TRUE(shown.contains("sample=He looked up.")) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.contains("matchclass=1"));
     EXPECT_TRUE(lines(runCli({"show", "2"}).out).contains("matchclass=0"));
+}
+
+// A sample.db that is there but no example database is said as such by every
+// command that would use it, which then fails and changes nothing.
+TEST_F(CliExamples, ASampleDbThatIsNoExampleDatabaseIsSaidAndLeftAsItIs) {
+    const QString path = home_.file("sample.db");
+    const auto sqliteFile = [&](const QStringList& statements) {
+        QFile::remove(path);
+        sqlite::Connection other("other");
+        return succeeded(other.open(path)) &&
+               succeeded(sqlite::execAll(other.database(), statements));
+    };
+    struct Kind {
+        const char* what;
+        std::function<bool()> make;
+        QString why;
+    };
+    const QList<Kind> kinds = {
+        {"a database of another kind",
+         [&] {
+             return sqliteFile({"CREATE TABLE word (word TEXT)", "INSERT INTO word VALUES ('x')"});
+         },
+         "it holds none of the tables longman, nce, book and maindir"},
+        {"a database without tables", [&] { return sqliteFile({"PRAGMA user_version = 1"}); },
+         "it holds no table"},
+        {"an example table without its columns",
+         [&] { return sqliteFile({"CREATE TABLE nce (sentence TEXT, file TEXT)"}); },
+         "its table nce has no column starttime"},
+        {"an empty file",
+         [&] {
+             writeFileContents(path, {});
+             return true;
+         },
+         "the file is empty"},
+        {"a file that is no database",
+         [&] {
+             writeFileContents(path, "apple\tAn apple a day.\n");
+             return true;
+         },
+         "it is not an SQLite database"},
+    };
+    ASSERT_TRUE(textcodec::writeTextFile(home_.file("words.txt"), "look=看\n"));
+    struct Command {
+        QStringList args;
+        QString prefix; // before the path in the message
+    };
+    const QList<Command> commands = {
+        {{"lessons"}, {}},
+        {{"lessons", "skip", "1"}, {}},
+        {{"find-examples"}, {}},
+        {{"examples", "look"}, {}},
+        {{"examples", "--longman", "apple"}, {}},
+        {{"add", "apple"}, "nothing added: "},
+        {{"import", home_.file("words.txt")}, "nothing imported: "},
+        {{"sample-db", "create"}, {}},
+        {{"sample-db", "add-lessons", home_.path()}, {}},
+    };
+    for (const Kind& k : kinds) {
+        ASSERT_TRUE(k.make()) << k.what;
+        const QByteArray before = fileContents(path);
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(k.what) + ": " + c.args.join(' ').toStdString());
+            const CliRun r = runCli(c.args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+            EXPECT_EQ(lines(r.err),
+                      QStringList{"lexiphon-cli: " + c.args.first() +
+                                  (c.args.first() == "sample-db" ? " " + c.args[1] : "") + ": " +
+                                  c.prefix + path + " is not an example database: " + k.why});
+            EXPECT_EQ(fileContents(path), before);
+        }
+        EXPECT_EQ(QDir(home_.path()).entryList({"sample.db*"}, QDir::Files),
+                  QStringList{"sample.db"});
+    }
+    // Nothing was added or imported.
+    EXPECT_TRUE(runCli({"list"}).out.isEmpty());
+    // A word with its example typed needs no example database.
+    EXPECT_EQ(runCli({"add", "pear", "--sample", "A pear."}).code, 0);
 }

@@ -179,3 +179,33 @@ TEST_F(CliSampleDb, EveryCommandSaysWhatItDidOrWhyNot) {
     EXPECT_EQ(lines(runCli({"examples", "--longman", "plum"}).out),
               QStringList{"Plums are sweet.\t1000\t" + home_.file("voice") + "/l/plum.mp3\t\t"});
 }
+
+TEST_F(CliSampleDb, TimesBeyondAnyRecordingAreLeftOutWithTheirLineNamed) {
+    const FixtureLesson& g = lessons_.greetings;
+    const QString warning = "lexiphon-cli: sample-db add-lesson: warning: ";
+    const QString lrc = home_.file("huge.lrc");
+    ASSERT_TRUE(textcodec::writeTextFile(
+        lrc, "[offset:-9223372036854775808]\n[00:00.50]Hello.\n[153722867280912930:00]Huge.\n"));
+    CliRun r = runCli({"sample-db", "add-lesson", g.audio, lrc});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(lines(r.out), QStringList{"added lesson 1 \"huge\": 1 sentences"});
+    EXPECT_EQ(lines(r.err),
+              (QStringList{warning + "line 1 [offset:-9223372036854775808] is beyond the length "
+                                     "of any recording (1000 hours), left out",
+                           warning + "line 3 [153722867280912930:00] is beyond the length of "
+                                     "any recording (1000 hours), left out: Huge."}));
+    EXPECT_EQ(lines(runCli({"examples", "--exact", "Hello"}).out).value(0).section('\t', 3),
+              "0.5\t0");
+
+    // Nothing else: the lesson is refused, naming the line.
+    ASSERT_TRUE(textcodec::writeTextFile(lrc, "[153722867280912930:00]Huge.\n"));
+    r = runCli({"sample-db", "add-lesson", g.audio, lrc});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(lines(r.err).size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("lexiphon-cli: sample-db add-lesson: No sentence of " + lrc))
+        << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("; line 1 [153722867280912930:00] is beyond the length of any recording"))
+        << r.err.toStdString();
+}

@@ -77,6 +77,32 @@ TEST_F(CliWrites, SetInAReadOnlyFolderFails) {
     EXPECT_EQ(textcodec::splitLines(runCli({"get", "MergeNum"}).out), QStringList{"3"});
 }
 
+TEST_F(CliWrites, ListOnAReadOnlyWordListPrintsItAndSaysTheNumbersWereNotStored) {
+    if (!fileModesCanHold()) {
+        GTEST_SKIP() << "running as root without the right to drop capabilities: a file "
+                        "without write permission stays writable";
+    }
+    for (const char* word : {"apple", "pear", "plum"}) {
+        ASSERT_EQ(runCli({"add", word}).code, 0);
+    }
+    ASSERT_EQ(runCli({"delete", "1"}).code, 0);
+    const QString db = home_.file("word.db");
+    ASSERT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = fileContents(db);
+    const CliRun r = runCli({"list"}, fileModesHold());
+    QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    // The numbers as stored: the new ones could not be.
+    EXPECT_EQ(textcodec::splitLines(r.out), (QStringList{"2  pear", "3  plum"}));
+    const QStringList err = textcodec::splitLines(r.err);
+    ASSERT_EQ(err.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(err.first().startsWith(
+        "lexiphon-cli: list: warning: the new numbers could not be stored: "))
+        << err.first().toStdString();
+    EXPECT_TRUE(err.first().contains("readonly")) << err.first().toStdString();
+    EXPECT_EQ(fileContents(db), before);
+}
+
 TEST_F(CliWrites, MakeIndexNamesTheFilesItLeftOut) {
     const QString voice = home_.file("voice");
     for (const char* name : {"apple.wav", "a=b.wav", "[live] take.wav", "😀.wav"}) {

@@ -15,5 +15,13 @@ struct CliRun {
 // (EFBIG) instead of ending the process, as on a full file system.
 std::function<void()> fileSizeLimit(qint64 bytes);
 
+// In the child: the file modes hold also for root (the capabilities that
+// override them are dropped from what the program gets), so that a file
+// without write permission is read-only to it.
+std::function<void()> fileModesHold();
+// Whether fileModesHold() can make them hold: not root, or root allowed to
+// drop capabilities.
+bool fileModesCanHold();
+
 // inChild, when given, runs in the child process before the program starts.
 CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild = {});

@@ -5,6 +5,7 @@
 #include "tests/examples/lessontable.h"
 #include "tests/examples/samplefixture.h"
 
+#include "platform/sqlite/sqlite.h"
 #include "tests/support/wordreads.h"
 
 #include <QCoreApplication>
@@ -196,4 +197,39 @@ TEST_F(ExampleButtons, ActivatingTheWindowOpensANewExampleDatabaseAndReadsNewLes
                                                "(2, 'Two', 0)"});
     form->openNewSampleDb();
     EXPECT_EQ(core->samples().BookFilter().books, (QList<int>{1, 2}));
+}
+
+TEST_F(ExampleButtons, ASampleDbThatIsNoExampleDatabaseIsSaidAndLeavesTheButtonsOff) {
+    {
+        sqlite::Connection other("other");
+        ASSERT_TRUE(succeeded(other.open(home.file("sample.db"))));
+        ASSERT_TRUE(succeeded(sqlite::exec(other.database(), "CREATE TABLE notes (text TEXT)")));
+    }
+    const QByteArray before = fileContents(home.file("sample.db"));
+    start({{"apple", ""}});
+    const QString why = home.file("sample.db") +
+                        " is not an example database: it holds none of the tables longman, nce, "
+                        "book and maindir";
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("例句库"));
+    EXPECT_EQ(prompts.records().first().text,
+              QString::fromUtf8("例句库不能使用，例句功能已关闭：\n") + why +
+                  QString::fromUtf8("\n该文件未被改动。"));
+    for (const char* button : {"Command17", "Command10", "Command19"}) {
+        EXPECT_FALSE(named<QPushButton>(form.get(), button)->isEnabled()) << button;
+    }
+    Form6& dialog = form->settingsDialog();
+    EXPECT_FALSE(named<QLineEdit>(&dialog, "Text4")->isEnabled());
+
+    // The lesson filter says why instead of calling the file missing.
+    prompts.clear();
+    named<QPushButton>(&dialog, "Command10")->click();
+    EXPECT_EQ(prompts.messages(), QStringList{QString::fromUtf8("例句库不能使用：") + why});
+
+    // Activating the window tries again without a word.
+    prompts.clear();
+    form->openNewSampleDb();
+    EXPECT_FALSE(core->sampleDbReady());
+    EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_EQ(fileContents(home.file("sample.db")), before);
 }

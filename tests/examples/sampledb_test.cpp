@@ -107,6 +107,80 @@ TEST(SampleDb, MissingFileLeavesEverythingOff) {
     EXPECT_TRUE(db.books().isEmpty());
     EXPECT_FALSE(db.setRootFolder(home.path()));
     EXPECT_FALSE(QFile::exists(home.file("sample.db")));
+    EXPECT_TRUE(db.openFailure().isEmpty());
+}
+
+// What counts as an example database: the tables the example manager makes,
+// also as a file from before the version was kept has them (some, with
+// columns of its own); anything else is refused, saying why, and left as it is.
+TEST(SampleDb, OnlyAnExampleDatabaseIsOpened) {
+    struct Case {
+        const char* what;
+        QStringList statements; // run on a new SQLite file; none: bytes is the file
+        QByteArray bytes;
+        QString why; // "" when it is opened
+    };
+    const QList<Case> cases = {
+        {"the current schema",
+         {"CREATE TABLE longman (id INTEGER PRIMARY KEY, word TEXT, sentence TEXT, soundfile TEXT)",
+          "CREATE TABLE nce (id INTEGER PRIMARY KEY, sentence TEXT, file TEXT, starttime REAL, "
+          "endtime REAL, book INTEGER)",
+          "CREATE TABLE book (id INTEGER, name TEXT, NoSearch INTEGER)",
+          "CREATE TABLE maindir (maindir TEXT)", "PRAGMA user_version = 2"},
+         {},
+         ""},
+        {"an old file with some of the tables and columns of its own",
+         {"CREATE TABLE NCE (Sentence TEXT, file TEXT, starttime REAL, endtime REAL, book "
+          "INTEGER, note TEXT)",
+          "CREATE TABLE book (id INTEGER, name TEXT, nosearch INTEGER)", "CREATE TABLE mine (x)"},
+         {},
+         ""},
+        {"another kind",
+         {"CREATE TABLE word (word TEXT)", "INSERT INTO word VALUES ('apple')"},
+         {},
+         "it holds none of the tables longman, nce, book and maindir"},
+        {"no table", {"PRAGMA user_version = 1"}, {}, "it holds no table"},
+        {"a table of the name with other columns",
+         {"CREATE TABLE book (id INTEGER, title TEXT, author TEXT)"},
+         {},
+         "its table book has no column name"},
+        {"an empty file", {}, {}, "the file is empty"},
+        {"text", {}, "not a database at all", "it is not an SQLite database"},
+        {"the header of a database and nothing else",
+         {},
+         QByteArray("SQLite format 3\0", 16),
+         "Cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHome home;
+        const QString path = home.file("sample.db");
+        if (c.statements.isEmpty()) {
+            writeFileContents(path, c.bytes);
+        } else {
+            sqlite::Connection maker("maker");
+            ASSERT_TRUE(maker.open(path));
+            ASSERT_TRUE(sqlite::execAll(maker.database(), c.statements));
+        }
+        const QByteArray before = fileContents(path);
+        SampleDb db;
+        const bool opened = db.open(home.path());
+        EXPECT_EQ(db.SampleDBReady(), opened);
+        if (c.why.isEmpty()) {
+            EXPECT_TRUE(opened) << db.openFailure().toStdString();
+            EXPECT_TRUE(db.openFailure().isEmpty());
+        } else if (c.why == "Cannot open") {
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(db.openFailure().startsWith("Cannot open " + path + ": "))
+                << db.openFailure().toStdString();
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(db.openFailure(), path + " is not an example database: " + c.why);
+            EXPECT_TRUE(db.longman("apple").isEmpty());
+        }
+        EXPECT_EQ(fileContents(path), before);
+        EXPECT_EQ(QDir(home.path()).entryList({"sample.db*"}), QStringList{"sample.db"});
+    }
 }
 
 TEST(SampleDb, FileThatIsNoDatabaseIsLeftAloneAndOff) {

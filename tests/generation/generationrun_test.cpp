@@ -323,12 +323,15 @@ TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
     const QString cjk = QString(100, QChar(0x8BCD)); // 词, three bytes each in UTF-8
     const QString left(130, 'l');
     const QString right(130, 'r');
+    const QString spokenLong(300, 'w');
+    const QString spokenLong2 = QString(299, 'w') + "s";
     const struct {
         const char* name;
         QStringList words;
         int mergeNum;
         QString stem; // of the group's MP3 and LRC
         int replaced;
+        bool spoken = false; // by the speech engine, not from a recording
     } cases[] = {
         {"500 ASCII letters", {ascii}, 1, ascii.left(242) + hashTail(ascii), 0},
         {"100 Chinese characters", {cjk}, 1, cjk.left(80) + hashTail(cjk), 0},
@@ -340,6 +343,18 @@ TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
         {"slash and backslash clean alike", {"a/b", "a\\b"}, 1, "a,b", 2},
         {"control characters", {"tab\there\r\nend\x1b!"}, 1, "tab here  end !", 0},
         {"dots", {".."}, 1, "..", 0},
+        {"300 letters, spoken",
+         {spokenLong},
+         1,
+         spokenLong.left(242) + hashTail(spokenLong),
+         0,
+         true},
+        {"two 300-letter words, spoken",
+         {spokenLong, spokenLong2},
+         2,
+         (spokenLong + "_" + spokenLong2).left(242) + hashTail(spokenLong + "_" + spokenLong2),
+         0,
+         true},
     };
     writeToneWav(home.file("rec/word.wav"), {{0.2, 500}});
     s.Spell = false;
@@ -349,7 +364,7 @@ TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
         for (const QString& w : c.words + QStringList{"after"}) {
             WordRecord r;
             r.word = w;
-            r.wordsound = home.file("rec/word.wav");
+            r.wordsound = c.spoken ? QString() : home.file("rec/word.wav");
             EXPECT_TRUE(succeeded(db.append(r, false)));
         }
         s.MergeNum = c.mergeNum;

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -134,7 +137,9 @@ TEST_F(MakeWavTest, EveryReadingOrderPutsThePartsAndLinePositionsInPlace) {
         EXPECT_EQ(job.mean, swapped ? "an example" : "甲");
         EXPECT_TRUE(prompts.records().isEmpty());
     }
-    EXPECT_EQ(wordWavPath(folders, recordedJob("ab")), temp("ab_7.wav"));
+    // The work file is named by the word's number and a hash of its text.
+    EXPECT_TRUE(QFileInfo(wordWavPath(folders, recordedJob("ab"))).fileName().startsWith("~w7-"));
+    EXPECT_NE(wordWavPath(folders, recordedJob("ab")), wordWavPath(folders, recordedJob("abc")));
 }
 
 TEST_F(MakeWavTest, SpellingReadsTheLetterFilesAndSkipsOtherCharacters) {
@@ -356,6 +361,74 @@ TEST_F(MakeWavTest, RecordingWhoseHeaderCannotBeRightIsReportedAndSpokenInstead)
     }
 }
 
+// A recording whose audio ends before its headers say is used as far as it
+// decodes, with a warning under its part's stage that says how much.
+TEST_F(MakeWavTest, DamagedRecordingIsUsedAsFarAsItGoesWithAWarning) {
+    writeToneWav(home.file("rec/second.wav"), {{1.0, 500}}); // 32,000 bytes of samples
+    const QByteArray wav = fileContents(home.file("rec/second.wav"));
+    auto sized = [&wav](quint32 dataSize) {
+        QByteArray bytes = wav;
+        qToLittleEndian(dataSize, bytes.data() + 40);
+        return bytes;
+    };
+    QByteArray noise;
+    for (int i = 0; i < 8000; ++i) {
+        noise.append(static_cast<char>((i * 7919 + 13) % 253));
+    }
+    ASSERT_TRUE(lame.encode("64", home.file("rec/second.wav"), home.file("rec/tagged.mp3")).ok());
+    ASSERT_TRUE(lame.encode("32", home.file("rec/second.wav"), home.file("rec/plain.mp3")).ok());
+    const QByteArray tagged = fileContents(home.file("rec/tagged.mp3"));
+    const QByteArray plain = fileContents(home.file("rec/plain.mp3"));
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        double heard; // seconds the warning gives; -1: no warning
+        double promised;
+    } cases[] = {
+        {"whole.wav", wav, -1, -1},
+        {"whole64.mp3", tagged, -1, -1},
+        {"whole32.mp3", plain, -1, -1},
+        {"id3v1.mp3", plain + "TAG" + QByteArray(125, ' '), -1, -1},
+        {"half.wav", wav.left(WavHead::kSize + 16000), 0.5, 1},
+        {"larger.wav", sized(64000), 1, 2},
+        {"negative.wav", sized(0xFFFFFFFE), 1, 4294967294.0 / 32000},
+        {"all-ones.wav", sized(0xFFFFFFFF), 1, 4294967295.0 / 32000},
+        {"header-noise.wav", wav.left(WavHead::kSize) + noise, 0.25, 1},
+        {"half64.mp3", tagged.left(tagged.size() / 2), 0.5, 1},
+        {"half32.mp3", plain.left(plain.size() / 2 + 50), 0.5, 0.55},
+        {"noise32.mp3", plain + noise, 1, 3},
+    };
+    s.Sample = s.Mean = s.Spell = false;
+    s.Sequence = 1;
+    static const QRegularExpression said(
+        R"( is damaged: (\d+\.\d\d) of (\d+\.\d\d) seconds used$)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompts.clear();
+        const QString path = home.file(QStringLiteral("rec/") + c.file);
+        writeText(path, c.bytes);
+        WordJob job = recordedJob("apple");
+        job.wordsound = path;
+        ASSERT_TRUE(build(job, s));
+        if (c.heard < 0) {
+            EXPECT_TRUE(prompts.records().isEmpty()) << prompts.records()[0].text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(prompts.records().size(), 1);
+        const auto& warning = prompts.records()[0];
+        EXPECT_EQ(warning.title, "wordsound to wav");
+        EXPECT_TRUE(warning.text.startsWith(path)) << warning.text.toStdString();
+        const QRegularExpressionMatch m = said.match(warning.text);
+        ASSERT_TRUE(m.hasMatch()) << warning.text.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), c.heard, 0.1);
+        EXPECT_NEAR(m.captured(2).toDouble(), c.promised, c.promised * 0.1);
+        // The word is what decodes of the recording, not speech.
+        const QByteArray used = roundTripped(path, QString(c.file).endsWith(".mp3"));
+        EXPECT_FALSE(used.isEmpty());
+        EXPECT_TRUE(dataOf(wordWavPath(folders, job)).startsWith(used));
+    }
+}
+
 TEST_F(MakeWavTest, SpokenWordThatCannotBeWrittenIsReportedOnce) {
     WordJob job = recordedJob("ab");
     job.wordsound.clear();
@@ -365,6 +438,40 @@ TEST_F(MakeWavTest, SpokenWordThatCannotBeWrittenIsReportedOnce) {
     // The stage is named before the work starts.
     EXPECT_EQ(prompts.records()[0].title, "Error in wordsound to wav");
     EXPECT_FALSE(prompts.records()[0].text.startsWith(" - ")); // says what went wrong
+}
+
+// A text the speech engine refuses (270 KB) is reported under the stage of
+// its own part, naming the part and the word; the word is built without it.
+TEST_F(MakeWavTest, TextTooLongToSpeakIsReportedWithItsPartAndWord) {
+    const QString huge = QStringLiteral("The cat sat on the mat. ").repeated(11250);
+    s.Spell = false;
+    s.Sequence = 1;
+    s.MeanAll = true;
+    const struct {
+        const char* part;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"meaning", "Error in meansound to wav", "Cannot speak the meaning of \"ab\": "},
+        {"example", "Error in samplesound to wav", "Cannot speak the example of \"ab\": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        prompts.clear();
+        WordJob job = recordedJob("ab");
+        if (QString(c.part) == "meaning") {
+            job.meansound.clear();
+            job.mean = huge;
+        } else {
+            job.samplesound.clear();
+            job.sample = huge;
+        }
+        ASSERT_TRUE(build(job, s));
+        ASSERT_EQ(prompts.records().size(), 1);
+        EXPECT_EQ(prompts.records()[0].title, c.title);
+        EXPECT_TRUE(prompts.records()[0].text.startsWith(c.text))
+            << prompts.records()[0].text.toStdString();
+    }
 }
 
 TEST_F(MakeWavTest, BrokenMeaningFileIsReportedAndLeftOut) {

@@ -2,6 +2,7 @@
 // deletes, the search by sentence and a cancelled folder import.
 #include "phrasebox/ui/phraseboxwindow.h"
 #include "platform/prompts/prompts.h"
+#include "platform/sqlite/sqlite.h"
 #include "tests/phrasebox/lessonfixture.h"
 #include "tests/support/notingplayer.h"
 #include "tests/support/testenv.h"
@@ -235,6 +236,14 @@ TEST_F(PhraseBoxWindowTest, WhatFailedIsSaidInChinese) {
     writeFileContents(home.file("text.mp3"), "not a recording");
     ASSERT_TRUE(QDir(home.path()).mkdir("other"));
     writeFileContents(home.file("other/sample.db"), QByteArray("not a database ").repeated(40));
+    ASSERT_TRUE(QDir(home.path()).mkdir("empty"));
+    writeFileContents(home.file("empty/sample.db"), {});
+    ASSERT_TRUE(QDir(home.path()).mkdir("foreign"));
+    {
+        sqlite::Connection foreign("foreign");
+        ASSERT_TRUE(succeeded(foreign.open(home.file("foreign/sample.db"))));
+        ASSERT_TRUE(succeeded(sqlite::exec(foreign.database(), "CREATE TABLE word (word TEXT)")));
+    }
     const auto windowOn = [&](const QString& folder) {
         PhraseBoxWindow other(folder, prompts, nullptr);
         EXPECT_FALSE(other.start(PhraseBoxWindow::View::Lessons));
@@ -261,7 +270,12 @@ TEST_F(PhraseBoxWindowTest, WhatFailedIsSaidInChinese) {
         {"a missing example file", [&] { window.importExamples(home.file("none.tsv")); },
          "例句未导入。\n无法读取"},
         {"a sample.db that is no database", [&] { windowOn(home.file("other")); },
-         "无法打开例句库 "},
+         "例句库不能使用：" + home.file("other/sample.db") + "不是例句库：它不是数据库文件"},
+        {"an empty sample.db", [&] { windowOn(home.file("empty")); },
+         "例句库不能使用：" + home.file("empty/sample.db") + "不是例句库：文件是空的"},
+        {"a sample.db of another kind", [&] { windowOn(home.file("foreign")); },
+         "例句库不能使用：" + home.file("foreign/sample.db") +
+             "不是例句库：这是别的数据库，其中没有例句表"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -250,9 +251,13 @@ TEST_F(SampleStoreTest, OpeningAnOlderFileKeepsEveryRowAndAddsOnlyWhatIsMissing)
         ASSERT_TRUE(other.open(home.file("word.db")));
         ASSERT_TRUE(sqlite::exec(other.database(), "CREATE TABLE word (word TEXT)"));
     }
+    const QByteArray other = fileContents(home.file("word.db"));
     SampleStore wrong("wrong");
     const Status refused = wrong.open(home.file("word.db"));
-    EXPECT_TRUE(refused.error().contains("another kind")) << refused.error().toStdString();
+    EXPECT_EQ(refused.error(), home.file("word.db") +
+                                   " is not an example database: it holds none of the tables "
+                                   "longman, nce, book and maindir");
+    EXPECT_EQ(fileContents(home.file("word.db")), other);
 
     // A file of a later version is left as it is.
     ASSERT_TRUE(sqlite::exec(store.database(), "PRAGMA user_version = 9"));
@@ -306,4 +311,21 @@ TEST_F(SampleStoreTest, ALessonIsRenamedInBookAndAnEmptyNameIsRefused) {
     ASSERT_TRUE(q->next());
     EXPECT_EQ(q->value(1).toString(), "Morning talk");
     EXPECT_FALSE(q->next());
+}
+
+// A missing sample.db is made whole before it takes its name; an empty one is
+// no example database (the manager never leaves one) and stays as it is.
+TEST_F(SampleStoreTest, AMissingFileIsMadeWholeAndAnEmptyOneIsRefused) {
+    ASSERT_TRUE(succeeded(store.open(dbPath())));
+    EXPECT_EQ(*sqlite::userVersion(store.database()), 2);
+    EXPECT_EQ(QDir(home.path()).entryList({"sample.db*"}), QStringList{"sample.db"});
+    EXPECT_EQ(*store.lessons(), QList<LessonInfo>{});
+
+    const QString empty = home.file("empty/sample.db");
+    ASSERT_TRUE(QDir().mkpath(home.file("empty")));
+    writeFileContents(empty, {});
+    SampleStore other("other");
+    EXPECT_EQ(other.open(empty).error(), empty + " is not an example database: the file is empty");
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+    EXPECT_EQ(QDir(home.file("empty")).entryList(QDir::Files), QStringList{"sample.db"});
 }

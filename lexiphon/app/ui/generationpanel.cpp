@@ -168,6 +168,10 @@ void GenerationPanel::showRunEnd(const GenerationSummary& summary, const QString
         text += QStringLiteral("，%1 个单词失败").arg(summary.failedWords);
         brief += QStringLiteral("，%1 词失败").arg(summary.failedWords);
     }
+    if (summary.warnedWords > 0) {
+        text += QStringLiteral("，%1 个单词有警告").arg(summary.warnedWords);
+        brief += QStringLiteral("，%1 词有警告").arg(summary.warnedWords);
+    }
     status_->setToolTip(text);
     showSummary(brief, text + QStringLiteral("\n") + folder);
     shownOutput_ = folder;
