@@ -9,6 +9,7 @@
 #include "platform/version/version.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace cli {
 
@@ -203,6 +204,9 @@ int run(const QStringList& arguments, Io io) {
     }
     const QString folder =
         parser.isSet(home) ? QDir(parser.value(home)).absolutePath() : folders::programFolder();
+    // What looks in the program folder on its own (the voices/ of command
+    // voices) sees the one given.
+    qputenv("LEXIPHON_HOME", QFile::encodeName(folder));
     if (const QString old = folders::oldWordList(folder); !old.isEmpty()) {
         io.err << kTool << ": a word list of an earlier version is at " << old
                << "; to keep using it, move it into " << folder << " (mv \"" << old << "\" \""

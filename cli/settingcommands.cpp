@@ -4,6 +4,7 @@
 #include "lexiphon/generation/speechrender.h"
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/settings/settingvalues.h"
+#include "platform/speech/commandvoice.h"
 #include "platform/speech/voices.h"
 
 namespace cli {
@@ -110,6 +111,10 @@ int voicesCommand(Context& ctx, const QStringList& args) {
     }
     for (const speech::VoiceToken& v : voices) {
         ctx.io.out << v.name << '\t' << v.language << '\n';
+    }
+    // A command voice file that cannot be used is named, with its fault.
+    for (const QString& problem : speech::readCommandVoices(speech::voiceFolders()).problems) {
+        warn(ctx, "voices", problem);
     }
     ctx.io.out.flush();
     return Success;

@@ -29,8 +29,11 @@ set(lexiphon_depends
   "libqt6sql6 (>= 6.4.0)" libqt6sql6-sqlite "libqt6network6 (>= 6.4.0)"
   "libqt6multimedia6 (>= 6.4.0)" gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   "libespeak-ng1 (>= 1.51)" espeak-ng-data
+  "libflite1 (>= 2.2)"
   "libmp3lame0 (>= 3.100)" "libsndfile1 (>= 1.0.20)" "libsoxr0 (>= 0.1.0)" libxcb1)
 list(JOIN lexiphon_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wqy-microhei)
+# festival runs as a program of its own when it is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-wqy-microhei, festival, festvox-us-slt-hts, festvox-kallpc16k")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS lame)
 include(CPack)

@@ -68,12 +68,14 @@ VoiceList chineseVoices(const VoiceList& voices) {
 }
 
 qsizetype dialogVoicePosition(const VoiceList& voices, const QString& storedName,
-                              const QStringList& fallbackNames) {
+                              const QStringList& fallbackNames, bool chinese) {
     if (voices.isEmpty()) {
         return -1;
     }
-    const qsizetype at = storedName.isEmpty() ? lastVoiceNamed(voices, fallbackNames)
-                                              : lastVoiceNamed(voices, {storedName});
+    if (storedName.isEmpty() && !fallbackNames.isEmpty()) {
+        return preferredVoice(voices, fallbackNames, chinese);
+    }
+    const qsizetype at = lastVoiceNamed(voices, {storedName});
     return at >= 0 ? at : 0;
 }
 
@@ -88,7 +90,7 @@ QStringList chineseFallbacks() {
 ListPositions listPositions(const DialogVoice& stored, const VoiceList& voices) {
     return {dialogVoicePosition(voices, stored.voice1, replacementFallbacks()),
             dialogVoicePosition(voices, stored.voice2, {}),
-            dialogVoicePosition(chineseVoices(voices), stored.voiceC, chineseFallbacks())};
+            dialogVoicePosition(chineseVoices(voices), stored.voiceC, chineseFallbacks(), true)};
 }
 
 DialogVoice asOpened(DialogVoice stored, const VoiceList& voices) {

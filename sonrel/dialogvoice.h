@@ -51,10 +51,11 @@ DialogVoice loadDialogVoice(const Registry& registry);
 VoiceList chineseVoices(const VoiceList& voices);
 
 // Where a voice list of the dialog stands: the last voice of the stored name;
-// with no stored name, the last of the fallback names; else the first entry
+// with no stored name, the last of the fallback names, else (when there are
+// fallback names) the clearest voice of the language; else the first entry
 // (-1 for an empty list).
 qsizetype dialogVoicePosition(const VoiceList& voices, const QString& storedName,
-                              const QStringList& fallbackNames);
+                              const QStringList& fallbackNames, bool chinese = false);
 QStringList replacementFallbacks(); // "VW Kate", "VW Paul"
 QStringList chineseFallbacks();     // "VW Wang", "VW Lily"
 

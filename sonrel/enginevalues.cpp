@@ -104,10 +104,15 @@ qsizetype startVoice(const VoiceList& voices, const QString& storedVoice) {
         stored >= 0 && !storedVoice.isEmpty()) {
         return stored;
     }
-    if (const qsizetype named =
-            lastVoiceNamed(voices, {QStringLiteral("VW Kate"), QStringLiteral("VW Paul")});
-        named >= 0) {
+    return preferredVoice(voices, {QStringLiteral("VW Kate"), QStringLiteral("VW Paul")}, false);
+}
+
+qsizetype preferredVoice(const VoiceList& voices, const QStringList& names, bool chinese) {
+    if (const qsizetype named = lastVoiceNamed(voices, names); named >= 0) {
         return named;
+    }
+    for (const QString& ranked : speech::rankVoices(voices, chinese)) {
+        return firstVoiceNamed(voices, ranked);
     }
     return voices.isEmpty() ? -1 : 0;
 }

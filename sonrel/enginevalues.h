@@ -69,8 +69,12 @@ qsizetype lastVoiceNamed(const VoiceList& voices, const QStringList& names);
 qsizetype firstVoiceNamed(const VoiceList& voices, const QString& text);
 
 // The voice the main window preselects at start: the stored Voice, else the
-// last "VW Kate" or "VW Paul", else the first voice; -1 when none is installed.
+// last "VW Kate" or "VW Paul", else the clearest voice (see
+// speech::rankVoices), else the first voice; -1 when none is installed.
 qsizetype startVoice(const VoiceList& voices, const QString& storedVoice);
+// The last voice of the names, else the first ranked voice of the language,
+// else the first voice; -1 when none is installed.
+qsizetype preferredVoice(const VoiceList& voices, const QStringList& names, bool chinese);
 
 // The selection in the voice list: Voice = the description, DefaultTokenId =
 // the token id of the first voice with that description.

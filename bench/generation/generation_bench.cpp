@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -60,8 +61,9 @@ class BenchHome {
     QTemporaryDir dir_;
 };
 
-Settings allPartsOn() {
+Settings allPartsOn(const QString& englishVoice) {
     Settings s = withInstalledVoices(defaultSettings());
+    s.VOICE1 = englishVoice;
     s.Spell = s.Sample = s.Mean = true;
     s.ECTTS = s.MeanAll = true;
     s.Sequence = 4;
@@ -114,10 +116,18 @@ std::map<int, double>& wordsPerSecond() {
 
 enum Way { LameProgram = 0, InProcessOneBuilder = 1, InProcessTwoBuilders = 2 };
 
+// The English voice of a run: each engine's default voice. The three ways
+// are compared on espeak-ng's.
+const char* const kEnglishVoices[] = {"eSpeak English (America)",
+                                      "Festival slt HTS (English, US female)",
+                                      "Flite rms (English, US male)"};
+constexpr int kEngines = 3;
+
 // The same 50-word run three ways: (a) the lame program, one builder;
 // (b) in process, one builder; (c) in process, two builders.
 void BM_Run50Words(benchmark::State& state) {
     const Way way = static_cast<Way>(state.range(0));
+    const int engine = static_cast<int>(state.range(1));
     BenchHome home;
     WordDb db(QStringLiteral("bench"));
     if (!db.open(home.file("word.db"))) {
@@ -134,7 +144,7 @@ void BM_Run50Words(benchmark::State& state) {
             return;
         }
     }
-    const Settings settings = allPartsOn();
+    const Settings settings = allPartsOn(QString::fromUtf8(kEnglishVoices[engine]));
     ScriptedPrompts prompts;
     auto runs = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<encoder::Encoder> inner;
@@ -183,7 +193,7 @@ void BM_Run50Words(benchmark::State& state) {
     state.counters["process_cpu_share"] = cpu / wall;
     state.counters["child_cpu_share"] = childCpu / wall;
     state.counters["tts_share"] = total.waits.tts / wall;
-    wordsPerSecond()[way] = total.words / wall;
+    wordsPerSecond()[way * kEngines + engine] = total.words / wall;
 }
 
 // One long encode: the process should sleep while lame works.
@@ -224,10 +234,12 @@ void BM_CpuWhileWaitingForLame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Run50Words)
-    ->ArgName("way")
-    ->Arg(LameProgram)
-    ->Arg(InProcessOneBuilder)
-    ->Arg(InProcessTwoBuilders)
+    ->ArgNames({"way", "engine"})
+    ->Args({LameProgram, 0})
+    ->Args({InProcessOneBuilder, 0})
+    ->Args({InProcessTwoBuilders, 0})
+    ->Args({InProcessTwoBuilders, 1})
+    ->Args({InProcessTwoBuilders, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_CpuWhileWaitingForLame)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -238,18 +250,26 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const auto& figures = wordsPerSecond();
-    if (figures.contains(LameProgram)) {
-        const double a = figures.at(LameProgram);
-        std::printf("words/s: (a) lame program, one builder %.2f", a);
-        if (figures.contains(InProcessOneBuilder)) {
-            const double b = figures.at(InProcessOneBuilder);
-            std::printf("; (b) in process, one builder %.2f (%.2fx)", b, b / a);
+    auto figure = [&figures](Way way, int engine) {
+        const auto it = figures.find(way * kEngines + engine);
+        return it == figures.end() ? std::optional<double>() : std::optional(it->second);
+    };
+    if (const auto a = figure(LameProgram, 0)) {
+        std::printf("words/s: (a) lame program, one builder %.2f", *a);
+        if (const auto b = figure(InProcessOneBuilder, 0)) {
+            std::printf("; (b) in process, one builder %.2f (%.2fx)", *b, *b / *a);
         }
-        if (figures.contains(InProcessTwoBuilders)) {
-            const double c = figures.at(InProcessTwoBuilders);
-            std::printf("; (c) in process, two builders %.2f (%.2fx)", c, c / a);
+        if (const auto c = figure(InProcessTwoBuilders, 0)) {
+            std::printf("; (c) in process, two builders %.2f (%.2fx)", *c, *c / *a);
         }
         std::printf("\n");
     }
+    std::printf("words/s with each engine's default English voice (in process, two builders):");
+    for (int engine = 0; engine < kEngines; ++engine) {
+        if (const auto w = figure(InProcessTwoBuilders, engine)) {
+            std::printf(" %s %.2f;", kEnglishVoices[engine], *w);
+        }
+    }
+    std::printf("\n");
     return 0;
 }

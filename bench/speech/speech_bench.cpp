@@ -1,7 +1,9 @@
 // Time to render one word and one sentence into a 16 kHz 16-bit mono file,
-// and time and peak memory of a text that runs into the ten-minute limit.
+// time and peak memory of a text that runs into the ten-minute limit, and
+// for each engine's voices the time per sentence and the real-time factor.
 #include "platform/speech/voice.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -53,8 +55,49 @@ void BM_RenderTextPastTheLimit(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024;
 }
 
+const char* const kEngineVoices[] = {
+    "eSpeak English (America)",
+    "Festival slt HTS (English, US female)",
+    "Festival kal diphone (English, US male)",
+    "Flite rms (English, US male)",
+    "Flite kal16 (English, US male)",
+    "Flite awb (English, Scottish male)",
+    "Flite slt (English, US female)",
+    "eSpeak Chinese (Mandarin)",
+};
+
+// One example sentence in a voice, after a first rendering that loads it:
+// milliseconds per sentence, and the rendering time over the audio's length.
+void BM_SentenceByVoice(benchmark::State& state) {
+    const QString name = QString::fromUtf8(kEngineVoices[state.range(0)]);
+    state.SetLabel(kEngineVoices[state.range(0)]);
+    const QString text = name.contains(QLatin1String("Chinese"))
+                             ? QStringLiteral("我每天早上上班前吃一个苹果。")
+                             : QStringLiteral("I eat an apple every morning before work.");
+    const QString markup = QStringLiteral("<voice required=\"name=%1\">").arg(name) + text;
+    const speech::Voice voice(speech::UserDefaults{speech::installedVoices().value(0), 0});
+    if (!voice.render(markup)) {
+        state.SkipWithError("the voice cannot speak");
+        return;
+    }
+    double audio = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        const Result<speech::Pcm> pcm = voice.render(markup);
+        if (!pcm) {
+            state.SkipWithError("speaking failed");
+            return;
+        }
+        audio += pcm->seconds();
+    }
+    // Wall time: festival renders in a process of its own.
+    state.counters["real_time_factor"] = double(clock.nsecsElapsed()) / 1e9 / audio;
+}
+
 } // namespace
 
+BENCHMARK(BM_SentenceByVoice)->DenseRange(0, 7)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSentence)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTextPastTheLimit)->Unit(benchmark::kSecond)->Iterations(1);

@@ -20,6 +20,22 @@ int lastMatchOrFirst(const QStringList& list, const QStringList& names) {
     return list.isEmpty() ? -1 : 0;
 }
 
+// When nothing is stored: the last of the preferred names, else the first
+// ranked voice that is in the list, else the first entry.
+int preferredOrFirst(const QStringList& list, const QStringList& preferred,
+                     const QStringList& ranked) {
+    const int named = lastMatchOrFirst(list, preferred);
+    if (named < 0 || preferred.contains(list.at(named))) {
+        return named;
+    }
+    for (const QString& name : ranked) {
+        if (list.contains(name)) {
+            return lastMatchOrFirst(list, {name});
+        }
+    }
+    return named;
+}
+
 QString entryAt(const QStringList& list, int index) {
     return index >= 0 ? list.at(index).trimmed() : QString();
 }
@@ -27,7 +43,7 @@ QString entryAt(const QStringList& list, int index) {
 } // namespace
 
 VoiceChoice resolveVoices(const QList<VoiceInfo>& installed, const QString& VOICE1,
-                          const QString& VOICEC) {
+                          const QString& VOICEC, const VoiceRanking& ranking) {
     VoiceChoice c;
     for (const VoiceInfo& v : installed) {
         c.english << v.name;
@@ -38,17 +54,23 @@ VoiceChoice resolveVoices(const QList<VoiceInfo>& installed, const QString& VOIC
     const QString none = QString::fromUtf8(kNoChineseVoice);
     c.chinese << none;
 
-    c.englishIndex =
-        lastMatchOrFirst(c.english, VOICE1.isEmpty() ? kPreferredEnglish : QStringList{VOICE1});
+    c.englishIndex = VOICE1.isEmpty()
+                         ? preferredOrFirst(c.english, kPreferredEnglish, ranking.english)
+                         : lastMatchOrFirst(c.english, {VOICE1});
     if (VOICEC == none) {
         c.chineseIndex = static_cast<int>(c.chinese.size() - 1);
     } else {
-        c.chineseIndex =
-            lastMatchOrFirst(c.chinese, VOICEC.isEmpty() ? kPreferredChinese : QStringList{VOICEC});
+        c.chineseIndex = VOICEC.isEmpty()
+                             ? preferredOrFirst(c.chinese, kPreferredChinese, ranking.chinese)
+                             : lastMatchOrFirst(c.chinese, {VOICEC});
     }
     c.VOICE1 = entryAt(c.english, c.englishIndex);
     c.VOICEC = entryAt(c.chinese, c.chineseIndex);
     return c;
+}
+
+VoiceRanking installedVoiceRanking() {
+    return {speech::preferredVoiceNames(false), speech::preferredVoiceNames(true)};
 }
 
 Settings withInstalledVoices(Settings settings) {
@@ -56,7 +78,8 @@ Settings withInstalledVoices(Settings settings) {
     for (const speech::VoiceToken& v : speech::installedVoices()) {
         installed.append({v.name, v.language});
     }
-    const VoiceChoice choice = resolveVoices(installed, settings.VOICE1, settings.VOICEC);
+    const VoiceChoice choice =
+        resolveVoices(installed, settings.VOICE1, settings.VOICEC, installedVoiceRanking());
     settings.VOICE1 = choice.VOICE1;
     settings.VOICEC = choice.VOICEC;
     return settings;

@@ -20,10 +20,20 @@ struct VoiceChoice {
     QString VOICEC;
 };
 
+// Voice names in the order they are taken when nothing is stored, after the
+// preferred "VW" voices: the clearest English voices first.
+struct VoiceRanking {
+    QStringList english;
+    QStringList chinese;
+};
+// The ranking of the installed voices.
+VoiceRanking installedVoiceRanking();
+
 // Fills both lists from the installed voices and picks the stored voices
-// (an empty text counts as not stored: then the preferred voices are taken).
+// (an empty text counts as not stored: then the preferred voices are taken,
+// else the first ranked voice that is installed, else the first voice).
 VoiceChoice resolveVoices(const QList<VoiceInfo>& installed, const QString& VOICE1,
-                          const QString& VOICEC);
+                          const QString& VOICEC, const VoiceRanking& ranking = {});
 
 struct Settings;
 

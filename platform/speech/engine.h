@@ -2,29 +2,52 @@
 
 #include "platform/result/result.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
-// The one text-to-speech engine of the process. It is started on first use and
-// never shut down; every call is serialised, as the engine is not reentrant.
-namespace speech::engine {
+// The speech engines behind the installed voices: espeak-ng, flite, festival
+// and command voices (any program that writes a WAV). Each engine renders one
+// text at a time on its own lock, so two engines can speak at once.
+namespace speech {
 
-// The engine's output rate in Hz (mono, 16-bit); 0 when it cannot start.
-int sampleRate();
-
-// Takes the samples as the engine renders them, a run at a time; false
-// stops the engine.
+// Takes the samples (mono, 16-bit) as the engine renders them, a run at a
+// time; false stops the engine.
 using SampleSink = std::function<bool(const qint16* samples, size_t count)>;
 
-// Speaks plain text with the voice of the given engine language ("en-us",
-// "en-gb", "cmn") at the given words per minute into the sink.
-Status synthesize(const QString& language, int wordsPerMinute, const QString& text,
-                  const SampleSink& sink);
+// A voice as its engine offers it.
+struct EngineVoice {
+    QString name;      // readable and unique: "Flite rms (English, US male)"
+    QString tokenName; // the last part of its token id: "Flite-rms"
+    QString language;  // "409" US English, "809" British English, "804" Mandarin
+    QString key;       // the engine's own name of the voice
+};
 
-// Words per minute bounds the engine accepts, and its usual speed.
-int minimumWordsPerMinute();
-int maximumWordsPerMinute();
-int normalWordsPerMinute();
+class Engine {
+  public:
+    virtual ~Engine() = default;
 
-} // namespace speech::engine
+    // The voices this engine can speak with now; empty when it cannot start.
+    virtual QList<EngineVoice> voices() = 0;
+    // The voice's output rate in Hz; 0 when it cannot speak.
+    virtual int sampleRate(const QString& key) = 0;
+    // Speaks plain text with the voice at a rate of -10..10 (each step of 10 a
+    // factor of 3 in speed) into the sink.
+    virtual Status synthesize(const QString& key, int rate, const QString& text,
+                              const SampleSink& sink) = 0;
+};
+
+// The speed factor of a rate -10..10: 3 to the power rate / 10.
+double speedOfRate(int rate);
+
+// The engines of the process, in the order their voices are listed. Made on
+// first use and kept for the life of the process.
+const QList<Engine*>& engines();
+
+// The folders looked in for command voices and .flitevox files: voices/ of the
+// program folder, of the user's data folder and of the installation.
+QStringList voiceFolders();
+
+} // namespace speech

@@ -1,6 +1,5 @@
 #include "platform/speech/voice.h"
 
-#include "platform/speech/engine.h"
 #include "platform/speech/markup.h"
 
 #include <algorithm>
@@ -8,13 +7,6 @@
 #include <functional>
 
 namespace speech {
-
-int wordsPerMinute(int rate) {
-    const double wpm =
-        engine::normalWordsPerMinute() * std::pow(3.0, std::clamp(rate, -10, 10) / 10.0);
-    return std::clamp(int(std::lround(wpm)), engine::minimumWordsPerMinute(),
-                      engine::maximumWordsPerMinute());
-}
 
 namespace {
 
@@ -66,13 +58,16 @@ class SampleStream {
     Status status_;
 };
 
-Status speakText(const SpeakState& state, const QString& text, SampleStream& stream) {
+// Speaks the text in the state's voice; a voice whose engine renders at
+// another rate is brought to the rendering's rate.
+Status speakText(const SpeakState& state, const QString& text, SampleStream& stream,
+                 int sampleRate) {
     if (text.trimmed().isEmpty()) {
         return Status::success();
     }
     const int volume = state.volumes.last();
     std::vector<qint16> scaled;
-    const engine::SampleSink sink = [&](const qint16* samples, size_t count) {
+    const SampleSink out = [&](const qint16* samples, size_t count) {
         if (volume >= 100) {
             return stream.add(samples, count);
         }
@@ -82,17 +77,35 @@ Status speakText(const SpeakState& state, const QString& text, SampleStream& str
         }
         return stream.add(scaled.data(), count);
     };
+    const int voiceRate = voiceSampleRate(state.voice);
+    if (voiceRate == 0) {
+        return Failure{QStringLiteral("The voice %1 cannot speak").arg(state.voice.name)};
+    }
+    if (voiceRate == sampleRate) {
+        const Status spoken = synthesize(state.voice, state.rate, text, out);
+        // A stream that stopped the engine says why.
+        return stream.status() ? spoken : stream.status();
+    }
+    Pcm part{voiceRate, {}};
+    const size_t room = size_t(voiceRate) * kMaxPartSeconds;
     const Status spoken =
-        engine::synthesize(engineLanguage(state.voice), wordsPerMinute(state.rate), text, sink);
-    // A stream that stopped the engine says why.
-    return stream.status() ? spoken : stream.status();
+        synthesize(state.voice, state.rate, text, [&part, room](const qint16* s, size_t n) {
+            part.samples.insert(part.samples.end(), s, s + std::min(n, room + 1));
+            return part.samples.size() <= room;
+        });
+    if (!spoken && part.samples.size() <= room) {
+        return spoken;
+    }
+    const QByteArray bytes = convertPcm(part, WaveFormat{sampleRate, 16, 1});
+    out(reinterpret_cast<const qint16*>(bytes.constData()), size_t(bytes.size()) / 2);
+    return stream.status();
 }
 
 Status apply(const MarkupItem& item, SpeakState& state, SampleStream& stream, int sampleRate) {
     using Kind = MarkupItem::Kind;
     switch (item.kind) {
     case Kind::Text:
-        return speakText(state, item.text, stream);
+        return speakText(state, item.text, stream, sampleRate);
     case Kind::Rate:
         state.rate = item.number;
         break;
@@ -117,16 +130,30 @@ Status apply(const MarkupItem& item, SpeakState& state, SampleStream& stream, in
     return Status::success();
 }
 
+// The rate of the voice that speaks first: the rendering is made at it, so a
+// text in one voice is never resampled.
+int renderingRate(const QList<MarkupItem>& items, const VoiceToken& start) {
+    VoiceToken voice = start;
+    for (const MarkupItem& item : items) {
+        if (item.kind == MarkupItem::Kind::Voice) {
+            voice = findVoiceByName(item.text).value_or(voice);
+        } else if (item.kind == MarkupItem::Kind::Text && !item.text.trimmed().isEmpty()) {
+            break;
+        }
+    }
+    return voiceSampleRate(voice);
+}
+
 } // namespace
 
 Voice::Voice(UserDefaults defaults, std::unique_ptr<SoundOutput> output)
     : defaults_(std::move(defaults)), output_(std::move(output)) {}
 
-Status Voice::renderInto(const QString& markup, int sampleRate,
+Status Voice::renderInto(const QList<MarkupItem>& items, int sampleRate,
                          const std::function<Status(const qint16*, size_t)>& output) const {
     SampleStream stream(sampleRate, output);
     SpeakState state{defaults_.voice, defaults_.rate, {100}};
-    for (const MarkupItem& item : parseMarkup(markup)) {
+    for (const MarkupItem& item : items) {
         if (Status done = apply(item, state, stream, sampleRate); !done) {
             return done;
         }
@@ -135,13 +162,14 @@ Status Voice::renderInto(const QString& markup, int sampleRate,
 }
 
 Result<Pcm> Voice::render(const QString& markup) const {
+    const QList<MarkupItem> items = parseMarkup(markup);
     Pcm pcm;
-    pcm.sampleRate = engine::sampleRate();
+    pcm.sampleRate = renderingRate(items, defaults_.voice);
     if (pcm.sampleRate == 0) {
         return Failure{QStringLiteral("The speech engine could not start")};
     }
     const Status done =
-        renderInto(markup, pcm.sampleRate, [&pcm](const qint16* samples, size_t count) {
+        renderInto(items, pcm.sampleRate, [&pcm](const qint16* samples, size_t count) {
             pcm.samples.insert(pcm.samples.end(), samples, samples + count);
             return Status::success();
         });
@@ -156,7 +184,8 @@ Status Voice::speakToFile(const QString& markup, const QString& path, int format
     if (!format) {
         return Failure{QStringLiteral("Unknown audio format type %1").arg(formatType)};
     }
-    const int sampleRate = engine::sampleRate();
+    const QList<MarkupItem> items = parseMarkup(markup);
+    const int sampleRate = renderingRate(items, defaults_.voice);
     if (sampleRate == 0) {
         return Failure{QStringLiteral("The speech engine could not start")};
     }
@@ -169,7 +198,7 @@ Status Voice::speakToFile(const QString& markup, const QString& path, int format
     };
     Status done = file.open();
     if (done) {
-        done = renderInto(markup, sampleRate, [&](const qint16* samples, size_t count) {
+        done = renderInto(items, sampleRate, [&](const qint16* samples, size_t count) {
             return written(converter.convert(samples, count));
         });
     }

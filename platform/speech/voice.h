@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/speech/audioformat.h"
+#include "platform/speech/markup.h"
 #include "platform/speech/soundoutput.h"
 #include "platform/speech/voices.h"
 
@@ -12,10 +13,6 @@ namespace speech {
 
 // The longest audio one rendering makes; a longer text fails with a message.
 inline constexpr int kMaxPartSeconds = 10 * 60;
-
-// Words per minute of a rate -10..10: the engine's usual speed, times 3 per
-// 10 steps, clamped to what the engine accepts.
-int wordsPerMinute(int rate);
 
 // A voice object: speaks markup (see markup.h) starting with its own voice
 // and rate, into a WAV file or to the sound device.
@@ -59,7 +56,7 @@ class Voice {
 
   private:
     // Renders the markup at the sample rate into the output, a run at a time.
-    Status renderInto(const QString& markup, int sampleRate,
+    Status renderInto(const QList<MarkupItem>& items, int sampleRate,
                       const std::function<Status(const qint16*, size_t)>& output) const;
 
     UserDefaults defaults_;

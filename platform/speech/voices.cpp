@@ -3,6 +3,8 @@
 #include "platform/registry/registry.h"
 #include "platform/speech/engine.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 
@@ -10,62 +12,126 @@ namespace speech {
 
 namespace {
 
-struct VoiceEntry {
-    const char* name;
-    const char* tokenName;
-    const char* language;
-    const char* engineLanguage;
-};
-
-constexpr std::array<VoiceEntry, 3> kVoices = {{
-    {"eSpeak English (America)", "eSpeak-en-US", "409", "en-us"},
-    {"eSpeak English (Great Britain)", "eSpeak-en-GB", "809", "en-gb"},
-    {"eSpeak Chinese (Mandarin)", "eSpeak-zh-CN", "804", "cmn"},
-}};
-
 constexpr char kTokensKey[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\";
 
-VoiceToken tokenOf(const VoiceEntry& e) {
-    return {QString::fromUtf8(e.name),
-            QString::fromUtf8(kTokensKey) + QString::fromUtf8(e.tokenName),
-            QString::fromUtf8(e.language)};
+// An installed voice with the engine that speaks it.
+struct Installed {
+    VoiceToken token;
+    Engine* engine = nullptr;
+    QString key;
+};
+
+// English in the primary language part of the code (409, 809, c09 ...).
+bool isEnglish(const QString& language) {
+    bool ok = false;
+    const int code = language.toInt(&ok, 16);
+    return ok && (code & 0x3ff) == 0x09;
+}
+
+// Every engine's voices, English first, each group in the engines' order.
+QList<Installed> installed() {
+    QList<Installed> all;
+    for (Engine* engine : engines()) {
+        for (const EngineVoice& v : engine->voices()) {
+            all.append(
+                {{v.name, QString::fromUtf8(kTokensKey) + v.tokenName, v.language}, engine, v.key});
+        }
+    }
+    std::stable_partition(all.begin(), all.end(),
+                          [](const Installed& i) { return isEnglish(i.token.language); });
+    return all;
+}
+
+std::optional<Installed> installedWithId(const QString& id) {
+    for (const Installed& i : installed()) {
+        if (i.token.id.compare(id, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 QList<VoiceToken> installedVoices() {
     QList<VoiceToken> voices;
-    if (engine::sampleRate() == 0) {
-        return voices;
-    }
-    for (const VoiceEntry& e : kVoices) {
-        voices.append(tokenOf(e));
+    for (const Installed& i : installed()) {
+        voices.append(i.token);
     }
     return voices;
 }
 
 std::optional<VoiceToken> findVoiceByName(const QString& name) {
-    const QList<VoiceToken> voices = installedVoices();
-    const auto it = std::find_if(voices.begin(), voices.end(),
-                                 [&name](const VoiceToken& v) { return v.name == name; });
-    return it == voices.end() ? std::nullopt : std::optional(*it);
+    for (const Installed& i : installed()) {
+        if (i.token.name == name) {
+            return i.token;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<VoiceToken> findVoiceById(const QString& id) {
-    const QList<VoiceToken> voices = installedVoices();
-    const auto it = std::find_if(voices.begin(), voices.end(), [&id](const VoiceToken& v) {
-        return v.id.compare(id, Qt::CaseInsensitive) == 0;
-    });
-    return it == voices.end() ? std::nullopt : std::optional(*it);
+    const auto i = installedWithId(id);
+    return i ? std::optional(i->token) : std::nullopt;
 }
 
 QString engineLanguage(const VoiceToken& voice) {
-    for (const VoiceEntry& e : kVoices) {
-        if (voice.id == tokenOf(e).id) {
-            return QString::fromUtf8(e.engineLanguage);
-        }
+    const auto i = installedWithId(voice.id);
+    return i ? i->key : QString();
+}
+
+int voiceSampleRate(const VoiceToken& voice) {
+    const auto i = installedWithId(voice.id);
+    return i ? i->engine->sampleRate(i->key) : 0;
+}
+
+Status synthesize(const VoiceToken& voice, int rate, const QString& text, const SampleSink& sink) {
+    const auto i = installedWithId(voice.id);
+    if (!i) {
+        return Failure{QStringLiteral("Voice not installed: %1").arg(voice.name)};
     }
-    return {};
+    return i->engine->synthesize(i->key, rate, text, sink);
+}
+
+QStringList rankVoices(const QList<VoiceToken>& voices, bool chinese) {
+    auto named = [&voices](auto&& chosen) {
+        QStringList names;
+        for (const VoiceToken& v : voices) {
+            if (chosen(v.id.section(QLatin1Char('\\'), -1), v.language)) {
+                names << v.name;
+            }
+        }
+        return names;
+    };
+    if (chinese) {
+        // A Chinese command voice before espeak-ng's Mandarin.
+        return named([](const QString& token, const QString& language) {
+                   return language == QLatin1String("804") &&
+                          token.startsWith(QLatin1String("Command-"));
+               }) +
+               named([](const QString&, const QString& language) {
+                   return language == QLatin1String("804");
+               });
+    }
+    // The English voices a listener follows best first: festival's HTS
+    // voices, flite's rms, kal16, awb and slt, then espeak-ng.
+    QStringList ranked = named([](const QString& token, const QString&) {
+        return token.startsWith(QLatin1String("Festival-")) &&
+               token.endsWith(QLatin1String("_hts"), Qt::CaseInsensitive);
+    });
+    for (const char* key : {"rms", "kal16", "awb", "slt"}) {
+        ranked += named([key](const QString& token, const QString&) {
+            return token == QLatin1String("Flite-") + QLatin1String(key);
+        });
+    }
+    ranked += named([](const QString& token, const QString&) {
+        return token.startsWith(QLatin1String("eSpeak-en-"));
+    });
+    return ranked;
+}
+
+QStringList preferredVoiceNames(bool chinese) {
+    return rankVoices(installedVoices(), chinese);
 }
 
 UserDefaults readUserDefaults(const Registry& registry) {

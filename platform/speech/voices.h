@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/result/result.h"
+#include "platform/speech/engine.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Registry;
@@ -25,8 +27,22 @@ QList<VoiceToken> installedVoices();
 std::optional<VoiceToken> findVoiceByName(const QString& name);
 std::optional<VoiceToken> findVoiceById(const QString& id);
 
-// The engine language that speaks the voice ("en-us", "en-gb", "cmn").
+// The engine's own name of the voice ("en-us" for espeak-ng's US English);
+// empty when the voice is not installed.
 QString engineLanguage(const VoiceToken& voice);
+// The rate in Hz the voice's engine renders it at; 0 when it cannot speak.
+int voiceSampleRate(const VoiceToken& voice);
+// Speaks plain text with the voice at a rate of -10..10 into the sink, at
+// voiceSampleRate.
+Status synthesize(const VoiceToken& voice, int rate, const QString& text, const SampleSink& sink);
+
+// Names of installed voices in the order they are chosen when nothing is
+// stored yet. English: festival's HTS voices, flite's rms, kal16, awb and
+// slt, then espeak-ng's English. Chinese: a Chinese command voice, then any
+// Mandarin voice.
+QStringList preferredVoiceNames(bool chinese);
+// The same ranking of the given voices, by their token ids and languages.
+QStringList rankVoices(const QList<VoiceToken>& voices, bool chinese);
 
 // The user's default voice and rate, kept under this key.
 inline constexpr char kVoicesKey[] = "Software\\Microsoft\\Speech\\Voices";

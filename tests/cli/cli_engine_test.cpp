@@ -114,3 +114,46 @@ TEST(CliEngine, VoiceNamesBecomeMarkup) {
 }
 
 } // namespace
+
+TEST(CliVoices, TheEnginesVoicesAndACommandVoiceOfTheProgramFolder) {
+    TestHome home;
+    QDir().mkpath(home.file("voices"));
+    QFile script(home.file("voices/speak.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec espeak-ng --stdin -w \"$1\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile voice(home.file("voices/test.voice"));
+    ASSERT_TRUE(voice.open(QIODevice::WriteOnly));
+    voice.write("# espeak-ng as a program\nName=Test voice (English)\nLanguage=409\n"
+                "SampleRate=22050\nCommand=./speak.sh {wav}\n");
+    voice.close();
+    QFile broken(home.file("voices/broken.voice"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("Name=Broken\n");
+    broken.close();
+
+    const CliRun voices = runCli({"voices"});
+    EXPECT_EQ(voices.code, 0);
+    for (const char* line :
+         {"eSpeak English (America)\t409\n", "Festival slt HTS (English, US female)\t409\n",
+          "Flite rms (English, US male)\t409\n", "Test voice (English)\t409\n",
+          "eSpeak Chinese (Mandarin)\t804\n"}) {
+        EXPECT_TRUE(voices.out.contains(line)) << line << voices.out.toStdString();
+    }
+    EXPECT_TRUE(
+        voices.err.contains("warning: " + home.file("voices/broken.voice") + ": no Language"))
+        << voices.err.toStdString();
+
+    // Nothing stored: the clearest voice is the English voice.
+    EXPECT_EQ(runCli({"get", "VOICE1"}).out, "Festival slt HTS (English, US female)\n");
+    for (const char* name : {"Test voice (English)", "Festival slt HTS (English, US female)",
+                             "Flite awb (English, Scottish male)"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(runCli({"set", "VOICE1", name}).code, 0);
+        const CliRun said =
+            runCli({"say", "--out", home.file("said.wav"), "Good morning. 早上好。"});
+        EXPECT_EQ(said.code, 0) << said.err.toStdString();
+        EXPECT_GT(QFileInfo(home.file("said.wav")).size(), 16000);
+    }
+}

@@ -11,6 +11,9 @@ const VoiceInfo kWang{"VW Wang", "804"};
 const VoiceInfo kEn{"en-us ", "409"};
 const VoiceInfo kGb{"en-gb", "809"};
 const VoiceInfo kCmn{"cmn", "804;409"};
+const VoiceInfo kHts{"hts", "409"};
+const VoiceInfo kRms{"rms", "409"};
+const VoiceInfo kPiper{"piper", "804"};
 } // namespace
 
 TEST(Voices, ListsHoldEveryVoiceAndTheChineseOnes) {
@@ -46,10 +49,22 @@ TEST(Voices, Selection) {
         {"uninstalled Chinese voice", {kEn, kCmn, kWang}, "", "gone", 0, "en-us", 0, "cmn"},
         {"no Chinese voice kept", {kEn, kCmn, kWang}, "", kNone, 0, "en-us", 2, kNone},
         {"no voices at all", {}, "en-us", "cmn", -1, "", 0, kNone},
+        {"ranked voice when nothing is stored",
+         {kEn, kHts, kCmn, kRms},
+         "",
+         "",
+         1,
+         "hts",
+         0,
+         "cmn"},
+        {"ranking after the preferred names", {kHts, kKate}, "", "", 1, "VW Kate", 0, kNone},
+        {"ranked Chinese voice", {kEn, kCmn, kPiper}, "", "", 0, "en-us", 1, "piper"},
+        {"a stored voice outranks the ranking", {kHts, kGb}, "en-gb", "", 1, "en-gb", 0, kNone},
     };
+    const VoiceRanking ranking{{"hts", "rms", "en-us"}, {"piper", "cmn"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const VoiceChoice r = resolveVoices(c.installed, c.VOICE1, c.VOICEC);
+        const VoiceChoice r = resolveVoices(c.installed, c.VOICE1, c.VOICEC, ranking);
         EXPECT_EQ(r.englishIndex, c.englishIndex);
         EXPECT_EQ(r.VOICE1, c.expected1);
         EXPECT_EQ(r.chineseIndex, c.chineseIndex);

@@ -15,10 +15,10 @@ class Rendering : public ::testing::Test {
   protected:
     void SetUp() override {
         QDir().mkpath(home.tempFolder());
-        const QList<speech::VoiceToken> voices = speech::installedVoices();
-        ASSERT_EQ(voices.size(), 3);
-        s.VOICE1 = voices[0].name;
-        s.VOICEC = voices[2].name;
+        // espeak-ng voices, set by name: their output is what the checks
+        // below were measured on.
+        s.VOICE1 = QStringLiteral("eSpeak English (America)");
+        s.VOICEC = QStringLiteral("eSpeak Chinese (Mandarin)");
     }
     QString tempWav(const QString& name) const {
         return folders::joinPath(home.tempFolder(), name + ".wav");

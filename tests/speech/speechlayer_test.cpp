@@ -1,6 +1,7 @@
 // The speech layer: markup reading, voices, user defaults, rates and previews.
 #include "lexiphon/generation/speechrender.h"
 #include "platform/registry/registry.h"
+#include "platform/speech/espeakengine.h"
 #include "platform/speech/markup.h"
 #include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -110,16 +112,32 @@ TEST(Rates, StepsOfTenAreAFactorOfThreeWithinTheEngineBounds) {
     }
 }
 
-TEST(Voices, EnglishAndMandarinWithUsEnglishFirst) {
+TEST(Voices, EveryEngineWithEnglishFirstAndEspeakUsEnglishAtTheTop) {
     const QList<speech::VoiceToken> voices = speech::installedVoices();
-    ASSERT_EQ(voices.size(), 3);
-    EXPECT_EQ(voices[0].language, "409");
-    EXPECT_EQ(voices[1].language, "809");
-    EXPECT_EQ(voices[2].language, "804");
+    ASSERT_FALSE(voices.isEmpty());
+    EXPECT_EQ(voices[0].name, "eSpeak English (America)");
+    QStringList names;
+    QStringList ids;
+    bool chineseSeen = false;
     for (const speech::VoiceToken& v : voices) {
+        names << v.name;
+        ids << v.id.toLower();
+        // English voices come first, then the others.
+        const bool english = v.language == "409" || v.language == "809";
+        EXPECT_FALSE(english && chineseSeen) << v.name.toStdString();
+        chineseSeen = chineseSeen || !english;
         EXPECT_EQ(speech::findVoiceByName(v.name)->id, v.id);
         EXPECT_EQ(speech::findVoiceById(v.id)->name, v.name);
         EXPECT_FALSE(speech::engineLanguage(v).isEmpty());
+    }
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
+    EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size());
+    for (const char* expected :
+         {"eSpeak English (Great Britain)", "eSpeak Chinese (Mandarin)",
+          "Festival slt HTS (English, US female)", "Festival kal diphone (English, US male)",
+          "Flite rms (English, US male)", "Flite kal16 (English, US male)",
+          "Flite awb (English, Scottish male)", "Flite slt (English, US female)"}) {
+        EXPECT_TRUE(names.contains(expected)) << expected;
     }
     EXPECT_FALSE(speech::findVoiceByName("Nobody"));
 }

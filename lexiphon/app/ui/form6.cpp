@@ -83,7 +83,8 @@ void Form6::load6() {
             showValue(index, indexPrompt(index));
         }
     }
-    const VoiceChoice voices = resolveVoices(installedVoiceInfos(), s.VOICE1, s.VOICEC);
+    const VoiceChoice voices =
+        resolveVoices(installedVoiceInfos(), s.VOICE1, s.VOICEC, installedVoiceRanking());
     english_->clear();
     english_->addItems(voices.english);
     english_->setCurrentIndex(voices.englishIndex);
