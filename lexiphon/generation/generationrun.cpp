@@ -1,6 +1,7 @@
 #include "lexiphon/generation/generationrun.h"
 
 #include "lexiphon/generation/lrcwriter.h"
+#include "lexiphon/generation/subtitles.h"
 #include "lexiphon/generation/wordpipeline.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
@@ -29,7 +30,9 @@ namespace {
 // that would have renamed them is gone. Those of a living run stay.
 void removeLeftoverGroups(const QString& folder) {
     const QStringList names = QDir(folder).entryList(
-        {QStringLiteral(".~lexiphon-*.mp3"), QStringLiteral(".~lexiphon-*.lrc")},
+        {QStringLiteral(".~lexiphon-*.mp3"), QStringLiteral(".~lexiphon-*.lrc"),
+         QStringLiteral(".~lexiphon-*.srt"), QStringLiteral(".~lexiphon-*.vtt"),
+         QStringLiteral(".~lexiphon-*.m3u8")},
         QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         bool ok = false;
@@ -121,6 +124,9 @@ class GenerationRunner {
     Status finishOne(int progressBefore);
     Status merge(const QString& group, const QString& wav);
     Status writeGroup(const QString& wav, int count, const QString& base);
+    Status writeSubtitles(int count, const QString& base);
+    Status writePlaylist();
+    Status placeOutputText(const QString& target, const QByteArray& bytes);
     Status writeGroupFiles(const QString& wav, int count, const QString& mp3, const QString& lrc,
                            const QString& base);
     Status encode(const QString& wav, const QString& mp3);
@@ -172,6 +178,11 @@ Status GenerationRunner::work() {
         summary_.cancelled = true;
         status(QStringLiteral("(Cancelled)"));
     } else {
+        if (plan_.settings.Playlist && summary_.groups > 0) {
+            if (const Status listed = writePlaylist(); !listed) {
+                return listed;
+            }
+        }
         status(QStringLiteral("(Finished)"));
         observer_.setOverallProgress(GenerationObserver::kProgressMax);
         summary_.completed = true;
@@ -401,7 +412,74 @@ Status GenerationRunner::writeGroupFiles(const QString& wav, int count, const QS
     if (const Status moved = replaceFile(mp3, base + ".mp3"); !moved) {
         return moved;
     }
-    return replaceFile(lrc, base + ".lrc");
+    if (const Status moved = replaceFile(lrc, base + ".lrc"); !moved) {
+        return moved;
+    }
+    return writeSubtitles(count, base);
+}
+
+// The group's lyrics as SRT and WebVTT files beside its MP3, as the
+// Subtitles setting asks, each under a temporary name first.
+Status GenerationRunner::writeSubtitles(int count, const QString& base) {
+    const std::span<const WordJob> jobs = g_.jobs_.first(count);
+    const qint32 byteRate = g_.merger_.MergeByteRate();
+    double bytes = 0;
+    for (const WordJob& job : jobs) {
+        bytes += job.datalen;
+    }
+    const QList<subtitles::LyricLine> lines =
+        subtitles::lyricLines(composelrc(jobs, plan_.settings, byteRate));
+    for (const QString& format : subtitles::formatsOf(plan_.settings.Subtitles)) {
+        const QString text = format == QLatin1String("srt")
+                                 ? subtitles::toSrt(lines, bytes / byteRate)
+                                 : subtitles::toVtt(lines, bytes / byteRate);
+        if (const Status written = placeOutputText(base + QLatin1Char('.') + format, text.toUtf8());
+            !written) {
+            return written;
+        }
+    }
+    return Status::success();
+}
+
+// The run's MP3s in order, with their lengths, as lexiphon.m3u8 in the
+// output folder.
+Status GenerationRunner::writePlaylist() {
+    QList<subtitles::PlaylistEntry> entries;
+    for (const QString& file : std::as_const(summary_.files)) {
+        if (!file.endsWith(QLatin1String(".mp3"))) {
+            continue;
+        }
+        const QString base = file.left(file.size() - 4);
+        entries.append({QFileInfo(file).fileName(), groupSeconds_.value(base + ".lrc"),
+                        QFileInfo(base).fileName()});
+    }
+    return placeOutputText(folders::joinPath(plan_.outputFolder, QStringLiteral("lexiphon.m3u8")),
+                           subtitles::toM3u8(entries).toUtf8());
+}
+
+// A whole text file or none, written under a temporary name and then given
+// its own; a short write is reported with its reason.
+Status GenerationRunner::placeOutputText(const QString& target, const QByteArray& bytes) {
+    const QString path = outputTemp(QLatin1Char('.') + QFileInfo(target).suffix());
+    QFile file(path);
+    Status done = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                      ? folders::writeAll(file, bytes)
+                      : Status(Failure{file.errorString()});
+    file.close();
+    if (done && file.error() != QFileDevice::NoError) {
+        done = Failure{file.errorString()};
+    }
+    if (!done) {
+        QFile::remove(path);
+        return Failure{QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                       done.error()};
+    }
+    if (const Status moved = replaceFile(path, target); !moved) {
+        QFile::remove(path);
+        return moved;
+    }
+    recordFile(target);
+    return Status::success();
 }
 
 // A group whose audio cannot be merged whole (a full temp folder) ends the

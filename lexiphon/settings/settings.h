@@ -95,6 +95,10 @@ struct Settings {
     bool NumberFiles = false;
     // "GBK" (the default) or "UTF-8" (written with a byte order mark).
     QString LrcEncoding = QStringLiteral("GBK");
+    // Subtitles beside each MP3/LRC pair: "" none, "srt", "vtt" or "srt,vtt".
+    QString Subtitles;
+    // An M3U8 list of the run's MP3s ("lexiphon.m3u8"); off unless "1".
+    bool Playlist = false;
 
     // Not in the key: the example-audio root folder (kept in the example database).
     QString maindir;

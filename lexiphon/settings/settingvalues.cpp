@@ -143,6 +143,8 @@ const std::array kValues = {
     text("Album", &S::Album, ValueKind::Text),
     flag("NumberFiles", &S::NumberFiles, Off),
     oneOf("LrcEncoding", &S::LrcEncoding, "GBK", "GBK|UTF-8"),
+    text("Subtitles", &S::Subtitles, ValueKind::Text),
+    flag("Playlist", &S::Playlist, Off),
 };
 
 bool readFlag(FlagRule rule, const QString& stored) {

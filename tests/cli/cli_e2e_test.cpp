@@ -193,6 +193,61 @@ TEST_F(CliJob, OutputIsReadyForPlayers) {
     EXPECT_EQ(tagged.mid(tagSize), untagged);
 }
 
+// Subtitles hold exactly the lyric lines, each until the next line's time;
+// the playlist names the MP3s in order with their lengths.
+TEST_F(CliJob, SubtitlesAndPlaylistFollowTheLyrics) {
+    expectOk({"set", "MergeNum", "2"});
+    expectOk({"set", "LrcEncoding", "UTF-8"});
+    expectOk({"set", "Subtitles", "srt,vtt"});
+    expectOk({"set", "Playlist", "1"});
+    const QString out = home_.file("out");
+    const CliRun r = runCli({"generate", "--output", out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{"apple_cat.lrc", "apple_cat.mp3", "apple_cat.srt", "apple_cat.vtt",
+                           "lexiphon.m3u8", "milk_tree.lrc", "milk_tree.mp3", "milk_tree.srt",
+                           "milk_tree.vtt"}));
+    // "[MM:SS.CC]text" as "HH:MM:SS,mmm"
+    auto cueTime = [](const QString& tag, QChar separator) {
+        const int cs = tag.mid(7, 2).toInt() * 10;
+        return QStringLiteral("00:%1:%2%3%4")
+            .arg(tag.mid(1, 2), tag.mid(4, 2))
+            .arg(separator)
+            .arg(cs, 3, 10, QLatin1Char('0'));
+    };
+    double total = 0;
+    QString playlist = "#EXTM3U\n";
+    for (const char* stem : {"apple_cat", "milk_tree"}) {
+        SCOPED_TRACE(stem);
+        QStringList lyric = QString::fromUtf8(fileContents(out + "/" + stem + ".lrc").mid(3))
+                                .split("\r\n", Qt::SkipEmptyParts)
+                                .filter(QRegularExpression("^\\[\\d\\d:\\d\\d\\.\\d\\d\\]"));
+        QString srt;
+        QString vtt = "WEBVTT\n\n";
+        int number = 0;
+        for (qsizetype i = 0; i + 1 < lyric.size(); ++i) {
+            const QString text = lyric[i].mid(10).trimmed();
+            if (text.isEmpty()) {
+                continue;
+            }
+            const QString from = lyric[i].left(10);
+            const QString to = lyric[i + 1].left(10);
+            srt += QString::number(++number) + "\n" + cueTime(from, ',') + " --> " +
+                   cueTime(to, ',') + "\n" + text + "\n\n";
+            vtt += cueTime(from, '.') + " --> " + cueTime(to, '.') + "\n" + text + "\n\n";
+        }
+        EXPECT_GT(number, 3);
+        EXPECT_EQ(QString::fromUtf8(fileContents(out + "/" + stem + ".srt")), srt);
+        EXPECT_EQ(QString::fromUtf8(fileContents(out + "/" + stem + ".vtt")), vtt);
+        const QString end = lyric.last();
+        const double seconds = end.mid(1, 2).toInt() * 60 + end.mid(4, 5).toDouble();
+        total += seconds;
+        playlist += QStringLiteral("#EXTINF:%1,%2\n%2.mp3\n").arg(qRound(seconds)).arg(stem);
+    }
+    EXPECT_GT(total, 5);
+    EXPECT_EQ(QString::fromUtf8(fileContents(out + "/lexiphon.m3u8")), playlist);
+}
+
 // A run clears the temporary group files a killed run left, not those of a
 // run still going.
 TEST_F(CliJob, GroupFilesLeftByAKilledRunAreRemoved) {
