@@ -95,8 +95,9 @@ struct Settings {
     bool NumberFiles = false;
     // "GBK" (the default) or "UTF-8" (written with a byte order mark).
     QString LrcEncoding = QStringLiteral("GBK");
-    // Subtitles beside each MP3/LRC pair: "" none, "srt", "vtt" or "srt,vtt".
-    QString Subtitles;
+    // Subtitles beside each MP3/LRC pair: "none" (also what an empty or
+    // unknown stored text reads as), "srt", "vtt" or "srt,vtt".
+    QString Subtitles = QStringLiteral("none");
     // An M3U8 list of the run's MP3s ("lexiphon.m3u8"); off unless "1".
     bool Playlist = false;
 

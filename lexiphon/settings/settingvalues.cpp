@@ -143,7 +143,7 @@ const std::array kValues = {
     text("Album", &S::Album, ValueKind::Text),
     flag("NumberFiles", &S::NumberFiles, Off),
     oneOf("LrcEncoding", &S::LrcEncoding, "GBK", "GBK|UTF-8"),
-    text("Subtitles", &S::Subtitles, ValueKind::Text),
+    oneOf("Subtitles", &S::Subtitles, "none", "none|srt|vtt|srt,vtt"),
     flag("Playlist", &S::Playlist, Off),
 };
 

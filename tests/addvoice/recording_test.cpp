@@ -208,18 +208,19 @@ class Recording : public ::testing::Test {
 };
 
 TEST_F(Recording, TheRecorderWritesTheToneAsSixteenKilohertzMonoPcm) {
-    writeTestWav(home.file("tone.wav"), 30.0); // 440 Hz, longer than any attempt
+    writeTestWav(home.file("tone.wav"), 40.0); // 440 Hz, longer than all attempts
     server->playTone(home.file("tone.wav"));
     media::DeviceRecorder recorder;
     ASSERT_TRUE(recorder.available()) << "the server runs, but Qt sees no recording device";
     const QString out = home.file("recorder.wav");
     // The server's monitor delivers its first samples a second or two late
-    // (more on a busy machine): record long enough for a second of tone
-    // after that, and again when no tone came through.
+    // (more on a busy machine, where a whole attempt may bring nothing):
+    // record long enough for a second of tone after that, and again, up to
+    // four times, when no tone came through.
     int toned = 0;
     QByteArray bytes;
     QStringList attempts;
-    for (int attempt = 0; attempt < 2 && toned < 5; ++attempt) {
+    for (int attempt = 0; attempt < 4 && toned < 5; ++attempt) {
         ASSERT_TRUE(succeeded(recorder.start(out)));
         EXPECT_TRUE(recorder.recording());
         runEventsFor(6000);

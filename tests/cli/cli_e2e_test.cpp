@@ -198,7 +198,10 @@ TEST_F(CliJob, OutputIsReadyForPlayers) {
 TEST_F(CliJob, SubtitlesAndPlaylistFollowTheLyrics) {
     expectOk({"set", "MergeNum", "2"});
     expectOk({"set", "LrcEncoding", "UTF-8"});
-    expectOk({"set", "Subtitles", "srt,vtt"});
+    EXPECT_EQ(runCli({"get", "Subtitles"}).out, "none\n");
+    EXPECT_EQ(runCli({"set", "Subtitles", "ass"}).code, 1);
+    expectOk({"set", "Subtitles", "SRT,VTT"});
+    EXPECT_EQ(runCli({"get", "Subtitles"}).out, "srt,vtt\n");
     expectOk({"set", "Playlist", "1"});
     const QString out = home_.file("out");
     const CliRun r = runCli({"generate", "--output", out});
