@@ -1,6 +1,7 @@
 # Checks shared by the install and package tests; sourced.
 # check_installation PREFIX VERSION: every program in PREFIX/bin answers
-# --version without a display, the 52 letters and the demo files are in
+# --version and --help without a display, a window program started without one
+# says so in one line and exits 1, the 52 letters and the demo files are in
 # share/lexiphon, each menu entry starts an installed program and has its icons,
 # and the manual page of lexiphon-cli is there.
 check_installation() {
@@ -11,6 +12,17 @@ check_installation() {
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" --version) ||
       fail "$name --version exited with $?"
     [ "$out" = "$name $version" ] || fail "$name --version printed \"$out\""
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" --help) ||
+      fail "$name --help exited with $?"
+    [[ $out == Usage:\ $name* ]] || fail "$name --help printed \"${out:0:200}\""
+    if [ "$name" != lexiphon-cli ]; then
+      local status=0
+      out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" 2>&1) ||
+        status=$?
+      [ $status -eq 1 ] && [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] &&
+        [[ $out == "$name: no display"* ]] ||
+        fail "$name without a display exited with $status: \"${out:0:300}\""
+    fi
     programs+=1
   done
   [ $programs -ge 3 ] || fail "only $programs programs in $prefix/bin"
