@@ -12,8 +12,13 @@ if(NOT LEXIPHON_RSVG_CONVERT)
                   "the icons are installed as SVG only")
 endif()
 
+# The sizes a running window carries as its icon (compiled into the program).
+set(LEXIPHON_WINDOW_ICON_SIZES 16 32 48 256)
+
 # The icon packaging/icons/<name>.svg, as it is and rendered at build time to
-# PNGs of every size in LEXIPHON_ICON_SIZES, into the hicolor icon theme.
+# PNGs of every size in LEXIPHON_ICON_SIZES, into the hicolor icon theme; the
+# program also gets the LEXIPHON_WINDOW_ICON_SIZES ones as the resources
+# ":/icon/<size>x<size>/<name>.png" (widgets::setProgramIcon).
 function(lexiphon_install_icon name)
   set(svg ${LEXIPHON_PACKAGING_DIR}/icons/${name}.svg)
   set(theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
@@ -31,6 +36,12 @@ function(lexiphon_install_icon name)
     list(APPEND pngs ${png})
   endforeach()
   add_custom_target(${name}_icons ALL DEPENDS ${pngs})
+  set(window_pngs)
+  foreach(size IN LISTS LEXIPHON_WINDOW_ICON_SIZES)
+    list(APPEND window_pngs ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${name}.png)
+  endforeach()
+  qt_add_resources(${name} ${name}_icon PREFIX /icon BASE ${CMAKE_BINARY_DIR}/icons
+                   FILES ${window_pngs})
 endfunction()
 
 # lexiphon_install_program(<target>): installs the program into bin/; a window

@@ -7,6 +7,7 @@
 #include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
 #include "platform/version/version.h"
+#include "platform/widgets/programicon.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         return *code;
     }
     QApplication app(argc, argv);
+    widgets::setProgramIcon(app, "lexiphon");
     QApplication::setApplicationName("lexiphon");
     installChineseQtTranslations(app);
     Registry registry;

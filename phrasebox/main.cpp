@@ -5,6 +5,7 @@
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/prompts/ui/translations.h"
 #include "platform/version/version.h"
+#include "platform/widgets/programicon.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         return *code;
     }
     QApplication app(argc, argv);
+    widgets::setProgramIcon(app, "phrasebox");
     QApplication::setApplicationName(QStringLiteral("phrasebox"));
     installChineseQtTranslations(app);
     MessageBoxPrompts prompts;

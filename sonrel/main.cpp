@@ -6,6 +6,7 @@
 #include "platform/registry/registry.h"
 #include "platform/speech/voices.h"
 #include "platform/version/version.h"
+#include "platform/widgets/programicon.h"
 #include "sonrel/ui/form1.h"
 #include "sonrel/ui/singleinstance.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         return *code;
     }
     QApplication app(argc, argv);
+    widgets::setProgramIcon(app, "sonrel");
     QApplication::setApplicationName(QStringLiteral("sonrel"));
     installChineseQtTranslations(app);
 

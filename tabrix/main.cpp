@@ -2,6 +2,7 @@
 #include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
 #include "platform/version/version.h"
+#include "platform/widgets/programicon.h"
 #include "tabrix/ui/form1.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         return *code;
     }
     QApplication app(argc, argv);
+    widgets::setProgramIcon(app, "tabrix");
     installChineseQtTranslations(app);
     Registry registry;
     MessageBoxPrompts prompts;
