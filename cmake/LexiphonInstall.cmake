@@ -62,19 +62,26 @@ function(lexiphon_install_program target)
   endif()
 endfunction()
 
-# lexiphon_install_manpage(<target> <summary>): section 1 page of a command-line
-# program, made at build time from its --help and every COMMAND --help.
+# lexiphon_install_manpage(<target> <summary>): the program's section 1 page,
+# made at build time from its --help (and every COMMAND --help) with the
+# sections of packaging/man/<target>.roff and packaging/man/common.roff, and
+# installed gzipped.
 function(lexiphon_install_manpage target summary)
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
-  add_custom_command(OUTPUT ${page}
+  set(parts ${LEXIPHON_PACKAGING_DIR}/man/common.roff)
+  if(EXISTS ${LEXIPHON_PACKAGING_DIR}/man/${target}.roff)
+    list(APPEND parts ${LEXIPHON_PACKAGING_DIR}/man/${target}.roff)
+  endif()
+  add_custom_command(OUTPUT ${page} ${page}.gz
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target}
             -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION} -DOUTPUT=${page}
-            -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
-    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+            -DMANDIR=${LEXIPHON_PACKAGING_DIR}/man -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+    COMMAND gzip -9nkf ${page}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake ${parts}
     COMMENT "Writing the manual page of ${target}" VERBATIM)
-  add_custom_target(${target}_manpage ALL DEPENDS ${page})
+  add_custom_target(${target}_manpage ALL DEPENDS ${page}.gz)
   add_dependencies(installables ${target}_manpage)
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
 # Everything the install rules need built: `cmake --build build --target

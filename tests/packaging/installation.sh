@@ -3,7 +3,8 @@
 # --version and --help without a display, a window program started without one
 # says so in one line and exits 1, the 52 letters and the demo files are in
 # share/lexiphon, each menu entry starts an installed program and has its icons,
-# and the manual page of lexiphon-cli is there.
+# and every program has its gzipped manual page with the usual sections, which
+# reads at 80 columns.
 check_installation() {
   local prefix=$1 version=$2 program name out entry
   local -i programs=0
@@ -42,8 +43,19 @@ check_installation() {
     done
   done
   [ -f "$prefix/share/applications/lexiphon.desktop" ] || fail "no menu entry for lexiphon"
-  grep -q '^\.TH LEXIPHON-CLI 1' "$prefix/share/man/man1/lexiphon-cli.1" ||
-    fail "no manual page of lexiphon-cli"
+  local page width
+  for program in "$prefix"/bin/*; do
+    name=$(basename "$program")
+    page="$prefix/share/man/man1/$name.1.gz"
+    zcat "$page" | grep -q "^\.TH ${name^^} 1" || fail "no manual page of $name"
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' ENVIRONMENT FILES EXAMPLES; do
+      zcat "$page" | grep -qx "\.SH $section" || fail "the manual page of $name has no $section"
+    done
+    if command -v man >/dev/null; then
+      width=$(MANWIDTH=80 man -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 wc -L)
+      [ "$width" -le 80 ] || fail "the manual page of $name is $width columns wide at 80"
+    fi
+  done
 }
 
 fail() {
