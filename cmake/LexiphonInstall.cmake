@@ -45,8 +45,9 @@ function(lexiphon_install_icon name)
 endfunction()
 
 # lexiphon_install_program(<target>): installs the program into bin/; a window
-# program (one with packaging/desktop/<target>.desktop) also gets its menu entry
-# and its icon (packaging/icons/<target>.svg). Every program answers --version
+# program (one with packaging/desktop/<target>.desktop) also gets its menu entry,
+# its AppStream metainfo (packaging/metainfo/<target>.metainfo.xml) and its icon
+# (packaging/icons/<target>.svg). Every program answers --version
 # (platform/version); the install and package tests run it for each.
 function(lexiphon_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -55,6 +56,10 @@ function(lexiphon_install_program target)
   set(entry ${LEXIPHON_PACKAGING_DIR}/desktop/${target}.desktop)
   if(EXISTS ${entry})
     install(FILES ${entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # Installed under its component id, as AppStream looks for it.
+    install(FILES ${LEXIPHON_PACKAGING_DIR}/metainfo/${target}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+            RENAME org.example.lexiphon.${target}.metainfo.xml)
     lexiphon_install_icon(${target})
     if(TARGET ${target}_icons)
       add_dependencies(installables ${target}_icons)
