@@ -40,6 +40,10 @@ bool isDataFolder(const QString& programFolder) {
 }
 
 QString tempFolder(const QString& programFolder) {
+    if (isDataFolder(programFolder)) {
+        return cleaned(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                       QStringLiteral("/lexiphon"));
+    }
     return joinPath(programFolder, QStringLiteral("tmp"));
 }
 

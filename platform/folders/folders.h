@@ -20,7 +20,10 @@ QString dataFolder();
 // True when the program folder is the user's data folder (no portable layout).
 bool isDataFolder(const QString& programFolder);
 
-QString tempFolder(const QString& programFolder); // program folder + "/tmp"
+// Where a run keeps its work files: $XDG_CACHE_HOME/lexiphon for the data
+// folder (work files are no user data, and backups skip the cache), the
+// program folder + "/tmp" in the portable layout.
+QString tempFolder(const QString& programFolder);
 // Where MP3 and LRC files go unless the user chose a folder: the music folder
 // + "/Lexiphon" for the data folder, the program folder + "/output" otherwise.
 QString defaultOutputFolder(const QString& programFolder);

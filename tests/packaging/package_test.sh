@@ -38,6 +38,7 @@ if command -v lintian >/dev/null; then
 fi
 
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
+export XDG_CACHE_HOME=$work/cache
 export LEXIPHON_REGISTRY=$work/registry.ini
 unset LEXIPHON_HOME
 mkdir -p "$HOME"
@@ -46,6 +47,9 @@ printf 'apple=苹果\nriver=河流\n' >"$work/words.txt"
 "$cli" import "$work/words.txt" >/dev/null
 "$cli" generate --output "$work/out" >/dev/null
 [ -f "$XDG_DATA_HOME/lexiphon/word.db" ] || fail "the words are not in \$XDG_DATA_HOME/lexiphon"
+[ -d "$XDG_CACHE_HOME/lexiphon" ] || fail "the work files were not in \$XDG_CACHE_HOME/lexiphon"
+[ ! -e "$XDG_DATA_HOME/lexiphon/tmp" ] || fail "work files in the data folder"
+[ -z "$(ls -A "$XDG_CACHE_HOME/lexiphon")" ] || fail "work files left: $(ls "$XDG_CACHE_HOME/lexiphon")"
 mp3=("$work"/out/*.mp3)
 [ ${#mp3[@]} -eq 1 ] && [ -s "${mp3[0]}" ] || fail "no MP3 written: ${mp3[*]}"
 grep -q 'river' "${mp3[0]%.mp3}.lrc" || fail "the LRC file lacks the words"

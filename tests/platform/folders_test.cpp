@@ -19,18 +19,19 @@ class XdgHome {
         qputenv("HOME", root_.path().toUtf8());
         qputenv("XDG_DATA_HOME", (root_.path() + "/data").toUtf8());
         qputenv("XDG_CONFIG_HOME", (root_.path() + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (root_.path() + "/cache").toUtf8());
         qunsetenv("LEXIPHON_HOME");
     }
     ~XdgHome() {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             qputenv(kNames[i], old_[i]);
         }
     }
     QString path(const QString& name) const { return root_.path() + "/" + name; }
 
   private:
-    static constexpr const char* kNames[4] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                              "LEXIPHON_HOME"};
+    static constexpr const char* kNames[5] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                              "XDG_CACHE_HOME", "LEXIPHON_HOME"};
     QTemporaryDir root_;
     QList<QByteArray> old_;
 };
@@ -43,7 +44,8 @@ TEST(Folders, UserDataLiesInTheDataFolderUnlessAProgramFolderIsGiven) {
     EXPECT_EQ(folders::programFolder(), data);
     EXPECT_TRUE(folders::folderexists(data));
     EXPECT_TRUE(folders::isDataFolder(data));
-    EXPECT_EQ(folders::tempFolder(data), data + "/tmp");
+    // Work files are no user data: they go to the cache, which backups skip.
+    EXPECT_EQ(folders::tempFolder(data), xdg.path("cache/lexiphon"));
     // Letters beside the executable are read in place; user data never goes there.
     EXPECT_EQ(folders::letterFolders(data),
               (QStringList{data + "/letter", exe + "/letter",
