@@ -317,7 +317,9 @@ WordList readAnkiText(const QString& text) {
         }
     }
     const QStringView body = QStringView(text).sliced(at);
-    const QChar sep = separator.value_or(delimited::detectSeparator(body, u'\t'));
+    // Without a separator named the export's own default: counting would
+    // take the semicolons of HTML entities for separators.
+    const QChar sep = separator.value_or(u'\t');
     const QList<delimited::Record> records = delimited::records(body, sep);
 
     QStringList names;

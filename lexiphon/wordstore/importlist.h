@@ -87,7 +87,8 @@ WordList readGdsList(const QByteArray& bytes);
 // least) maps them by name; otherwise the columns are word, meaning, example.
 WordList readDelimitedList(const QString& text, QChar preferred);
 // Anki's notes as plain text: "#key:value" header lines ("#separator:",
-// "#html:", "#columns:", the "#... column:" numbers), then delimited records.
+// "#html:", "#columns:", the "#... column:" numbers), then delimited records
+// (a tab between fields unless "#separator:" names another).
 WordList readAnkiText(const QString& text);
 
 // The recording the voice index names for the word in the section, "" when
