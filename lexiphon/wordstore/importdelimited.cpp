@@ -4,6 +4,7 @@
 #include "lexiphon/wordstore/importlist.h"
 #include "platform/textcodec/textcodec.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -104,13 +105,13 @@ QString decodeEntities(QStringView text) {
     QString out;
     qsizetype i = 0;
     while (i < text.size()) {
-        const qsizetype semicolon = text[i] == u'&' ? text.indexOf(u';', i + 1) : -1;
-        // Entity names are short: a far semicolon ends other text.
-        if (semicolon > i && semicolon - i <= 12) {
-            if (const std::optional<QString> decoded =
-                    entity(text.sliced(i + 1, semicolon - i - 1))) {
+        // Entity names are short: only a near semicolon can end one.
+        const QStringView near = text.sliced(i + 1, std::min<qsizetype>(12, text.size() - i - 1));
+        const qsizetype length = text[i] == u'&' ? near.indexOf(u';') : -1;
+        if (length >= 0) {
+            if (const std::optional<QString> decoded = entity(near.first(length))) {
                 out += *decoded;
-                i = semicolon + 1;
+                i += length + 2;
                 continue;
             }
         }
@@ -136,11 +137,13 @@ bool breaksLine(QStringView tag) {
 QString htmlText(QStringView html) {
     QString out;
     qsizetype i = 0;
+    bool closes = true; // false once no ">" is left: nothing after is a tag
     while (i < html.size()) {
         const bool tagStart =
-            html[i] == u'<' && i + 1 < html.size() &&
+            closes && html[i] == u'<' && i + 1 < html.size() &&
             (html[i + 1].isLetter() || html[i + 1] == u'/' || html[i + 1] == u'!');
         const qsizetype close = tagStart ? html.indexOf(u'>', i + 1) : -1;
+        closes = closes && (!tagStart || close >= 0);
         if (close < 0) {
             out += html[i];
             ++i;
@@ -158,8 +161,8 @@ QString htmlText(QStringView html) {
     return decodeEntities(out);
 }
 
-// A field as stored: a run of line breaks inside it becomes one space, and
-// blanks around it go.
+// A field as stored: a line break inside it becomes a space (none after a
+// space), and blanks around it go.
 QString fieldText(const QString& raw, bool html) {
     const QString text = html ? htmlText(raw) : raw;
     QString out;
