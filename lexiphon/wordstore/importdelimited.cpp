@@ -220,7 +220,8 @@ WordList entriesOf(const QList<delimited::Record>& records, Layout layout, WordL
         const auto value = [&](qsizetype column) {
             return column < 0 ? QString() : fieldText(r.fields.value(column), layout.html);
         };
-        const QString word = importword(value(layout.columns->word));
+        // Trimmed again: a "+" the cleaning drops may have kept blanks apart.
+        const QString word = importword(value(layout.columns->word)).trimmed();
         if (word.isEmpty()) {
             ++out.counts.skipped;
             continue;

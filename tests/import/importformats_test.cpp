@@ -206,13 +206,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordListFormats, ::testing::ValuesIn(kFormatCase
 
 } // namespace
 
-// The word is cleaned as the TXT import cleans it, and HTML gives plain text.
+// The word is cleaned as the TXT import cleans it (and has no blank at
+// either end), and HTML gives plain text.
 TEST(WordListFormats, WordsAreCleanedAndHtmlBecomesText) {
     const WordList csv =
-        readWordList("a.csv", QByteArray("c++,语言\n\"a/b:c\"\"d\",x\n<b>x</b>,&amp;\n"));
+        readWordList("a.csv", QByteArray("c++,语言\n\"a/b:c\"\"d\",x\n<b>x</b>,&amp;\n+ pa +,y\n"));
     EXPECT_EQ(csv.entries, (QList<ImportEntry>{{"c", QString::fromUtf8("语言"), ""},
                                                {"a,b,c,d", "x", ""},
-                                               {",b,x,,b,", "&amp;", ""}}));
+                                               {",b,x,,b,", "&amp;", ""},
+                                               {"pa", "y", ""}}));
 
     const WordList anki = readWordList(
         "a.txt",
