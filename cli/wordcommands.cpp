@@ -97,13 +97,19 @@ std::optional<QList<int>> openWithIds(Context& ctx, WordDb& db, const Command& c
 }
 
 // A word list is text (or the fixed records of a .gds file); NUL bytes in
-// anything else mean the file is not a word list at all.
+// anything else mean the file is not a word list at all, unless it is UTF-16
+// in a format read as such.
 bool looksBinary(const QString& path) {
     QFile f(path);
     if (isGdsPath(path) || !f.open(QIODevice::ReadOnly)) {
         return false;
     }
-    return f.read(64 * 1024).contains('\0');
+    const QByteArray start = f.read(64 * 1024);
+    if (textcodec::startsWithUtf16Bom(start) &&
+        wordListFormat(path, start) != WordListFormat::Txt) {
+        return false;
+    }
+    return start.contains('\0');
 }
 
 int importTotal(const QString& path) {
@@ -111,10 +117,17 @@ int importTotal(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) {
         return 0;
     }
-    const QByteArray bytes = f.readAll();
-    return static_cast<int>(isGdsPath(path)
-                                ? parseGdsFile(bytes).size()
-                                : parseWordListText(textcodec::decodeText(bytes)).size());
+    return static_cast<int>(readWordList(path, f.readAll()).entries.size());
+}
+
+// What the lines of the file gave, so that a list in an unexpected layout
+// shows at once.
+QString countsLine(const ImportCounts& c) {
+    return QStringLiteral("lines: %1 with a meaning, %2 without a meaning, %3 skipped%4")
+        .arg(c.withMeaning)
+        .arg(c.withoutMeaning)
+        .arg(c.skipped)
+        .arg(c.header ? QStringLiteral(" (one of them the header row)") : QString());
 }
 
 int importCommand(Context& ctx, const QStringList& args);
@@ -129,7 +142,15 @@ int sortCommand(Context& ctx, const QStringList& args);
 int exportCommand(Context& ctx, const QStringList& args);
 
 const Command kCommands[] = {
-    {"import", "FILE", "Imports a TXT or GDS word list (the \"Load\" button).", importCommand},
+    {"import", "FILE",
+     "Imports a word list (the \"Load\" button): TXT (word=meaning--example lines), GDS, "
+     "CSV or TSV (a .csv or .tsv file: columns word, meaning, example, or named so by a "
+     "header row, also 单词, 词意, 例句; separated by commas, tabs or semicolons; quoted "
+     "fields may hold separators and line breaks) or Anki notes exported as plain text (a "
+     "file starting with #separator: or #html:). Text in UTF-8, UTF-16 with its BOM or GBK. "
+     "Prints how many lines gave a word with a meaning, without one, or were skipped; a .csv "
+     "or .tsv file whose lines give no meaning at all is refused.",
+     importCommand},
     {"add", "WORD [--mean TEXT] [--sample TEXT]",
      "Adds one word at the end of the list, marked (\"Add New\").", addCommand},
     {"list", "[--mode 1|2|3]",
@@ -190,6 +211,14 @@ int importCommand(Context& ctx, const QStringList& args) {
     if (result.outcome == ImportResult::Outcome::ReadFailed) {
         return Failure;
     }
+    if (result.outcome == ImportResult::Outcome::Refused) {
+        return fail(ctx, "import",
+                    path +
+                        QStringLiteral(": no line gave a meaning; expected columns word, "
+                                       "meaning, example (or 单词, 词意, 例句), separated "
+                                       "by commas, tabs or semicolons; ") +
+                        countsLine(result.counts));
+    }
     if (result.outcome == ImportResult::Outcome::ListUnread) {
         return fail(ctx, "import", readFailure(result.error));
     }
@@ -204,6 +233,7 @@ int importCommand(Context& ctx, const QStringList& args) {
     }
     ctx.io.out << QStringLiteral("imported %1 words, %2 in the list").arg(result.stored).arg(*count)
                << Qt::endl;
+    ctx.io.out << countsLine(result.counts) << Qt::endl;
     if (!searched) {
         return fail(ctx, "import", QStringLiteral("examples not stored: ") + searched.error());
     }

@@ -3,6 +3,7 @@
 set(LEXIPHON_FUZZ_HARNESSES
   wordlist_txt=wordstore
   wordlist_gds=wordstore
+  wordlist_delimited=wordstore,platform_textcodec
   voiceindex=voiceindex
   indexcheck=sonrel_core,platform_prompts
   lrc=phrasebox_core

@@ -2,7 +2,6 @@
 
 #include "lexiphon/settings/settings.h"
 #include "platform/prompts/prompts.h"
-#include "platform/textcodec/textcodec.h"
 #include "voiceindex/voiceindex.h"
 
 #include <QFile>
@@ -10,7 +9,6 @@
 
 namespace {
 
-const QString kImportTitle = QStringLiteral("单词导入");
 const QString kImportingText = QStringLiteral("正在导入单词，请稍候......");
 const QString kSearchingText = QStringLiteral("正在查找例句，请稍候......");
 const QString kSearchQuestion =
@@ -174,8 +172,16 @@ ImportResult importlist(const QString& path, WordDb& db, const Settings& setting
         notify(observer.finished);
         return result;
     }
-    const QList<ImportEntry> entries =
-        isGdsPath(path) ? parseGdsFile(bytes) : parseWordListText(textcodec::decodeText(bytes));
+    const WordList list = readWordList(path, bytes);
+    result.format = list.format;
+    result.counts = list.counts;
+    // A spreadsheet saved with other columns or separators would store each
+    // line as a word without a meaning: such a list is refused whole.
+    if (isDelimitedPath(path) && list.counts.withMeaning == 0) {
+        result.outcome = ImportResult::Outcome::Refused;
+        notify(observer.finished);
+        return result;
+    }
     // The example search starts after the rows stored before: without that
     // number it would search the wrong words.
     const Result<int> before = db.count();
@@ -188,7 +194,7 @@ ImportResult importlist(const QString& path, WordDb& db, const Settings& setting
     result.rowsBefore = *before;
 
     const VoiceSources voices(settings);
-    result.outcome = storeEntries(entries, db, voices, observer, result);
+    result.outcome = storeEntries(list.entries, db, voices, observer, result);
     reportFailure(result, path, prompts);
     if (result.outcome == ImportResult::Outcome::Done) {
         searchExamples(result, settings, prompts, observer, searchsamplea);
@@ -198,4 +204,30 @@ ImportResult importlist(const QString& path, WordDb& db, const Settings& setting
                     (result.outcome == ImportResult::Outcome::StoreFailed && result.stored > 0);
     notify(observer.finished);
     return result;
+}
+
+QString importNoticeText(const ImportResult& result) {
+    const ImportCounts& c = result.counts;
+    const int skipped = c.skipped - (c.header ? 1 : 0);
+    if (skipped == 0 && c.withoutMeaning == 0) {
+        return {};
+    }
+    QString text =
+        QStringLiteral("导入了 %1 个单词。文件中 %2 行有单词和词意，%3 行有单词但没有词意，"
+                       "%4 行没有单词，已跳过。")
+            .arg(result.stored)
+            .arg(c.withMeaning)
+            .arg(c.withoutMeaning)
+            .arg(c.skipped);
+    if (c.header) {
+        text += QStringLiteral("（跳过的行中包括标题行。）");
+    }
+    return text;
+}
+
+QString importRefusedText(const QString& path) {
+    return QStringLiteral("%1\n没有一行给出词意，未导入任何单词。\n"
+                          "应有的列：单词、词意、例句（或 word、meaning、example），"
+                          "以逗号、制表符或分号分隔；第一行可以是这些列名。")
+        .arg(path);
 }

@@ -32,7 +32,17 @@ bool looksLikeUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
-QString decodeText(const QByteArray& bytes) {
+bool startsWithUtf16Bom(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+QString decodeText(const QByteArray& bytes, Utf16 utf16) {
+    if (utf16 == Utf16::ByBom && startsWithUtf16Bom(bytes)) {
+        const auto order =
+            bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
+        QStringDecoder decoder(order, QStringDecoder::Flag::Stateless);
+        return decoder(bytes.sliced(2));
+    }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         return QString::fromUtf8(bytes.mid(3));
     }

@@ -15,8 +15,16 @@ namespace textcodec {
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
 
+// Whether text that starts with a UTF-16 byte-order mark is read as UTF-16.
+enum class Utf16 {
+    No,    // the rule above alone: what every older file of the suite was read with
+    ByBom, // UTF-16 LE or BE when its BOM comes first (the BOM is dropped), else the rule
+};
+
 // Decodes file contents by the rule above (a UTF-8 BOM is dropped).
-QString decodeText(const QByteArray& bytes);
+QString decodeText(const QByteArray& bytes, Utf16 utf16 = Utf16::No);
+// True when the bytes start with a UTF-16 byte-order mark (LE or BE).
+bool startsWithUtf16Bom(const QByteArray& bytes);
 bool looksLikeUtf8(const QByteArray& bytes);
 
 // True when the character's GBK code takes two bytes (counts as Chinese).

@@ -1,5 +1,6 @@
 #include "tests/app/form1_fixture.h"
 
+#include "lexiphon/wordstore/importlist.h"
 #include "platform/sqlite/sqlite.h"
 #include "platform/textcodec/textcodec.h"
 #include "tests/support/wordreads.h"
@@ -90,4 +91,60 @@ TEST_F(Load, CancelledDialogChangesNothing) {
     form->loadClicked();
     EXPECT_EQ(readCount(core->words()), 4);
     EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(Load, TheDialogOffersEveryWordListFormat) {
+    start(fruits());
+    QString offered;
+    form->fileDialogs().open = [&](const QString&, const QString& filter, const QString&) {
+        offered = filter;
+        return QString();
+    };
+    form->loadClicked();
+    const QStringList filters = offered.split(QStringLiteral(";;"));
+    ASSERT_FALSE(filters.isEmpty());
+    // The first filter, the one the dialog starts with, shows every format.
+    for (const char* pattern : {"*.txt", "*.gds", "*.csv", "*.tsv"}) {
+        EXPECT_TRUE(filters.first().contains(pattern)) << pattern;
+    }
+    EXPECT_TRUE(offered.contains("CSV or TSV")) << offered.toStdString();
+    EXPECT_TRUE(offered.contains("Anki")) << offered.toStdString();
+}
+
+// A spreadsheet list is stored; when lines gave no word or no meaning the
+// window says how many, in Chinese. A clean list (its header included) says
+// nothing.
+TEST_F(Load, ACsvListIsStoredAndWhatItsLinesGaveIsSaid) {
+    start({{"zebra", QString::fromUtf8("斑马")}});
+    writeFileContents(home.file("clean.csv"), "word,meaning\r\ncat,猫\r\n");
+    writeFileContents(home.file("rough.tsv"), "dog\t狗\r\n\t无词\r\nemu\r\n");
+    QString path = home.file("clean.csv");
+    form->fileDialogs().open = [&](const QString&, const QString&, const QString&) { return path; };
+    form->loadClicked();
+    EXPECT_TRUE(prompts.records().isEmpty());
+
+    path = home.file("rough.tsv");
+    form->loadClicked();
+    EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat", "3  dog", "4  emu"}));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QStringLiteral("单词导入"));
+    EXPECT_EQ(prompts.records()[0].text,
+              QStringLiteral("导入了 2 个单词。文件中 1 行有单词和词意，1 行有单词但没有词意，"
+                             "1 行没有单词，已跳过。"));
+}
+
+TEST_F(Load, ACsvWithoutMeaningsIsRefusedInABoxAndNothingStored) {
+    start(fruits());
+    const QStringList shown = lines();
+    writeFileContents(home.file("words.csv"), "apple|苹果\r\nbread|面包\r\n");
+    form->fileDialogs().open = [this](const QString&, const QString&, const QString&) {
+        return home.file("words.csv");
+    };
+    form->loadClicked();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].text, importRefusedText(home.file("words.csv")));
+    EXPECT_EQ(prompts.records()[0].title, QStringLiteral("单词导入"));
+    EXPECT_EQ(readCount(core->words()), 4);
+    EXPECT_EQ(lines(), shown);
+    EXPECT_TRUE(named<QWidget>(form.get(), "Command6")->isEnabled());
 }

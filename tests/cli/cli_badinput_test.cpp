@@ -23,6 +23,9 @@ class CliBadInput : public ::testing::Test {
         }
         writeFile("blob.txt", blob);
         writeFile("plain", "a file, not a folder");
+        writeFile("one-column.csv", "one\ntwo\n");
+        // UTF-16 without a format that reads it is no word list.
+        writeFile("utf16.txt", QByteArray("\xFF\xFEo\0n\0e\0=\0\x00\x4E", 12));
     }
 
     void writeFile(const QString& name, const QByteArray& bytes) {
@@ -55,6 +58,8 @@ TEST_F(CliBadInput, FailuresLeaveTheWordsAlone) {
     const QList<QStringList> cases = {
         {"import", home_.file("missing.txt")},
         {"import", home_.file("blob.txt")},
+        {"import", home_.file("one-column.csv")},
+        {"import", home_.file("utf16.txt")},
         {"set", "NoSuchValue", "3"},
         {"get", "NoSuchValue"},
         {"show", "99"},

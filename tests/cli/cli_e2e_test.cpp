@@ -70,7 +70,9 @@ class CliJob : public ::testing::Test {
         ASSERT_TRUE(textcodec::writeTextFile(home_.file("words.txt"), kWordList));
         const CliRun r = runCli({"import", home_.file("words.txt")});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(textcodec::splitLines(r.out), QStringList{"imported 4 words, 4 in the list"});
+        EXPECT_EQ(textcodec::splitLines(r.out),
+                  (QStringList{"imported 4 words, 4 in the list",
+                               "lines: 4 with a meaning, 0 without a meaning, 0 skipped"}));
         // No progress bar when stderr is not a terminal.
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }

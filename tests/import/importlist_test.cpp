@@ -143,8 +143,86 @@ TEST_F(ImportTest, GdsRecordsGiveWordAndMeaning) {
     writeBytes(home.file("list.gds"), bytes);
 
     EXPECT_EQ(parseGdsFile(bytes).size(), 3);
-    run(home.file("list.gds"));
+    const ImportResult result = run(home.file("list.gds"));
     EXPECT_EQ(stored(db), (QStringList{"1:abandon|v. 放弃|", "2:c|语言|", "3:zeal||"}));
+    // The meaning without its word and the cut-short record gave nothing.
+    EXPECT_EQ(result.counts, (ImportCounts{2, 1, 2, false}));
+}
+
+// A spreadsheet list whose lines give no meaning has the wrong columns or
+// separators: nothing of it is stored, and the caller is told why.
+TEST_F(ImportTest, ACsvOrTsvWithoutMeaningsIsRefusedAndNothingStored) {
+    WordRecord old;
+    old.word = "old";
+    ASSERT_TRUE(succeeded(db.append(old, false)));
+    struct Case {
+        const char* file;
+        const char* text;
+        ImportCounts counts;
+    };
+    const Case cases[] = {
+        {"one-column.csv", "apple\r\nbread\r\n", {0, 2, 0, false}},
+        {"header.TSV", "word\tmeaning\napple\t\n\t梨\n", {0, 1, 2, true}},
+        {"no-meaning-column.csv", "word;example\nrun;Run fast.\n", {0, 1, 1, true}},
+        {"empty.csv", "", {0, 0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int finished = 0;
+        observer.finished = [&] { ++finished; };
+        bool searched = false;
+        const ImportResult result =
+            run(textFile(c.file, QString::fromUtf8(c.text)), [&](int) { searched = true; });
+        EXPECT_EQ(result.outcome, ImportResult::Outcome::Refused);
+        EXPECT_EQ(result.counts, c.counts);
+        EXPECT_EQ(result.stored, 0);
+        EXPECT_FALSE(result.relist);
+        EXPECT_FALSE(searched);
+        EXPECT_EQ(finished, 1);
+    }
+    EXPECT_EQ(stored(db), QStringList{"1:old||"});
+    EXPECT_EQ(db.nextid(), 2);
+    EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_TRUE(importRefusedText("a.csv").contains(QStringLiteral("单词、词意、例句")));
+
+    // The same lines in a TXT list are read by its rules.
+    const ImportResult txt = run(textFile("one-column.txt", "apple\r\nbread\r\n"));
+    EXPECT_EQ(txt.outcome, ImportResult::Outcome::Done);
+    EXPECT_EQ(stored(db), (QStringList{"1:old||", "2:apple|bread|"}));
+}
+
+TEST_F(ImportTest, ACsvListIsStoredAndItsSkippedLinesAreCounted) {
+    const ImportResult result =
+        run(textFile("list.csv", "Word,Meaning,Example\r\napple,苹果,\"An apple, a day.\"\r\n"
+                                 ",无词\r\nkiwi\r\npear,梨,\"unclosed\r\n"));
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::Done);
+    EXPECT_EQ(result.format, WordListFormat::Delimited);
+    EXPECT_EQ(result.counts, (ImportCounts{1, 1, 3, true}));
+    EXPECT_EQ(stored(db), (QStringList{"1:apple|苹果|An apple, a day.", "2:kiwi||"}));
+    EXPECT_TRUE(prompts.records().isEmpty()); // the window says it, the command line prints it
+    EXPECT_EQ(importNoticeText(result),
+              QStringLiteral("导入了 2 个单词。文件中 1 行有单词和词意，1 行有单词但没有词意，"
+                             "3 行没有单词，已跳过。（跳过的行中包括标题行。）"));
+}
+
+// A header row alone is no reason to speak up; a skipped line or a word
+// without a meaning is.
+TEST(ImportNotice, OnlyWhenLinesGaveLessThanAWordWithItsMeaning) {
+    struct Case {
+        ImportCounts counts;
+        bool said;
+    };
+    const Case cases[] = {
+        {{3, 0, 0, false}, false}, {{3, 0, 1, true}, false}, {{3, 0, 2, true}, true},
+        {{3, 0, 1, false}, true},  {{3, 1, 0, false}, true}, {{0, 0, 0, false}, false},
+    };
+    for (const Case& c : cases) {
+        ImportResult result;
+        result.counts = c.counts;
+        EXPECT_EQ(!importNoticeText(result).isEmpty(), c.said)
+            << c.counts.withMeaning << " " << c.counts.withoutMeaning << " " << c.counts.skipped
+            << " " << c.counts.header;
+    }
 }
 
 TEST_F(ImportTest, LimitStoresNineThenStopsWithOneMessage) {

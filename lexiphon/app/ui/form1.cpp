@@ -256,6 +256,12 @@ void Form1::importFile(const QString& path) {
         wordList_->relist(result.relistQuery, result.listOrder,
                           core_.words().rows(result.relistQuery));
     }
+    if (result.outcome == ImportResult::Outcome::Refused) {
+        core_.prompts().message(importRefusedText(path), kImportTitle, Prompts::Icon::Warning);
+    } else if (const QString notice = importNoticeText(result);
+               result.outcome == ImportResult::Outcome::Done && !notice.isEmpty()) {
+        core_.prompts().message(notice, kImportTitle, Prompts::Icon::Information);
+    }
     details_->resumeTracking();
 }
 

@@ -7,8 +7,12 @@
 class QLabel;
 class QProgressBar;
 
-// The file dialog's filter for word lists.
-inline const QString kImportFileFilter = QStringLiteral("TXT or GDS Files (*.txt *.gds)");
+// The file dialog's filters for word lists: every format first, then each.
+inline const QString kImportFileFilter =
+    QStringLiteral("Word Lists: TXT, GDS, CSV, TSV, Anki Text (*.txt *.gds *.csv *.tsv);;"
+                   "TXT or GDS Files (*.txt *.gds);;"
+                   "CSV or TSV Files: word, meaning, example (*.csv *.tsv);;"
+                   "Anki Notes in Plain Text (*.txt)");
 
 // The panel that covers the word list and the details while an import runs:
 // a status line, the word being stored in large type, and a progress bar that
