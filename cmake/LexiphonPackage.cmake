@@ -30,7 +30,8 @@ set(lexiphon_depends
   "libqt6multimedia6 (>= 6.4.0)" gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   "libespeak-ng1 (>= 1.51)" espeak-ng-data
   "libflite1 (>= 2.2)"
-  "libmp3lame0 (>= 3.100)" "libsndfile1 (>= 1.0.20)" "libsoxr0 (>= 0.1.0)" libxcb1)
+  "libmp3lame0 (>= 3.100)" "libsndfile1 (>= 1.0.20)" "libsoxr0 (>= 0.1.0)" libxcb1
+  "libzip4 (>= 1.7.0)")
 list(JOIN lexiphon_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # festival runs as a program of its own when it is installed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -44,7 +44,8 @@ Status addFile(zip_t* archive, const QString& name, const QString& path, bool st
     return Status::success();
 }
 
-// The zip of the collection, the media map and the media files, at path.
+// The zip of the collection, the media map and the media files, at path;
+// a failure says why without naming path.
 Status writeZip(const QString& path, const QString& collection, const QByteArray& mediaMap,
                 const QList<MediaFile>& media) {
     int error = 0;
@@ -55,7 +56,7 @@ Status writeZip(const QString& path, const QString& collection, const QByteArray
         zip_error_init_with_code(&reason, error);
         const QString text = QString::fromLocal8Bit(zip_error_strerror(&reason));
         zip_error_fini(&reason);
-        return Failure{QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + text};
+        return Failure{text};
     }
     auto discard = [archive](const Status& failure) {
         zip_discard(archive);
@@ -82,8 +83,7 @@ Status writeZip(const QString& path, const QString& collection, const QByteArray
         }
     }
     if (zip_close(archive) != 0) {
-        const Status failed = Failure{QStringLiteral("Cannot write ") + path +
-                                      QStringLiteral(": ") + zipReason(archive)};
+        const Status failed = Failure{zipReason(archive)};
         zip_discard(archive);
         return failed;
     }
@@ -103,6 +103,15 @@ Status writePackage(const Deck& deck, const QString& path) {
     if (!scratch.isValid()) {
         return Failure{QStringLiteral("Cannot make a temporary folder: ") + scratch.errorString()};
     }
+    // libzip reads the media only when it writes the zip, and then does not
+    // say which file failed.
+    for (const MediaFile& file : deck.media) {
+        QFile in(file.path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            return Failure{QStringLiteral("Cannot read ") + file.path + QStringLiteral(": ") +
+                           in.errorString()};
+        }
+    }
     const QString collection = scratch.filePath(QStringLiteral("collection.anki2"));
     if (const Status written = writeCollection(deck, collection); !written) {
         return Failure{QStringLiteral("Cannot write the collection: ") + written.error()};
@@ -118,7 +127,8 @@ Status writePackage(const Deck& deck, const QString& path) {
         QStringLiteral(".~lexiphon-%1.apkg").arg(QCoreApplication::applicationPid()));
     if (const Status zipped = writeZip(temporary, collection, mediaMap, deck.media); !zipped) {
         QFile::remove(temporary);
-        return zipped;
+        return Failure{QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                       zipped.error()};
     }
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
