@@ -12,8 +12,13 @@ if(NOT LEXIPHON_RSVG_CONVERT)
                   "the icons are installed as SVG only")
 endif()
 
+# The sizes a running window carries as its icon (compiled into the program).
+set(LEXIPHON_WINDOW_ICON_SIZES 16 32 48 256)
+
 # The icon packaging/icons/<name>.svg, as it is and rendered at build time to
-# PNGs of every size in LEXIPHON_ICON_SIZES, into the hicolor icon theme.
+# PNGs of every size in LEXIPHON_ICON_SIZES, into the hicolor icon theme; the
+# program also gets the LEXIPHON_WINDOW_ICON_SIZES ones as the resources
+# ":/icon/<size>x<size>/<name>.png" (widgets::setProgramIcon).
 function(lexiphon_install_icon name)
   set(svg ${LEXIPHON_PACKAGING_DIR}/icons/${name}.svg)
   set(theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
@@ -31,11 +36,18 @@ function(lexiphon_install_icon name)
     list(APPEND pngs ${png})
   endforeach()
   add_custom_target(${name}_icons ALL DEPENDS ${pngs})
+  set(window_pngs)
+  foreach(size IN LISTS LEXIPHON_WINDOW_ICON_SIZES)
+    list(APPEND window_pngs ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${name}.png)
+  endforeach()
+  qt_add_resources(${name} ${name}_icon PREFIX /icon BASE ${CMAKE_BINARY_DIR}/icons
+                   FILES ${window_pngs})
 endfunction()
 
 # lexiphon_install_program(<target>): installs the program into bin/; a window
-# program (one with packaging/desktop/<target>.desktop) also gets its menu entry
-# and its icon (packaging/icons/<target>.svg). Every program answers --version
+# program (one with packaging/desktop/<target>.desktop) also gets its menu entry,
+# its AppStream metainfo (packaging/metainfo/<target>.metainfo.xml) and its icon
+# (packaging/icons/<target>.svg). Every program answers --version
 # (platform/version); the install and package tests run it for each.
 function(lexiphon_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -44,6 +56,10 @@ function(lexiphon_install_program target)
   set(entry ${LEXIPHON_PACKAGING_DIR}/desktop/${target}.desktop)
   if(EXISTS ${entry})
     install(FILES ${entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # Installed under its component id, as AppStream looks for it.
+    install(FILES ${LEXIPHON_PACKAGING_DIR}/metainfo/${target}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+            RENAME org.example.lexiphon.${target}.metainfo.xml)
     lexiphon_install_icon(${target})
     if(TARGET ${target}_icons)
       add_dependencies(installables ${target}_icons)
@@ -51,19 +67,26 @@ function(lexiphon_install_program target)
   endif()
 endfunction()
 
-# lexiphon_install_manpage(<target> <summary>): section 1 page of a command-line
-# program, made at build time from its --help and every COMMAND --help.
+# lexiphon_install_manpage(<target> <summary>): the program's section 1 page,
+# made at build time from its --help (and every COMMAND --help) with the
+# sections of packaging/man/<target>.roff and packaging/man/common.roff, and
+# installed gzipped.
 function(lexiphon_install_manpage target summary)
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
-  add_custom_command(OUTPUT ${page}
+  set(parts ${LEXIPHON_PACKAGING_DIR}/man/common.roff)
+  if(EXISTS ${LEXIPHON_PACKAGING_DIR}/man/${target}.roff)
+    list(APPEND parts ${LEXIPHON_PACKAGING_DIR}/man/${target}.roff)
+  endif()
+  add_custom_command(OUTPUT ${page} ${page}.gz
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target}
             -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION} -DOUTPUT=${page}
-            -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
-    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+            -DMANDIR=${LEXIPHON_PACKAGING_DIR}/man -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+    COMMAND gzip -9nkf ${page}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake ${parts}
     COMMENT "Writing the manual page of ${target}" VERBATIM)
-  add_custom_target(${target}_manpage ALL DEPENDS ${page})
+  add_custom_target(${target}_manpage ALL DEPENDS ${page}.gz)
   add_dependencies(installables ${target}_manpage)
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
 # Everything the install rules need built: `cmake --build build --target

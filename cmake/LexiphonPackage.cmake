@@ -31,10 +31,11 @@ set(lexiphon_depends
   "libespeak-ng1 (>= 1.51)" espeak-ng-data
   "libflite1 (>= 2.2)"
   "libmp3lame0 (>= 3.100)" "libsndfile1 (>= 1.0.20)" "libsoxr0 (>= 0.1.0)" libxcb1
-  "libzip4 (>= 1.7.0)")
+  "libtag1v5 (>= 1.13)" "libzip4 (>= 1.7.0)")
 list(JOIN lexiphon_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# festival runs as a program of its own when it is installed.
+# festival runs as a program of its own when it is installed; xdg-utils opens
+# the output folder in the file manager ("打开输出目录").
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-wqy-microhei, festival, festvox-us-slt-hts, festvox-kallpc16k")
+  "fonts-wqy-microhei, festival, festvox-us-slt-hts, festvox-kallpc16k, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS lame)
 include(CPack)

@@ -7,15 +7,33 @@
 #include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
 #include "platform/version/version.h"
+#include "platform/widgets/programicon.h"
 
 #include <QApplication>
 #include <QScreen>
 
+namespace {
+
+const char* const kHelp =
+    "Usage: lexiphon [--help] [--version]\n"
+    "Keeps a vocabulary list (word, Chinese meaning, example sentence, recordings)\n"
+    "and turns it into MP3 files in which every word is spoken, spelled, repeated,\n"
+    "explained in Chinese and illustrated by its example, with LRC lyric files.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "The window needs a display. lexiphon-cli does the same work without one.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (const auto code = version::answerVersion(argc, argv, "lexiphon")) {
+    if (const auto code = version::answerCommandLine(argc, argv, "lexiphon", kHelp)) {
         return *code;
     }
     QApplication app(argc, argv);
+    widgets::setProgramIcon(app, "lexiphon");
     QApplication::setApplicationName("lexiphon");
     installChineseQtTranslations(app);
     Registry registry;

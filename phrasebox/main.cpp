@@ -5,14 +5,30 @@
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/prompts/ui/translations.h"
 #include "platform/version/version.h"
+#include "platform/widgets/programicon.h"
 
 #include <QApplication>
 
+namespace {
+
+const char* const kHelp = "Usage: phrasebox [--help] [--version]\n"
+                          "The example manager: builds the example database sample.db from lesson\n"
+                          "recordings with LRC files, and finds, edits and deletes its sentences.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     show this help and exit\n"
+                          "  --version      show the version and exit\n"
+                          "\n"
+                          "The window needs a display.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (const auto code = version::answerVersion(argc, argv, "phrasebox")) {
+    if (const auto code = version::answerCommandLine(argc, argv, "phrasebox", kHelp)) {
         return *code;
     }
     QApplication app(argc, argv);
+    widgets::setProgramIcon(app, "phrasebox");
     QApplication::setApplicationName(QStringLiteral("phrasebox"));
     installChineseQtTranslations(app);
     MessageBoxPrompts prompts;

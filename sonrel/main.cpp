@@ -6,17 +6,35 @@
 #include "platform/registry/registry.h"
 #include "platform/speech/voices.h"
 #include "platform/version/version.h"
+#include "platform/widgets/programicon.h"
 #include "sonrel/ui/form1.h"
 #include "sonrel/ui/singleinstance.h"
 
 #include <QApplication>
 #include <cstdio>
 
+namespace {
+
+const char* const kHelp =
+    "Usage: sonrel [--help] [--version]\n"
+    "The speech engine's settings: the default voice and rate, the voices of\n"
+    "dialogs, the voice index files and their check and repair.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Only one copy runs at a time; a second start brings the first one's window\n"
+    "to the front. The window needs a display.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (const auto code = version::answerVersion(argc, argv, "sonrel")) {
+    if (const auto code = version::answerCommandLine(argc, argv, "sonrel", kHelp)) {
         return *code;
     }
     QApplication app(argc, argv);
+    widgets::setProgramIcon(app, "sonrel");
     QApplication::setApplicationName(QStringLiteral("sonrel"));
     installChineseQtTranslations(app);
 

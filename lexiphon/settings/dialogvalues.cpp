@@ -16,10 +16,28 @@ const std::array<const char*, 22> kOkOrder = {
     "Sequence",        "WordSelect",      "WLCtext",
     "SLCtext"};
 
+// The output dialog's values; the output folder is kept apart (see AppCore).
+const std::array<const char*, 6> kOutputOrder = {"LrcEncoding", "Subtitles", "Playlist",
+                                                 "Id3Tags",     "Album",     "NumberFiles"};
+
 } // namespace
 
 std::span<const char* const> okStoredValues() {
     return kOkOrder;
+}
+
+std::span<const char* const> outputStoredValues() {
+    return kOutputOrder;
+}
+
+QString subtitlesText(bool srt, bool vtt) {
+    if (srt && vtt) {
+        return QStringLiteral("srt,vtt");
+    }
+    if (srt || vtt) {
+        return srt ? QStringLiteral("srt") : QStringLiteral("vtt");
+    }
+    return QStringLiteral("none");
 }
 
 QString correctedCount(const QString& text) {
@@ -28,8 +46,13 @@ QString correctedCount(const QString& text) {
 
 Status storeDialogValues(SettingsStore& store, Settings& s,
                          const std::function<QString(const QString& name)>& textOf) {
+    return storeDialogValues(store, s, okStoredValues(), textOf);
+}
+
+Status storeDialogValues(SettingsStore& store, Settings& s, std::span<const char* const> names,
+                         const std::function<QString(const QString& name)>& textOf) {
     Status first = Status::success();
-    for (const char* name : okStoredValues()) {
+    for (const char* name : names) {
         const QString value = QLatin1String(name);
         const StoreResult r = storeAsControl(store, value, textOf(value));
         if (r.ok) {

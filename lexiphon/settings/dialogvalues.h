@@ -23,6 +23,15 @@ QString correctedCount(const QString& text);
 // Every value is tried; the first failure is returned.
 Status storeDialogValues(SettingsStore& store, Settings& s,
                          const std::function<QString(const QString& name)>& textOf);
+// The same for the named values, in their order.
+Status storeDialogValues(SettingsStore& store, Settings& s, std::span<const char* const> names,
+                         const std::function<QString(const QString& name)>& textOf);
+
+// The values the output dialog's "确 定" stores, in that order (the output
+// folder is kept as a run keeps it).
+std::span<const char* const> outputStoredValues();
+// The Subtitles text of the two check boxes: "none", "srt", "vtt" or "srt,vtt".
+QString subtitlesText(bool srt, bool vtt);
 
 // The markup a format test speaks: the text with the named voice.
 QString formatTestMarkup(const QString& voiceName, const QString& text);

@@ -1,81 +1,49 @@
 #include "platform/encoder/id3tag.h"
 
-#include "platform/folders/folders.h"
-
 #include <QFile>
-#include <QtEndian>
+#include <QFileInfo>
+#include <id3v2tag.h>
+#include <mpegfile.h>
+#include <textidentificationframe.h>
 
 namespace encoder {
 
 namespace {
 
-enum TextEncoding : char { Latin1 = 0, Utf16 = 1 };
-
-QByteArray bigEndian32(quint32 n) {
-    QByteArray bytes(4, '\0');
-    qToBigEndian(n, bytes.data());
-    return bytes;
+TagLib::String text(const QString& s) {
+    return TagLib::String(s.toUtf8().toStdString(), TagLib::String::UTF8);
 }
 
-// The tag's size in its header: four bytes of seven bits each.
-QByteArray syncsafe(quint32 n) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = char((n >> (7 * (3 - i))) & 0x7f);
-    }
-    return bytes;
-}
-
-QByteArray frame(const char* id, TextEncoding encoding, const QByteArray& text) {
-    const QByteArray body = QByteArray(1, encoding) + text;
-    return QByteArray(id) + bigEndian32(quint32(body.size())) + QByteArray(2, '\0') + body;
-}
-
-QByteArray utf16Text(const QString& text) {
-    QByteArray bytes("\xff\xfe", 2);
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        bytes += char(unit & 0xff);
-        bytes += char(unit >> 8);
-    }
-    return bytes + QByteArray(2, '\0');
+void addText(TagLib::ID3v2::Tag& id3, const char* id, const TagLib::String& text,
+             TagLib::String::Type encoding) {
+    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(TagLib::ByteVector(id), encoding);
+    frame->setText(text);
+    id3.addFrame(frame);
 }
 
 } // namespace
 
-QByteArray id3v2Tag(const Id3Tag& tag) {
-    QByteArray frames;
+Status tagMp3File(const QString& path, const Id3Tag& tag) {
+    if (!QFileInfo(path).isFile()) {
+        return Failure{QStringLiteral("Cannot tag %1: there is no such file").arg(path)};
+    }
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    if (!file.isValid()) {
+        return Failure{QStringLiteral("Cannot tag %1: it cannot be read as MP3").arg(path)};
+    }
+    TagLib::ID3v2::Tag& id3 = *file.ID3v2Tag(true);
     if (!tag.title.isEmpty()) {
-        frames += frame("TIT2", Utf16, utf16Text(tag.title));
+        addText(id3, "TIT2", text(tag.title), TagLib::String::UTF16);
     }
     if (!tag.album.isEmpty()) {
-        frames += frame("TALB", Utf16, utf16Text(tag.album));
+        addText(id3, "TALB", text(tag.album), TagLib::String::UTF16);
     }
     if (tag.track > 0) {
-        frames += frame("TRCK", Latin1, QByteArray::number(tag.track));
+        addText(id3, "TRCK", TagLib::String(std::to_string(tag.track)), TagLib::String::Latin1);
     }
-    return QByteArray("ID3\x03\x00\x00", 6) + syncsafe(quint32(frames.size())) + frames;
-}
-
-Status tagMp3File(const QString& path, const Id3Tag& tag) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
-        return Failure{
-            QStringLiteral("Cannot open %1 to tag it: %2").arg(path, file.errorString())};
-    }
-    const QByteArray tagged = id3v2Tag(tag) + file.readAll();
-    Status written = Status::success();
-    if (!file.seek(0)) {
-        written = Failure{file.errorString()};
-    } else {
-        written = folders::writeAll(file, tagged);
-    }
-    file.close();
-    if (written && file.error() != QFileDevice::NoError) {
-        written = Failure{file.errorString()};
-    }
-    if (!written) {
-        return Failure{QStringLiteral("Cannot tag %1: %2").arg(path, written.error())};
+    if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v3,
+                   TagLib::File::DoNotDuplicate)) {
+        return Failure{QStringLiteral("Cannot tag %1: the file could not be written").arg(path)};
     }
     return Status::success();
 }

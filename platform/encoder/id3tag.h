@@ -2,7 +2,6 @@
 
 #include "platform/result/result.h"
 
-#include <QByteArray>
 #include <QString>
 
 namespace encoder {
@@ -14,11 +13,9 @@ struct Id3Tag {
     int track = 0; // 0: none
 };
 
-// An ID3v2.3 tag: the texts in UTF-16 with a byte order mark, so that players
-// show Chinese; the track number as plain digits.
-QByteArray id3v2Tag(const Id3Tag& tag);
-
-// Puts the tag in front of the MP3 file, which is written again whole.
+// Puts an ID3v2.3 tag in front of the MP3 file (TagLib): the texts in UTF-16
+// with a byte order mark, so that players show Chinese; the track number as
+// plain digits. Empty texts and track 0 are left out.
 [[nodiscard]] Status tagMp3File(const QString& path, const Id3Tag& tag);
 
 } // namespace encoder

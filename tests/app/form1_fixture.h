@@ -8,7 +8,13 @@
 #include "platform/registry/registry.h"
 #include "tests/support/testenv.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -17,6 +23,25 @@ template <class T> T* named(QWidget* window, const char* name) {
     T* found = window->findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// Puts the text into a dialog's control as a user would: typed, picked (a
+// list's entry by its position), set or clicked ("1" checks a check box).
+inline void enter(QWidget* dialog, const char* control, const QString& text) {
+    QWidget* w = named<QWidget>(dialog, control);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->setPlainText(text);
+    } else if (auto* l = qobject_cast<QComboBox*>(w)) {
+        l->setCurrentIndex(text.toInt());
+    } else if (auto* s = qobject_cast<QSlider*>(w)) {
+        s->setValue(text.toInt());
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        c->setChecked(text == QLatin1String("1"));
+    } else if (auto* o = qobject_cast<QRadioButton*>(w)) {
+        o->click();
+    }
 }
 
 // A started main window over a fresh program folder holding the given words

@@ -20,24 +20,6 @@
 
 namespace {
 
-// Puts the text into the control as a user would: typed, picked or clicked.
-void enter(QWidget* dialog, const char* control, const QString& text) {
-    QWidget* w = named<QWidget>(dialog, control);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(text);
-    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-        t->setPlainText(text);
-    } else if (auto* l = qobject_cast<QComboBox*>(w)) {
-        l->setCurrentIndex(text.toInt());
-    } else if (auto* s = qobject_cast<QSlider*>(w)) {
-        s->setValue(text.toInt());
-    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-        c->setChecked(text == QLatin1String("1"));
-    } else if (auto* o = qobject_cast<QRadioButton*>(w)) {
-        o->click();
-    }
-}
-
 class VoiceSettings : public Form1Fixture {
   protected:
     Form6* dialog() { return &form->settingsDialog(); }

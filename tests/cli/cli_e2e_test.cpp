@@ -19,6 +19,7 @@
 #include <id3v2tag.h>
 #include <mpegfile.h>
 #include <sys/resource.h>
+#include <textidentificationframe.h>
 
 namespace {
 
@@ -176,6 +177,13 @@ TEST_F(CliJob, OutputIsReadyForPlayers) {
         EXPECT_EQ(QString::fromStdWString(tag->title().toWString()), g.title);
         EXPECT_EQ(QString::fromStdWString(tag->album().toWString()), QString("生词 第一课"));
         EXPECT_EQ(tag->track(), g.track);
+        // Chinese texts travel as UTF-16 with a byte order mark.
+        for (const char* id : {"TIT2", "TALB"}) {
+            const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(
+                tag->frameList(id).front());
+            ASSERT_NE(text, nullptr) << id;
+            EXPECT_EQ(text->textEncoding(), TagLib::String::UTF16) << id;
+        }
         EXPECT_GT(mp3.audioProperties()->lengthInMilliseconds(),
                   1000); // the audio is found after the tag
         const QByteArray lrc = fileContents(out + "/" + g.stem + ".lrc");

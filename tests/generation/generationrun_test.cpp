@@ -1,6 +1,7 @@
 // The "Do!" run: selection, groups, output names, lyrics and failures.
 #include "lexiphon/generation/generationrun.h"
 #include "lexiphon/wordstore/worddb.h"
+#include "platform/speech/voices.h"
 #include "platform/textcodec/textcodec.h"
 #include "tests/generation/audiofixtures.h"
 #include "tests/support/wordreads.h"
@@ -358,6 +359,8 @@ TEST_F(RunTest, WordTextBecomesAFileNameTheFileSystemTakes) {
     };
     writeToneWav(home.file("rec/word.wav"), {{0.2, 500}});
     s.Spell = false;
+    // The quickest engine speaks the long words: only their file names count here.
+    s.VOICE1 = speech::installedVoices().value(0).name;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startOver();

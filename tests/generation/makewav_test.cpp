@@ -1,6 +1,7 @@
 // Assembly of one word's WAV from recordings, letters, pauses and TTS.
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/generation/makewav.h"
+#include "platform/speech/voices.h"
 #include "platform/wav/wavhead.h"
 #include "tests/generation/audiofixtures.h"
 
@@ -444,6 +445,8 @@ TEST_F(MakeWavTest, SpokenWordThatCannotBeWrittenIsReportedOnce) {
 // its own part, naming the part and the word; the word is built without it.
 TEST_F(MakeWavTest, TextTooLongToSpeakIsReportedWithItsPartAndWord) {
     const QString huge = QStringLiteral("The cat sat on the mat. ").repeated(11250);
+    // The quickest engine reaches the limit soonest; the report is the same for all.
+    s.VOICE1 = speech::installedVoices().value(0).name;
     s.Spell = false;
     s.Sequence = 1;
     s.MeanAll = true;

@@ -1,8 +1,10 @@
 # Checks shared by the install and package tests; sourced.
 # check_installation PREFIX VERSION: every program in PREFIX/bin answers
-# --version without a display, the 52 letters and the demo files are in
+# --version and --help without a display, a window program started without one
+# says so in one line and exits 1, the 52 letters and the demo files are in
 # share/lexiphon, each menu entry starts an installed program and has its icons,
-# and the manual page of lexiphon-cli is there.
+# and every program has its gzipped manual page with the usual sections, which
+# reads at 80 columns.
 check_installation() {
   local prefix=$1 version=$2 program name out entry
   local -i programs=0
@@ -11,6 +13,17 @@ check_installation() {
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" --version) ||
       fail "$name --version exited with $?"
     [ "$out" = "$name $version" ] || fail "$name --version printed \"$out\""
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" --help) ||
+      fail "$name --help exited with $?"
+    [[ $out == Usage:\ $name* ]] || fail "$name --help printed \"${out:0:200}\""
+    if [ "$name" != lexiphon-cli ]; then
+      local status=0
+      out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" 2>&1) ||
+        status=$?
+      [ $status -eq 1 ] && [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] &&
+        [[ $out == "$name: no display"* ]] ||
+        fail "$name without a display exited with $status: \"${out:0:300}\""
+    fi
     programs+=1
   done
   [ $programs -ge 3 ] || fail "only $programs programs in $prefix/bin"
@@ -30,8 +43,19 @@ check_installation() {
     done
   done
   [ -f "$prefix/share/applications/lexiphon.desktop" ] || fail "no menu entry for lexiphon"
-  grep -q '^\.TH LEXIPHON-CLI 1' "$prefix/share/man/man1/lexiphon-cli.1" ||
-    fail "no manual page of lexiphon-cli"
+  local page width
+  for program in "$prefix"/bin/*; do
+    name=$(basename "$program")
+    page="$prefix/share/man/man1/$name.1.gz"
+    zcat "$page" | grep -q "^\.TH ${name^^} 1" || fail "no manual page of $name"
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' ENVIRONMENT FILES EXAMPLES; do
+      zcat "$page" | grep -qx "\.SH $section" || fail "the manual page of $name has no $section"
+    done
+    if command -v man >/dev/null; then
+      width=$(MANWIDTH=80 man -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 wc -L)
+      [ "$width" -le 80 ] || fail "the manual page of $name is $width columns wide at 80"
+    fi
+  done
 }
 
 fail() {

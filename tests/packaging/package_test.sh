@@ -29,6 +29,14 @@ for pkg in $declared $(dpkg-deb -f "$deb" Recommends Suggests | sed 's/^[A-Za-z]
     fail "$pkg, named by the package, is no Debian package installed here"
 done
 
+# lintian finds no error in the package (its warnings are allowed).
+if command -v lintian >/dev/null; then
+  report=$(lintian --allow-root "$deb" 2>&1) || true
+  if grep -q '^E: ' <<<"$report"; then
+    fail "lintian: $(grep '^E: ' <<<"$report")"
+  fi
+fi
+
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 export LEXIPHON_REGISTRY=$work/registry.ini
 unset LEXIPHON_HOME

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Every menu entry passes desktop-file-validate, names its program in English
-# and Chinese, sits under Education;Languages; and has its icon drawn.
-#   validate_desktop_entries.sh PACKAGING_DIR   (DESKTOP_FILE_VALIDATE: the tool)
+# and Chinese, sits under Education;Languages; and has its icon drawn; its
+# AppStream metainfo passes appstreamcli validate, launches the entry and shows
+# screenshots that docs/ holds.
+#   validate_desktop_entries.sh PACKAGING_DIR   (DESKTOP_FILE_VALIDATE,
+#   APPSTREAMCLI: the tools)
 set -euo pipefail
 validate=${DESKTOP_FILE_VALIDATE:-}
 if [ -z "$validate" ] || [ ! -x "$validate" ]; then
@@ -25,5 +28,20 @@ for entry in "${entries[@]}"; do
     grep -qE "^$key=.+" "$entry" || { echo "$entry: no $key"; status=1; }
   done
   [ -f "$icons/$name.svg" ] || { echo "$entry: no icon packaging/icons/$name.svg"; status=1; }
+  info=$1/metainfo/$name.metainfo.xml
+  if [ ! -f "$info" ]; then
+    echo "$entry: no packaging/metainfo/$name.metainfo.xml"
+    status=1
+    continue
+  fi
+  if [ -n "${APPSTREAMCLI:-}" ] && ! report=$("$APPSTREAMCLI" validate --no-net "$info" 2>&1); then
+    echo "$info: $report"
+    status=1
+  fi
+  grep -qF "<launchable type=\"desktop-id\">$name.desktop</launchable>" "$info" ||
+    { echo "$info: does not launch $name.desktop"; status=1; }
+  for shot in $(grep -o 'docs/[^<]*\.png' "$info"); do
+    [ -f "$1/../$shot" ] || { echo "$info: $shot is not in the tree"; status=1; }
+  done
 done
 exit $status

@@ -5,6 +5,7 @@
 #include "lexiphon/app/ui/form6.h"
 #include "lexiphon/app/ui/generationpanel.h"
 #include "lexiphon/app/ui/importpanel.h"
+#include "lexiphon/app/ui/outputdialog.h"
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
@@ -75,6 +76,7 @@ void Form1::connectPanels() {
     connect(details_, &DetailsPanel::manageClicked, this, &Form1::manageExamples);
     connect(generation_, &GenerationPanel::doClicked, this, &Form1::doClicked);
     connect(generation_, &GenerationPanel::setupClicked, this, &Form1::showSettings);
+    connect(generation_, &GenerationPanel::outputClicked, this, &Form1::showOutputSettings);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Form1::cancelGeneration);
     connect(generation_, &GenerationPanel::exitClicked, this, &QWidget::close);
@@ -142,11 +144,33 @@ Form6& Form1::settingsDialog() {
     return *settingsDialog_;
 }
 
-void Form1::showSettings() {
-    Form6& dialog = settingsDialog();
+namespace {
+
+void present(QWidget& dialog) {
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+}
+
+} // namespace
+
+void Form1::showSettings() {
+    present(settingsDialog());
+}
+
+OutputDialog& Form1::outputDialog() {
+    if (!outputDialog_) {
+        outputDialog_ = new OutputDialog(core_, this);
+        connect(outputDialog_, &OutputDialog::outputFolderChanged, generation_,
+                &GenerationPanel::setOutputFolder);
+    }
+    return *outputDialog_;
+}
+
+void Form1::showOutputSettings() {
+    OutputDialog& dialog = outputDialog();
+    dialog.load();
+    present(dialog);
 }
 
 void Form1::wordFilterClicked(int WordSelect) {

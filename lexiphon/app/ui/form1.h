@@ -13,6 +13,7 @@ class BackgroundRun;
 class DetailsPanel;
 class Form3;
 class Form6;
+class OutputDialog;
 class GenerationObserver;
 class GenerationPanel;
 class QTimer;
@@ -73,8 +74,10 @@ class Form1 : public QWidget {
     Form3* chooser() const;
     // The voice settings dialog, made anew from the store when it was closed.
     Form6& settingsDialog();
+    OutputDialog& outputDialog();
     // "设置": shows the voice settings dialog without blocking this window.
     void showSettings();
+    void showOutputSettings();
     // A word-filter option of the settings dialog: the marked or unmarked
     // words relist the words with their stored marks; all words asks whether
     // to clear the marks (else they are stored) and keeps only the current
@@ -123,6 +126,7 @@ class Form1 : public QWidget {
     std::unique_ptr<media::ClipPlayer> clipPlayer_;
     QPointer<Form3> chooser_;
     QPointer<Form6> settingsDialog_;
+    QPointer<OutputDialog> outputDialog_;
     QTimer* managerWatch_ = nullptr;
     QList<qint64> managers_;
     bool busy_ = false;

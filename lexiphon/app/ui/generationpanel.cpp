@@ -87,6 +87,9 @@ void GenerationPanel::buildControls() {
     summary_->setObjectName("RunSummary");
     summary_->hide();
 
+    // Below the Setup frame, above the output folder it sets.
+    outputSetup_ = button(this, QStringLiteral("输出设置…"), "Command21", 0, 86, 96, 24);
+
     const int y = 115;
     label(this, QStringLiteral("输出路径"), 0, y + 4, 56);
     output_ = line(this, "Text7", 56, y + 4, 200);
@@ -103,6 +106,7 @@ void GenerationPanel::connectControls() {
     connect(chooseOutput_, &QPushButton::clicked, this, &GenerationPanel::chooseOutputFolder);
     connect(do_, &QPushButton::clicked, this, &GenerationPanel::doClicked);
     connect(setup_, &QPushButton::clicked, this, &GenerationPanel::setupClicked);
+    connect(outputSetup_, &QPushButton::clicked, this, &GenerationPanel::outputClicked);
     connect(openOutput_, &QPushButton::clicked, this, &GenerationPanel::openOutputFolder);
     connect(exit_, &QPushButton::clicked, this, &GenerationPanel::exitClicked);
     connect(mergeNum_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -133,12 +137,16 @@ QString GenerationPanel::outputFolder() const {
     return output_->text();
 }
 
+void GenerationPanel::setOutputFolder(const QString& folder) {
+    output_->setText(folder);
+}
+
 std::unique_ptr<GenerationObserver> GenerationPanel::observer() {
     return std::make_unique<WindowObserver>(counter_, status_, wordProgress_, overallProgress_);
 }
 
 void GenerationPanel::setBusy(Busy task, bool busy) {
-    enableAll({do_, setup_}, !busy);
+    enableAll({do_, setup_, outputSetup_}, !busy);
     if (task == Busy::Run) {
         // During a run the button stops it.
         mergeNum_->setEnabled(!busy);

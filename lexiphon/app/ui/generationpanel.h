@@ -16,7 +16,7 @@ class QPushButton;
 
 // The run part of the main window: the frame "Setup" (what each word says
 // and how many words go in one MP3), the frame "MP3 LRC 生成" with the run's
-// progress, the output folder, "Do!" and the exit button.
+// progress, the output folder and "输出设置…", "Do!" and the exit button.
 class GenerationPanel : public QWidget {
     Q_OBJECT
 
@@ -26,6 +26,7 @@ class GenerationPanel : public QWidget {
     // At startup: the settings into the boxes, the default output folder.
     void startup();
     QString outputFolder() const;
+    void setOutputFolder(const QString& folder);
     // Shows a run's progress in the frame "MP3 LRC 生成".
     std::unique_ptr<GenerationObserver> observer();
     void setBusy(controls::Busy task, bool busy);
@@ -42,6 +43,8 @@ class GenerationPanel : public QWidget {
     void doClicked();
     // "设置": the voice settings.
     void setupClicked();
+    // "输出设置…" was clicked.
+    void outputClicked();
     void exitClicked();
 
   private:
@@ -57,6 +60,7 @@ class GenerationPanel : public QWidget {
     QCheckBox* wordClass_ = nullptr;
     QLineEdit* mergeNum_ = nullptr;
     QPushButton* setup_ = nullptr;
+    QPushButton* outputSetup_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* wordProgress_ = nullptr;
