@@ -237,8 +237,7 @@ Status writeCollection(const Deck& deck, const QString& path) {
             {QString::number(did), deckJson(did, deck.name, nowSeconds)}};
         const QJsonObject dconf{{QStringLiteral("1"), deckOptions(nowSeconds)}};
         // The collection was created at the start of today (seconds).
-        const qint64 created =
-            QDateTime(now.date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        const qint64 created = QDateTime(now.date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
         if (const Status done = sqlite::exec(
                 db, QStringLiteral("INSERT INTO col VALUES (1,?,?,?,?,0,0,0,?,?,?,?,?)"),
                 {created, nowMs, nowMs, kSchemaVersion, compact(conf), compact(models),
