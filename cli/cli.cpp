@@ -16,6 +16,7 @@ namespace cli {
 std::span<const Command> exampleCommands();
 std::span<const Command> engineCommands();
 std::span<const Command> sampleDbCommands();
+std::span<const Command> ankiCommands();
 
 namespace {
 
@@ -25,7 +26,7 @@ const QString kTool = QLatin1String(kToolName);
 QList<const Command*> allCommands() {
     QList<const Command*> list;
     for (auto group : {wordCommands(), settingCommands(), toolCommands(), lessonCommands(),
-                       exampleCommands(), engineCommands(), sampleDbCommands()}) {
+                       exampleCommands(), engineCommands(), sampleDbCommands(), ankiCommands()}) {
         for (const Command& c : group) {
             list.append(&c);
         }

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <atomic>
 #include <csignal>
 
 namespace cli {
@@ -89,24 +88,6 @@ int addVoiceCommand(Context& ctx, const QStringList& args) {
     return added ? Success : Failure;
 }
 
-// Prints the run's counter and status as a progress bar on a terminal.
-class CliObserver : public GenerationObserver {
-  public:
-    explicit CliObserver(Io io) : bar_(io, kProgressMax, ProgressBar::Shows::Percent) {}
-    void setCounter(const QString& text) override { counter_ = text, redraw(); }
-    void setStatus(const QString& text) override { status_ = text, redraw(); }
-    void setOverallProgress(int value) override { overall_ = value, redraw(); }
-    void finish() { bar_.finish(); }
-
-  private:
-    void redraw() { bar_.show(overall_, counter_ + QLatin1Char(' ') + status_); }
-
-    ProgressBar bar_;
-    QString counter_;
-    QString status_;
-    int overall_ = 0;
-};
-
 // The output folder must exist and take files before any word is built.
 QString outputProblem(const QString& folder) {
     if (!QDir().mkpath(folder)) {
@@ -118,38 +99,6 @@ QString outputProblem(const QString& folder) {
     }
     return {};
 }
-
-// SIGINT and SIGTERM cancel a running generate: the groups written stay,
-// the group in progress is dropped, and the command exits 128 + the signal.
-class CancelOnSignals {
-  public:
-    explicit CancelOnSignals(std::atomic<bool>& cancel) {
-        flag_ = &cancel;
-        signal_ = 0;
-        struct sigaction action {};
-        action.sa_handler = [](int number) {
-            signal_ = number;
-            flag_->store(true);
-        };
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~CancelOnSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-    }
-    CancelOnSignals(const CancelOnSignals&) = delete;
-    CancelOnSignals& operator=(const CancelOnSignals&) = delete;
-    static int received() { return signal_; }
-
-  private:
-    static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-    static inline std::atomic<bool>* flag_ = nullptr;
-    static inline volatile std::sig_atomic_t signal_ = 0;
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
 
 int generateCommand(Context& ctx, const QStringList& args) {
     QCommandLineParser p;

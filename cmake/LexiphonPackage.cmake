@@ -31,7 +31,7 @@ set(lexiphon_depends
   "libespeak-ng1 (>= 1.51)" espeak-ng-data
   "libflite1 (>= 2.2)"
   "libmp3lame0 (>= 3.100)" "libsndfile1 (>= 1.0.20)" "libsoxr0 (>= 0.1.0)" libxcb1
-  "libtag1v5 (>= 1.13)")
+  "libtag1v5 (>= 1.13)" "libzip4 (>= 1.7.0)")
 list(JOIN lexiphon_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # festival runs as a program of its own when it is installed; xdg-utils opens
 # the output folder in the file manager ("打开输出目录").

@@ -68,6 +68,32 @@ QString writeProblem(const QString& folder) {
     return QStringLiteral("the lock file could not be written");
 }
 
+// The program folder's run lock, held by one run (or export) at a time. A
+// lock left by a killed process is taken over; holding it, the work folders
+// that killed runs left are removed.
+struct RunLock {
+    std::shared_ptr<QLockFile> lock; // null when not taken
+    bool busy = false;               // another run holds it
+    QString failure;                 // why the lock file could not be made
+};
+
+RunLock takeRunLock(const RunFolders& folders) {
+    QDir().mkpath(folders.temp());
+    auto lock = std::make_shared<QLockFile>(folders.tempFile(QStringLiteral("run.lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) {
+            // Not another run: the lock file itself could not be made.
+            return {nullptr, false,
+                    QStringLiteral("Cannot make the run lock ") + lock->fileName() +
+                        QStringLiteral(": ") + writeProblem(folders.temp())};
+        }
+        return {nullptr, true, {}};
+    }
+    removeLeftoverWorkFolders(folders.temp());
+    return {lock, false, {}};
+}
+
 Status removeOrFail(const QString& path) {
     if (QFile::exists(path) && !QFile::remove(path)) {
         return Failure{QStringLiteral("Cannot delete ") + path};
@@ -101,8 +127,34 @@ struct Builder {
     RunFolders folders;
     std::unique_ptr<TurnPrompts> prompts;
     std::unique_ptr<WavMerger> merger;
-    std::unique_ptr<encoder::Encoder> encoder;
+    std::unique_ptr<encoder::Encoder> encoder; // null: the run's own (one builder)
 };
+
+// Builder b works in root/b<b>; with several builders each has a clone of
+// the encoder.
+Status makeBuilders(std::vector<Builder>& builders, const RunFolders& folders, const QString& root,
+                    int threads, const encoder::Encoder& encoder) {
+    for (int b = 0; b < threads; ++b) {
+        const QString folder = root + QStringLiteral("/b") + QString::number(b);
+        if (!QDir().mkpath(folder)) {
+            return Failure{QStringLiteral("Cannot make the work folder ") + folder};
+        }
+        builders.push_back(Builder{folders.withTemp(folder), nullptr, nullptr,
+                                   threads > 1 ? encoder.clone() : nullptr});
+    }
+    return Status::success();
+}
+
+// A builder's messages wait for its word's turn; its merger keeps the run's
+// time base.
+void wireBuilders(std::vector<Builder>& builders, WordChannel& pipeline, Prompts& prompts,
+                  const WavMerger& timeBase) {
+    for (Builder& builder : builders) {
+        builder.prompts = std::make_unique<TurnPrompts>(pipeline, prompts);
+        builder.merger = std::make_unique<WavMerger>(*builder.prompts);
+        builder.merger->shareTimeBase(timeBase);
+    }
+}
 
 } // namespace
 
@@ -113,6 +165,10 @@ class GenerationRunner {
         : g_(g), plan_(plan), observer_(observer) {}
 
     GenerationSummary go();
+
+    // What makewav needs for word index on a builder of the run.
+    static MakeWavContext wordContext(Generator& g, Builder& builder, WordChannel& channel,
+                                      int index, WaitTimes* waits, const RunPlan& plan);
 
   private:
     // A failure of the routines that return a Status ends the run.
@@ -193,13 +249,9 @@ Status GenerationRunner::work() {
 Status GenerationRunner::buildWords(const QString& builderRoot) {
     const int count = static_cast<int>(plan_.jobs.size());
     const int threads = std::max(1, plan_.builders);
-    for (int b = 0; b < threads; ++b) {
-        const QString folder = builderRoot + QStringLiteral("/b") + QString::number(b);
-        if (!QDir().mkpath(folder)) {
-            return Failure{QStringLiteral("Cannot make the work folder ") + folder};
-        }
-        builders_.push_back(Builder{g_.folders_.withTemp(folder), nullptr, nullptr,
-                                    threads > 1 ? g_.encoder_.clone() : nullptr});
+    if (const Status made = makeBuilders(builders_, g_.folders_, builderRoot, threads, g_.encoder_);
+        !made) {
+        return made;
     }
     // Builders may run a group ahead, so that they go on while a group is
     // merged and encoded; their WAVs wait in the work folder.
@@ -208,11 +260,7 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
     WordPipeline<BuiltWord> pipeline(count, threads, ahead, [&](int index, int b) {
         return buildWord(index, builders_[static_cast<std::size_t>(b)], pipeline);
     });
-    for (Builder& builder : builders_) {
-        builder.prompts = std::make_unique<TurnPrompts>(pipeline, g_.prompts_);
-        builder.merger = std::make_unique<WavMerger>(*builder.prompts);
-        builder.merger->shareTimeBase(g_.merger_);
-    }
+    wireBuilders(builders_, pipeline, g_.prompts_, g_.merger_);
     pipeline.start();
     observer_.setOverallProgress(0);
     int k = 0;
@@ -248,24 +296,28 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
     return Status::success();
 }
 
+MakeWavContext GenerationRunner::wordContext(Generator& g, Builder& builder, WordChannel& channel,
+                                             int index, WaitTimes* waits, const RunPlan& plan) {
+    return {builder.folders,
+            *builder.prompts,
+            *builder.merger,
+            builder.encoder ? *builder.encoder : g.encoder_,
+            g.voice_,
+            g.sampleCache_,
+            g.forceMp3Always_,
+            [&channel, index](int value) { channel.progress(index, value); },
+            waits,
+            &g.speechLock_,
+            plan.cancel.get(),
+            [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); },
+            [&channel, index] { channel.awaitSpeech(index); },
+            [&channel, index] { channel.speechDone(index); }};
+}
+
 BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& channel) {
     BuiltWord built{plan_.jobs.at(index), {}, {}};
     builder.prompts->setIndex(index);
-    MakeWavContext context{
-        builder.folders,
-        *builder.prompts,
-        *builder.merger,
-        builder.encoder ? *builder.encoder : g_.encoder_,
-        g_.voice_,
-        g_.sampleCache_,
-        g_.forceMp3Always_,
-        [&channel, index](int value) { channel.progress(index, value); },
-        &built.waits,
-        &g_.speechLock_,
-        plan_.cancel.get(),
-        [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); },
-        [&channel, index] { channel.awaitSpeech(index); },
-        [&channel, index] { channel.speechDone(index); }};
+    MakeWavContext context = wordContext(g_, builder, channel, index, &built.waits, plan_);
     if (makewav(built.job, plan_.settings, context)) {
         built.wav = wordWavPath(builder.folders, built.job);
         built.warned = builder.prompts->messages() > 0;
@@ -511,6 +563,117 @@ void GenerationRunner::recordFile(const QString& path) {
     summary_.files.append(path);
 }
 
+// The sounds of a deck: each word once and its example, built by the run's
+// builders and encoded on them; taken in list order like a run's words.
+class SoundsRunner {
+  public:
+    SoundsRunner(Generator& g, RunPlan& plan, const QString& folder, GenerationObserver& observer)
+        : g_(g), plan_(plan), folder_(folder), observer_(observer) {}
+
+    SoundsSummary go();
+
+  private:
+    WordSounds build(int index, Builder& builder, WordChannel& channel);
+    // The part's WAV as folder/<index>-<kind>.mp3; empty when it fails (shown).
+    QString encodePart(const QString& wav, int index, const QString& kind, Builder& builder,
+                       WaitTimes& waits);
+    bool cancelled() const { return plan_.cancel->load(); }
+
+    Generator& g_;
+    RunPlan& plan_;
+    const QString folder_;
+    GenerationObserver& observer_;
+    std::vector<Builder> builders_;
+};
+
+SoundsSummary SoundsRunner::go() {
+    SoundsSummary summary;
+    auto fail = [&](const QString& description) {
+        summary.failure = description;
+        g_.prompts_.message(failureText(description), QStringLiteral("Error in Doing"),
+                            Prompts::Icon::Critical);
+        return summary;
+    };
+    QTemporaryDir work(g_.folders_.tempFile(QStringLiteral("run-XXXXXX")));
+    if (!work.isValid()) {
+        return fail(QStringLiteral("Cannot make a work folder in ") + g_.folders_.temp() +
+                    QStringLiteral(": ") + work.errorString());
+    }
+    const int count = static_cast<int>(plan_.jobs.size());
+    const int threads = std::max(1, plan_.builders);
+    if (const Status made = makeBuilders(builders_, g_.folders_, work.path(), threads, g_.encoder_);
+        !made) {
+        return fail(made.error());
+    }
+    WordPipeline<WordSounds> pipeline(count, threads, threads + 1, [&](int index, int b) {
+        return build(index, builders_[static_cast<std::size_t>(b)], pipeline);
+    });
+    wireBuilders(builders_, pipeline, g_.prompts_, g_.merger_);
+    pipeline.start();
+    observer_.setOverallProgress(0);
+    for (int done = 0; done < count && !cancelled(); ++done) {
+        observer_.setWordProgress(0);
+        observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(count));
+        observer_.setStatus(plan_.jobs.at(done).word);
+        WordSounds sounds = pipeline.take(done, [this](int v) { observer_.setWordProgress(v); });
+        summary.sounds.append(std::move(sounds));
+        observer_.setOverallProgress((done + 1) * GenerationObserver::kProgressMax /
+                                     std::max(count, 1));
+    }
+    pipeline.stop();
+    if (cancelled()) {
+        summary.cancelled = true;
+        summary.sounds.clear();
+        observer_.setStatus(QStringLiteral("(Cancelled)"));
+        return summary;
+    }
+    observer_.setStatus(QStringLiteral("(Finished)"));
+    summary.completed = true;
+    return summary;
+}
+
+WordSounds SoundsRunner::build(int index, Builder& builder, WordChannel& channel) {
+    WordJob job = plan_.jobs.at(index);
+    WaitTimes waits;
+    builder.prompts->setIndex(index);
+    MakeWavContext context =
+        GenerationRunner::wordContext(g_, builder, channel, index, &waits, plan_);
+    const WordParts parts = makeparts(job, plan_.settings, context);
+    WordSounds sounds;
+    sounds.hasExample = parts.hasExample;
+    if (!parts.word.isEmpty()) {
+        sounds.wordMp3 = encodePart(parts.word, index, QStringLiteral("word"), builder, waits);
+    }
+    if (!parts.example.isEmpty()) {
+        sounds.exampleMp3 =
+            encodePart(parts.example, index, QStringLiteral("example"), builder, waits);
+    }
+    channel.progress(index, GenerationObserver::kProgressMax);
+    sounds.messages = builder.prompts->messageTexts();
+    return sounds;
+}
+
+QString SoundsRunner::encodePart(const QString& wav, int index, const QString& kind,
+                                 Builder& builder, WaitTimes& waits) {
+    const QString mp3 =
+        folders::joinPath(folder_, QStringLiteral("%1-%2.mp3").arg(index).arg(kind));
+    const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
+    QElapsedTimer clock;
+    clock.start();
+    encoder::Encoder& encoder = builder.encoder ? *builder.encoder : g_.encoder_;
+    const Status encoded = encoder.encode(rate, wav, mp3);
+    waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    QFile::remove(wav);
+    if (!encoded) {
+        builder.prompts->message(failureText(encoded.error()),
+                                 QStringLiteral("Error in ") + kind + QStringLiteral(" to mp3"),
+                                 Prompts::Icon::Critical);
+        QFile::remove(mp3);
+        return {};
+    }
+    return mp3;
+}
+
 Generator::Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::Voice& voice,
                      RunFolders folders)
     : prompts_(prompts), encoder_(encoder), voice_(voice), folders_(std::move(folders)),
@@ -526,39 +689,41 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
     if (request.listLines <= 0 || running_) {
         return std::nullopt;
     }
-    // One run per program folder: another one (a second window or the command
-    // line) would share this run's work files. A lock left by a killed
-    // process is taken over.
     auto fail = [this](const QString& description) {
         prompts_.message(failureText(description), QStringLiteral("Error in Doing"),
                          Prompts::Icon::Critical);
         return std::nullopt;
     };
-    QDir().mkpath(folders_.temp());
-    auto lock = std::make_shared<QLockFile>(folders_.tempFile(QStringLiteral("run.lock")));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError) {
-            // Not another run: the lock file itself could not be made.
-            return fail(QStringLiteral("Cannot make the run lock ") + lock->fileName() +
-                        QStringLiteral(": ") + writeProblem(folders_.temp()));
+    RunLock taken = takeRunLock(folders_);
+    if (!taken.lock) {
+        if (!taken.busy) {
+            return fail(taken.failure);
         }
         prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
                              folders_.program() + QStringLiteral("），请等它结束后再生成。"),
                          QStringLiteral("Do!"), Prompts::Icon::Warning);
         return std::nullopt;
     }
-    removeLeftoverWorkFolders(folders_.temp());
     const QString folder = request.outputFolder;
     if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
         return fail(QStringLiteral("Cannot make the output folder ") + folder);
     }
     removeLeftoverGroups(folder);
+    Result<RunPlan> plan = planWords(request, folder, std::move(taken.lock));
+    if (!plan) {
+        return fail(plan.error());
+    }
+    running_ = true;
+    return std::move(*plan);
+}
+
+Result<RunPlan> Generator::planWords(const GenerationRequest& request, const QString& outputFolder,
+                                     std::shared_ptr<QLockFile> lock) {
     const Result<QList<WordRecord>> rows = request.rows();
     if (!rows) {
-        return fail(rows.error());
+        return Failure{rows.error()};
     }
-    RunPlan plan{{},   request.settings, folder, request.listLines, request.builders,
+    RunPlan plan{{},   request.settings, outputFolder, request.listLines, request.builders,
                  lock, request.cancel};
     // Order 5 reads the meaning first, with the word's count and pause.
     if (plan.settings.readingOrder() == ReadingOrder::MeaningFirst) {
@@ -570,12 +735,33 @@ std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
         fillwordjob(job, row, plan.settings, request.memAids);
         plan.jobs.append(std::move(job));
     }
-    running_ = true;
     return plan;
+}
+
+Result<RunPlan> Generator::beginSounds(const GenerationRequest& request) {
+    if (running_) {
+        return Failure{QStringLiteral("a run of this program is going; try again when it ends")};
+    }
+    RunLock taken = takeRunLock(folders_);
+    if (!taken.lock) {
+        return Failure{taken.busy
+                           ? QStringLiteral("another run is using the program folder ") +
+                                 folders_.program() + QStringLiteral("; try again when it ends")
+                           : taken.failure};
+    }
+    return planWords(request, QString(), std::move(taken.lock));
 }
 
 GenerationSummary Generator::execute(RunPlan plan, GenerationObserver& observer) {
     GenerationSummary summary = GenerationRunner(*this, plan, observer).go();
+    running_ = false;
+    return summary;
+}
+
+SoundsSummary Generator::makeSounds(RunPlan plan, const QString& folder,
+                                    GenerationObserver& observer) {
+    running_ = true;
+    SoundsSummary summary = SoundsRunner(*this, plan, folder, observer).go();
     running_ = false;
     return summary;
 }

@@ -88,6 +88,22 @@ struct RunPlan {
     std::shared_ptr<std::atomic<bool>> cancel; // the request's
 };
 
+// One word's sounds for a deck: MP3 files, each empty when it could not be
+// made (the messages say why).
+struct WordSounds {
+    QString wordMp3;
+    QString exampleMp3;
+    bool hasExample = false; // the word has an example text or recording
+    QStringList messages;    // what was shown for the word (failures, warnings)
+};
+
+struct SoundsSummary {
+    bool completed = false; // false when a failure ended the work early or it was cancelled
+    bool cancelled = false;
+    QString failure;          // what ended the work early, also shown
+    QList<WordSounds> sounds; // one per planned word, in plan order, when completed
+};
+
 // The "Do!" run. One object lives for the program's run: it keeps what the
 // runs share (the jobs of the last group, the merge time base, the clip cache
 // and the force-MP3 choice). The caller asks the save question and disables
@@ -115,6 +131,17 @@ class Generator {
     // or not at all. The word database is never touched.
     GenerationSummary execute(RunPlan plan, GenerationObserver& observer);
 
+    // The sounds of a deck, made by the run's own steps and builders (the
+    // program folder's run lock is held meanwhile, so no run shares the work
+    // files). beginSounds() copies the words on the thread that owns the
+    // databases and makes no output folder; it shows nothing: the failure
+    // says why. makeSounds() may run on another thread: each planned word,
+    // spoken once, and its example (makeparts) are encoded as MP3 files at the
+    // bit rate of the settings into folder, named "<n>-word.mp3" and
+    // "<n>-example.mp3" for the word at plan position n.
+    Result<RunPlan> beginSounds(const GenerationRequest& request);
+    SoundsSummary makeSounds(RunPlan plan, const QString& folder, GenerationObserver& observer);
+
     // A run stops when its request's cancel is set: the groups written stay,
     // the group in progress is dropped.
     bool running() const { return running_.load(); }
@@ -128,7 +155,11 @@ class Generator {
 
   private:
     friend class GenerationRunner;
+    friend class SoundsRunner;
     std::optional<RunPlan> makePlan(const GenerationRequest& request);
+    // The plan's words from the request's rows; takes over the run lock.
+    Result<RunPlan> planWords(const GenerationRequest& request, const QString& outputFolder,
+                              std::shared_ptr<QLockFile> lock);
 
     Prompts& prompts_;
     encoder::Encoder& encoder_;

@@ -4,11 +4,11 @@
 #include "lexiphon/generation/speechrender.h"
 #include "lexiphon/generation/wavmerge.h"
 #include "lexiphon/settings/settings.h"
+#include "lexiphon/wordstore/examplefields.h"
 #include "platform/encoder/audioheaders.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
-#include "platform/textcodec/textcodec.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -39,16 +39,6 @@ const QString kExampleStage = QStringLiteral("samplesound to wav");
 bool isAsciiLetter(QChar c) {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-// 1-based position of the first double-byte character; 0 when there is none.
-qsizetype firstDoubleByte(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (textcodec::isDoubleByte(text.at(i))) {
-            return i + 1;
-        }
-    }
-    return 0;
 }
 
 // A copy of a work file, not synced to the disk (QFile::copy syncs).
@@ -95,6 +85,7 @@ class Assembly {
         : job_(job), s_(settings), c_(context), w_(wordWavPath(context.folders, job)) {}
 
     bool run();
+    WordParts parts();
 
   private:
     void abandon(const Status& failure = Status::success());
@@ -172,7 +163,8 @@ class Assembly {
     QString wordAudio_, meanAudio_, exampleAudio_, translationAudio_;
     QString meanWav_, exampleWav_;
     bool translationDone_ = false;
-    bool spoken_ = false; // the word has said everything it speaks
+    bool spoken_ = false;    // the word has said everything it speaks
+    bool partsOnly_ = false; // the word once and its example, nothing else
 };
 
 bool Assembly::run() {
@@ -208,6 +200,42 @@ bool Assembly::run() {
         }
     }
     return true;
+}
+
+// The same steps up to the parts' WAVs; a word that cannot be made leaves its
+// example to be made all the same.
+WordParts Assembly::parts() {
+    partsOnly_ = true;
+    s_.Sample = true;
+    const QString example = tempFile(QStringLiteral("~sampletmp.wav"));
+    QFile::remove(w_);
+    QFile::remove(example);
+    WordParts made;
+    made.hasExample = !job_.sample.trimmed().isEmpty() || !job_.samplesound.trimmed().isEmpty();
+    Status word = wordSource();
+    if (!cancelled()) {
+        exampleSource();
+    }
+    finishSpeech();
+    if (cancelled()) {
+        QFile::remove(w_);
+        return {};
+    }
+    if (word) {
+        word = wordToWav();
+    }
+    if (!word) {
+        stage_ = kWordStage;
+        report(word.error());
+        QFile::remove(w_);
+    } else {
+        made.word = w_;
+    }
+    if (!cancelled()) {
+        exampleToWav();
+        made.example = exampleWav_;
+    }
+    return made;
 }
 
 // Later words may speak; the failure, if any, is reported; no part of the
@@ -329,13 +357,15 @@ void Assembly::exampleSource() {
     if (!recorded && !sample.trimmed().isEmpty()) {
         bool spoken = false;
         if (s_.ECTTS) {
-            const qsizetype p = firstDoubleByte(sample);
-            if (p > 1) {
-                spoken = tts(QStringLiteral("~sampletmp"), maketxt(sample.left(p - 1), s_),
+            const ExampleParts split = splitExample(sample);
+            if (!split.chinese.isEmpty()) {
+                spoken = tts(QStringLiteral("~sampletmp"), maketxt(split.english, s_),
                              kLanguageChinese, example);
                 const QString cn = tempFile(QStringLiteral("~samplecn.wav"));
-                if (tts(QStringLiteral("~samplecn"), maketxt(sample.mid(p - 1), s_),
-                        kLanguageChinese, translation) &&
+                // The parts alone leave the translation to the text.
+                if (!partsOnly_ &&
+                    tts(QStringLiteral("~samplecn"), maketxt(split.chinese, s_), kLanguageChinese,
+                        translation) &&
                     piece(cn, cn, false, 12, 12)) {
                     translationAudio_ = cn;
                 }
@@ -637,10 +667,10 @@ void Assembly::joinTranslation() {
     }
     pause(s_.MeancnSpacetime);
     append(first, QString());
-    const qsizetype p = firstDoubleByte(job_.sample);
-    if (p > 1) {
-        const QString en = job_.sample.left(p - 1);
-        const QString cn = job_.sample.mid(p - 1);
+    const ExampleParts split = splitExample(job_.sample);
+    if (!split.chinese.isEmpty()) {
+        const QString& en = split.english;
+        const QString& cn = split.chinese;
         const QString marker = QString::fromUtf8(kSampleCnMarker);
         job_.sample = s_.CNSample ? cn + marker + en : en + marker + cn;
         const WavHead h = c_.merger.readwavhead(first);
@@ -713,4 +743,8 @@ Status roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders&
 
 bool makewav(WordJob& job, const Settings& settings, MakeWavContext& context) {
     return Assembly(job, settings, context).run();
+}
+
+WordParts makeparts(WordJob& job, const Settings& settings, MakeWavContext& context) {
+    return Assembly(job, settings, context).parts();
 }

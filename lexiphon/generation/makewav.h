@@ -109,3 +109,17 @@ QString wordWavPath(const RunFolders& folders, const WordJob& job);
 // cancelled (it is then absent);
 // a missing meaning, example or translation only leaves that part out.
 bool makewav(WordJob& job, const Settings& settings, MakeWavContext& context);
+
+// The word spoken once and its example, each a 16 kHz PCM WAV in the temp
+// folder (empty when it could not be made), by the same steps as makewav: the
+// word's recording or the voice; the example's clip of its lesson recording,
+// its recording or the voice, without its translation. No pause, spelling,
+// meaning or repetition. Failures are shown as makewav shows them; a word
+// that cannot be made still has its example made. The files stay until the
+// next word of the same temp folder.
+struct WordParts {
+    QString word;
+    QString example;
+    bool hasExample = false; // the word has an example text or recording
+};
+WordParts makeparts(WordJob& job, const Settings& settings, MakeWavContext& context);

@@ -4,6 +4,7 @@
 
 void TurnPrompts::message(const QString& text, const QString& title, Icon icon) {
     ++messages_;
+    texts_.append(text);
     channel_.atTurn(index_, [&] { target_.message(text, title, icon); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/prompts/prompts.h"
 
+#include <QStringList>
 #include <QThread>
 #include <condition_variable>
 #include <functional>
@@ -41,9 +42,10 @@ class TurnPrompts : public Prompts {
   public:
     TurnPrompts(WordChannel& channel, Prompts& target) : channel_(channel), target_(target) {}
     // The word the builder works on next; its message count starts at 0.
-    void setIndex(int index) { index_ = index, messages_ = 0; }
-    // Messages shown for the word so far.
+    void setIndex(int index) { index_ = index, messages_ = 0, texts_.clear(); }
+    // Messages shown for the word so far, and their texts.
     int messages() const { return messages_; }
+    const QStringList& messageTexts() const { return texts_; }
 
     void message(const QString& text, const QString& title, Icon icon) override;
     // A question the run stopped before asking is answered No (Cancel).
@@ -55,6 +57,7 @@ class TurnPrompts : public Prompts {
     Prompts& target_;
     int index_ = 0;
     int messages_ = 0;
+    QStringList texts_;
 };
 
 // The part of the pipeline that does not depend on what a word yields.

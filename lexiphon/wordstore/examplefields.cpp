@@ -1,5 +1,7 @@
 #include "lexiphon/wordstore/examplefields.h"
 
+#include "platform/textcodec/textcodec.h"
+
 #include <QVariant>
 
 ExampleFieldWriter::ExampleFieldWriter(WordDb& db)
@@ -16,4 +18,13 @@ Status ExampleFieldWriter::write(const WordRecord& r) {
         return Failure{QStringLiteral("No word is stored at position %1").arg(r.pos)};
     }
     return done;
+}
+
+ExampleParts splitExample(const QString& sample) {
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        if (textcodec::isDoubleByte(sample.at(i))) {
+            return i > 0 ? ExampleParts{sample.left(i), sample.mid(i)} : ExampleParts{sample, {}};
+        }
+    }
+    return {sample, {}};
 }
