@@ -2,36 +2,25 @@
 
 #include <QEventLoop>
 
-namespace {
+QueuedObserver::QueuedObserver(QObject* context, GenerationObserver& target)
+    : context_(context), target_(target) {}
 
-// Passes what the run shows to the observer on the thread of the context.
-class QueuedObserver : public GenerationObserver {
-  public:
-    QueuedObserver(QObject* context, GenerationObserver& target)
-        : context_(context), target_(target) {}
-    void setCounter(const QString& text) override {
-        post([this, text] { target_.setCounter(text); });
-    }
-    void setStatus(const QString& text) override {
-        post([this, text] { target_.setStatus(text); });
-    }
-    void setWordProgress(int value) override {
-        post([this, value] { target_.setWordProgress(value); });
-    }
-    void setOverallProgress(int value) override {
-        post([this, value] { target_.setOverallProgress(value); });
-    }
+void QueuedObserver::setCounter(const QString& text) {
+    post([this, text] { target_.setCounter(text); });
+}
+void QueuedObserver::setStatus(const QString& text) {
+    post([this, text] { target_.setStatus(text); });
+}
+void QueuedObserver::setWordProgress(int value) {
+    post([this, value] { target_.setWordProgress(value); });
+}
+void QueuedObserver::setOverallProgress(int value) {
+    post([this, value] { target_.setOverallProgress(value); });
+}
 
-  private:
-    template <typename F> void post(F&& call) {
-        QMetaObject::invokeMethod(context_, std::forward<F>(call), Qt::QueuedConnection);
-    }
-
-    QObject* context_;
-    GenerationObserver& target_;
-};
-
-} // namespace
+void QueuedObserver::post(std::function<void()> call) {
+    QMetaObject::invokeMethod(context_, std::move(call), Qt::QueuedConnection);
+}
 
 BackgroundRun::BackgroundRun(Generator& generator, GenerationObserver& observer, QObject* parent)
     : QObject(parent), generator_(generator),

@@ -4,7 +4,25 @@
 
 #include <QObject>
 #include <QThread>
+#include <functional>
 #include <memory>
+
+// Passes what work on another thread shows to the observer, on the thread of
+// the context object (which must outlive the work's last report).
+class QueuedObserver : public GenerationObserver {
+  public:
+    QueuedObserver(QObject* context, GenerationObserver& target);
+    void setCounter(const QString& text) override;
+    void setStatus(const QString& text) override;
+    void setWordProgress(int value) override;
+    void setOverallProgress(int value) override;
+
+  private:
+    void post(std::function<void()> call);
+
+    QObject* context_;
+    GenerationObserver& target_;
+};
 
 // A "Do!" run on a worker thread, for a window that stays responsive while
 // it works. The observer is used on the thread that made this object only;

@@ -1,15 +1,22 @@
 #include "lexiphon/app/ui/outputdialog.h"
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/settings/settingvalues.h"
+#include "tests/ankideck/apkgreader.h"
 #include "tests/app/form1_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -108,4 +115,63 @@ TEST_F(OutputSettings, TheDefaultFolderIsKeptAsNoChoice) {
     // The folder shown was the default one: nothing is stored for it, so it
     // keeps following the program folder.
     EXPECT_EQ(stored("OutputDir"), "<missing>");
+}
+
+// "导出 Anki 卡组…" writes the deck of the run's words where the file dialog
+// says, with progress and the count in the dialog; the main window's close
+// box during an export asks, and stops it without a deck.
+TEST_F(OutputSettings, ExportsTheDeckOfTheRunsWordsAndStopsWhenTheWindowCloses) {
+    start(fruits(), {{"WordSelect", "1"}});
+    OutputDialog* d = open();
+    const QString deck = home.file("fruit.apkg");
+    QString proposed;
+    d->fileDialogs().save = [&](const QString&, const QString&, const QString& name) {
+        proposed = name;
+        return deck.chopped(5); // the extension is added
+    };
+    named<QLineEdit>(d, "Text3")->setText(QStringLiteral("水果 Fruit"));
+    bool ended = false;
+    QObject::connect(d, &OutputDialog::exportFinished, [&] { ended = true; });
+    named<QPushButton>(d, "Command4")->click();
+    ASSERT_TRUE(d->exporting());
+    EXPECT_EQ(named<QPushButton>(d, "Command4")->text(), QStringLiteral("停止导出"));
+    for (QDeadlineTimer limit(std::chrono::minutes(2)); !ended && !limit.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(proposed, core->defaultOutputFolder() + QStringLiteral("/水果 Fruit.apkg"));
+    EXPECT_EQ(named<QLabel>(d, "Label1")->text(), QStringLiteral("已导出 4 个单词（4 个声音）"));
+    EXPECT_TRUE(prompts.records().isEmpty());
+    QTemporaryDir scratch;
+    const ApkgContents read = readApkg(deck, scratch.path());
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    QStringList words;
+    for (const ApkgNote& n : read.notes) {
+        words << n.fields.value(0);
+    }
+    EXPECT_EQ(words, (QStringList{"pear", "apple", "cherry", "banana"}));
+    EXPECT_TRUE(QJsonDocument(read.decks).toJson().contains("水果 Fruit"));
+
+    // Again, closing the main window in the middle: asked, stopped, no deck.
+    ASSERT_TRUE(QFile::remove(deck));
+    named<QPushButton>(d, "Command4")->click();
+    ASSERT_TRUE(d->exporting());
+    prompts.queueAnswer(true);
+    form->close();
+    EXPECT_FALSE(d->exporting());
+    EXPECT_FALSE(QFileInfo::exists(deck));
+    EXPECT_EQ(named<QLabel>(d, "Label1")->text(), QStringLiteral("导出已停止，未写入卡组"));
+}
+
+TEST_F(OutputSettings, NothingToExportIsSaidAndNoFileWritten) {
+    start({});
+    OutputDialog* d = open();
+    const QString deck = home.file("empty.apkg");
+    d->fileDialogs().save = [&](const QString&, const QString&, const QString&) { return deck; };
+    named<QPushButton>(d, "Command4")->click();
+    EXPECT_FALSE(d->exporting());
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_TRUE(prompts.records()[0].text.startsWith(QStringLiteral("无法导出 Anki 卡组：")))
+        << prompts.records()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(deck));
 }

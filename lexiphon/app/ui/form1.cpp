@@ -163,6 +163,8 @@ OutputDialog& Form1::outputDialog() {
         outputDialog_ = new OutputDialog(core_, this);
         connect(outputDialog_, &OutputDialog::outputFolderChanged, generation_,
                 &GenerationPanel::setOutputFolder);
+        outputDialog_->exportHooks() = {[this] { return wordList_->listOrder(); },
+                                        [this] { details_->askSaveQuestion(); }};
     }
     return *outputDialog_;
 }
@@ -374,6 +376,15 @@ void Form1::closeEvent(QCloseEvent* event) {
         run_->cancel();
         generation_->setCancelling();
         run_->waitForEnd();
+    }
+    if (outputDialog_ && outputDialog_->exporting()) {
+        if (!core_.prompts().askYesNo(
+                QStringLiteral("Anki 卡组正在导出。要停止导出并退出吗？\n停止后不会写入卡组。"),
+                QStringLiteral("退出"))) {
+            event->ignore();
+            return;
+        }
+        outputDialog_->stopExport();
     }
     shutdown();
     event->accept();

@@ -2,6 +2,7 @@
 #include "lexiphon/app/ui/outputdialog.h"
 
 #include "lexiphon/app/appcore.h"
+#include "lexiphon/app/ui/deckexport.h"
 #include "lexiphon/settings/dialogvalues.h"
 #include "lexiphon/settings/settingsstore.h"
 #include "platform/prompts/prompts.h"
@@ -87,8 +88,9 @@ void OutputDialog::buildDeckFrame() {
     label(f, QStringLiteral("卡组名称"), 10, 24, 60);
     deckName_ = line(f, "Text3", 72, 24, 170);
     deckName_->setText(QStringLiteral("Lexiphon"));
-    export_ = dialogButton(f, QStringLiteral("导出 Anki 卡组…"), "Command4", 250, 21, 142, 27);
-    connect(export_, &QPushButton::clicked, this, &OutputDialog::exportDeck);
+    exportButton_ =
+        dialogButton(f, QStringLiteral("导出 Anki 卡组…"), "Command4", 250, 21, 142, 27);
+    connect(exportButton_, &QPushButton::clicked, this, &OutputDialog::exportDeck);
     progress_ = place(new QProgressBar(f), 10, 56, 382, 14);
     progress_->setObjectName("ProgressBar1");
     progress_->setTextVisible(false);
@@ -153,9 +155,9 @@ void OutputDialog::chooseFolder() {
     }
 }
 
-void OutputDialog::exportDeck() {}
-
 void OutputDialog::closeEvent(QCloseEvent* event) {
+    // Closing stops an export: no deck is written.
+    stopExport();
     load();
     QWidget::closeEvent(event);
 }
