@@ -11,11 +11,12 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
 const char* const kHelp =
-    "Usage: lexiphon [--help] [--version]\n"
+    "Usage: lexiphon [--help] [--version] [FILE]\n"
     "Keeps a vocabulary list (word, Chinese meaning, example sentence, recordings)\n"
     "and turns it into MP3 files in which every word is spoken, spelled, repeated,\n"
     "explained in Chinese and illustrated by its example, with LRC lyric files.\n"
@@ -23,6 +24,9 @@ const char* const kHelp =
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
+    "\n"
+    "FILE, a word list (TXT, GDS, CSV, TSV or Anki notes as text, as the file\n"
+    "manager hands it), is offered for import once the window is open.\n"
     "\n"
     "The window needs a display. lexiphon-cli does the same work without one.\n";
 
@@ -48,5 +52,9 @@ int main(int argc, char** argv) {
     }
     form.move(form.screen()->availableGeometry().center() - form.rect().center());
     form.show();
+    const QStringList files = app.arguments().mid(1);
+    if (!files.isEmpty() && !files.first().startsWith(QLatin1Char('-'))) {
+        QTimer::singleShot(0, &form, [&form, file = files.first()] { form.offerImport(file); });
+    }
     return app.exec();
 }

@@ -148,3 +148,27 @@ TEST_F(Load, ACsvWithoutMeaningsIsRefusedInABoxAndNothingStored) {
     EXPECT_EQ(lines(), shown);
     EXPECT_TRUE(named<QWidget>(form.get(), "Command6")->isEnabled());
 }
+
+// A file the file manager hands the program is imported after a Yes; a No or
+// a file that is not there changes nothing.
+TEST_F(Load, AFileOpenedFromTheFileManagerIsOfferedForImport) {
+    start({{"zebra", QString::fromUtf8("斑马")}});
+    writeFileContents(home.file("unit 1.csv"), "word,meaning\r\ncat,猫\r\n");
+    prompts.queueAnswer(false);
+    form->offerImport(home.file("unit 1.csv"));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].text,
+              QStringLiteral("要把 %1 中的单词导入单词表吗？").arg(home.file("unit 1.csv")));
+    EXPECT_EQ(lines(), (QStringList{"1  zebra"}));
+
+    prompts.queueAnswer(true);
+    form->offerImport(home.file("unit 1.csv"));
+    EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat"}));
+
+    prompts.clear();
+    form->offerImport(home.file("gone.gds"));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].text,
+              QStringLiteral("找不到单词文件：") + home.file("gone.gds"));
+    EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat"}));
+}

@@ -3,6 +3,7 @@
 # --version and --help without a display, a window program started without one
 # says so in one line and exits 1, the 52 letters and the demo files are in
 # share/lexiphon, each menu entry starts an installed program and has its icons,
+# the MIME database takes *.gds as a Lexiphon word list,
 # and every program has its gzipped manual page with the usual sections, which
 # reads at 80 columns.
 check_installation() {
@@ -43,6 +44,17 @@ check_installation() {
     done
   done
   [ -f "$prefix/share/applications/lexiphon.desktop" ] || fail "no menu entry for lexiphon"
+  # The file type of GDS word lists, as the desktop's MIME database takes it.
+  [ -f "$prefix/share/mime/packages/lexiphon.xml" ] || fail "no MIME type for word lists"
+  if command -v update-mime-database >/dev/null; then
+    local mime
+    mime=$(mktemp -d)
+    cp -r "$prefix/share/mime" "$mime/"
+    update-mime-database "$mime/mime" || fail "update-mime-database refused share/mime"
+    grep -q '^application/x-lexiphon-gds:\*\.gds$' "$mime/mime/globs" ||
+      fail "*.gds is not a Lexiphon word list to the MIME database"
+    rm -rf "$mime"
+  fi
   local page width
   for program in "$prefix"/bin/*; do
     name=$(basename "$program")

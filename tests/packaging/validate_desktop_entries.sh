@@ -21,7 +21,8 @@ for entry in "${entries[@]}"; do
     echo "$entry: $report"
     status=1
   fi
-  for line in "Exec=$name" "Icon=$name" "Categories=Education;Languages;" "Type=Application"; do
+  grep -qxE "Exec=$name( %f)?" "$entry" || { echo "$entry: no line Exec=$name"; status=1; }
+  for line in "Icon=$name" "Categories=Education;Languages;" "Type=Application"; do
     grep -qxF "$line" "$entry" || { echo "$entry: no line $line"; status=1; }
   done
   for key in 'Name' 'Name\[zh_CN\]' 'Comment' 'Comment\[zh_CN\]'; do

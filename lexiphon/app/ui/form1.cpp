@@ -18,6 +18,8 @@
 #include "lexiphon/generation/backgroundrun.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -228,6 +230,20 @@ void Form1::loadClicked() {
         importFile(path);
     }
     wordList_->setLoadOpen(false);
+}
+
+void Form1::offerImport(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        core_.prompts().message(QStringLiteral("找不到单词文件：") + path, kImportTitle,
+                                Prompts::Icon::Warning);
+        return;
+    }
+    if (!core_.prompts().askYesNo(
+            QStringLiteral("要把 %1 中的单词导入单词表吗？").arg(QDir::toNativeSeparators(path)),
+            kImportTitle)) {
+        return;
+    }
+    importFile(path);
 }
 
 void Form1::importFile(const QString& path) {

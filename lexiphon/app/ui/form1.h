@@ -48,6 +48,9 @@ class Form1 : public QWidget {
     // "Load": imports a word-list file chosen in the file dialog.
     void loadClicked();
     void importFile(const QString& path);
+    // A word-list file handed to the program (opened from the file manager):
+    // asks whether to import it, then imports it as "Load" does.
+    void offerImport(const QString& path);
     // "Save": appends the list to a text file chosen in the file dialog.
     void exportList();
     // "Del All", after asking.
