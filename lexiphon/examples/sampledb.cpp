@@ -67,6 +67,9 @@ namespace examples {
 // Version 1 holds the four tables every sample.db has had; a file from before
 // the version was kept (version 0) already has them and keeps its rows.
 // Version 2 indexes the sentences by lesson, as the example manager lists them.
+// Version 3 indexes the dictionary examples by the three columns a dictionary
+// import compares, so that its duplicate check finds a row without reading
+// the whole table (an import of many rows would take quadratic time).
 QList<QStringList> sampleSchemaSteps() {
     return {
         {
@@ -79,6 +82,8 @@ QList<QStringList> sampleSchemaSteps() {
             QStringLiteral("CREATE TABLE IF NOT EXISTS maindir (maindir TEXT)"),
         },
         {QStringLiteral("CREATE INDEX IF NOT EXISTS nce_book ON nce (book)")},
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS longman_entry ON longman (word, sentence, "
+                        "soundfile)")},
     };
 }
 
