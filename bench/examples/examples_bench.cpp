@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <memory>
 
 namespace {
 
@@ -168,14 +166,15 @@ struct Corpus {
     }
 };
 
-// One collection per scale, made at its first use.
+// Each collection is made at its first use. It is destroyed before Qt Sql's
+// list of connections, which its construction makes.
 Corpus& corpus(int scale) {
-    static std::map<int, std::unique_ptr<Corpus>> made;
-    std::unique_ptr<Corpus>& c = made[scale];
-    if (!c) {
-        c = std::make_unique<Corpus>(scale);
+    if (scale == kLargeScale) {
+        static Corpus large(kLargeScale);
+        return large;
     }
-    return *c;
+    static Corpus wordNet(1);
+    return wordNet;
 }
 
 void BM_IndexedFillIn(benchmark::State& state) {
