@@ -96,8 +96,9 @@ struct Corpus {
     QTemporaryDir dir;
     WordNetText text;
     QStringList words;
-    SampleDb samples{QStringLiteral("bench-sample")};
-    WordDb wordDb{QStringLiteral("bench-word")};
+    // Connections of their own: a collection of another scale is open meanwhile.
+    SampleDb samples{QStringLiteral("bench-sample-%1").arg(scale)};
+    WordDb wordDb{QStringLiteral("bench-word-%1").arg(scale)};
     Settings settings = defaultSettings();
     QString missing;
     double indexedSeconds = 0;

@@ -250,6 +250,7 @@ SampleDb::~SampleDb() = default;
 bool SampleDb::open(const QString& programFolder) {
     ready_ = false;
     longmanQuery_.reset();
+    nceAtQuery_.reset();
     openFailure_.clear();
     const QString path = folders::joinPath(programFolder, QStringLiteral("sample.db"));
     if (!QFileInfo(path).isFile()) {
@@ -310,17 +311,14 @@ QList<LongmanSentence> SampleDb::longman(const QString& word) {
     if (!ready_) {
         return {};
     }
-    if (!longmanQuery_) {
-        longmanQuery_ = std::make_unique<sqlite::Statement>(
-            connection_.database(),
-            QStringLiteral("SELECT %1 FROM longman WHERE word=? COLLATE NOCASE ORDER BY rowid")
-                .arg(QLatin1String(kLongmanColumns)));
-    }
-    if (const Status ran = longmanQuery_->run({word}); !ran) {
+    sqlite::Statement& longman =
+        prepared(longmanQuery_, "SELECT %1 FROM longman WHERE word=? COLLATE NOCASE ORDER BY rowid",
+                 kLongmanColumns);
+    if (const Status ran = longman.run({word}); !ran) {
         lastError_ = ran.error();
         return {};
     }
-    QSqlQuery& q = longmanQuery_->query();
+    QSqlQuery& q = longman.query();
     QList<LongmanSentence> out;
     while (q.next()) {
         out.append(longmanRow(q));
@@ -379,11 +377,27 @@ std::optional<NceSentence> SampleDb::nceAt(qint64 rowid) {
     if (!ready_) {
         return std::nullopt;
     }
-    const QList<NceSentence> found = selectRows(
-        connection_.database(),
-        QStringLiteral("SELECT %1 FROM nce WHERE rowid=?").arg(QLatin1String(kNceColumns)), {rowid},
-        nceRow, &lastError_);
-    return found.isEmpty() ? std::nullopt : std::optional<NceSentence>(found.first());
+    sqlite::Statement& row = prepared(nceAtQuery_, "SELECT %1 FROM nce WHERE rowid=?", kNceColumns);
+    if (const Status ran = row.run({rowid}); !ran) {
+        lastError_ = ran.error();
+        return std::nullopt;
+    }
+    QSqlQuery& q = row.query();
+    std::optional<NceSentence> found;
+    if (q.next()) {
+        found = nceRow(q);
+    }
+    q.finish();
+    return found;
+}
+
+sqlite::Statement& SampleDb::prepared(std::unique_ptr<sqlite::Statement>& statement,
+                                      const char* sql, const char* columns) {
+    if (!statement) {
+        statement = std::make_unique<sqlite::Statement>(
+            connection_.database(), QString::fromLatin1(sql).arg(QLatin1String(columns)));
+    }
+    return *statement;
 }
 
 QList<Lesson> SampleDb::books() {

@@ -101,9 +101,12 @@ class SampleDb {
     std::optional<std::pair<QString, QVariantList>> nceQuery(const QString& columns) const;
 
     sqlite::Connection connection_;
-    // longman() runs for every word of a fill-in: its statement is prepared
-    // once per opened file (and dropped before the connection closes).
+    // longman() and nceAt() run for every word of a fill-in: their statements
+    // are prepared once per opened file (and dropped before it closes).
+    sqlite::Statement& prepared(std::unique_ptr<sqlite::Statement>& statement, const char* sql,
+                                const char* columns);
     std::unique_ptr<sqlite::Statement> longmanQuery_;
+    std::unique_ptr<sqlite::Statement> nceAtQuery_;
     QString lastError_;
     QString openFailure_;
     bool ready_ = false;

@@ -76,20 +76,34 @@ template <typename Visit>
 void forEachRun(const QString& text, const std::vector<qsizetype>& starts, Visit visit) {
     const QChar* chars = text.constData();
     for (size_t row = 0; row + 1 < starts.size(); ++row) {
-        int run = 0;    // the numbers of the last three characters
-        int inWord = 0; // how many of the last characters are word characters
+        int before = 0; // the numbers of the two characters before this one
+        int last = 0;
+        int inWord = 0; // how many of the characters up to here are word characters
         for (qsizetype i = starts[row]; i < starts[row + 1]; ++i) {
             const int code = wordCode(chars[i]);
             if (code < 0) {
                 inWord = 0;
                 continue;
             }
-            run = (run * kWordChars + code) % kRuns;
             if (++inWord >= kGram) {
-                visit(static_cast<int>(row), run);
+                visit(static_cast<int>(row), (before * kWordChars + last) * kWordChars + code);
             }
+            before = last;
+            last = code;
         }
     }
+}
+
+// The rows from the first one not before `row` on (rows ascend). The search
+// widens from the front, where the row sought mostly is.
+std::span<const int> from(std::span<const int> rows, int row) {
+    size_t hi = 1;
+    while (hi < rows.size() && rows[hi] < row) {
+        hi *= 2;
+    }
+    const auto begin = rows.begin() + static_cast<std::ptrdiff_t>(hi / 2);
+    const auto end = rows.begin() + static_cast<std::ptrdiff_t>(std::min(hi + 1, rows.size()));
+    return rows.subspan(static_cast<size_t>(std::lower_bound(begin, end, row) - rows.begin()));
 }
 
 } // namespace
@@ -223,8 +237,7 @@ std::optional<Accepted> SentenceIndex::firstAccepted(const QString& text,
         for (size_t j = 1; j < runs.size() && inAll; ++j) {
             // Rows ascend: the rows of a run before this one are of no more use.
             Rows& other = runs[j];
-            other = other.subspan(static_cast<size_t>(
-                std::lower_bound(other.begin(), other.end(), row) - other.begin()));
+            other = from(other, row);
             if (other.empty()) {
                 return std::nullopt;
             }
