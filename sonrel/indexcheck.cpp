@@ -13,7 +13,6 @@ namespace sonrel {
 
 namespace {
 
-constexpr int kKeysCapacity = 520;
 constexpr int kSectionsCapacity = 99;
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -48,16 +47,35 @@ QString repairQuestion() {
         .join(QStringLiteral("\r\n"));
 }
 
-Status writeWhole(const QString& path, const QByteArray& bytes) {
+constexpr qint64 kPieceBytes = 256 * 1024;
+
+// The new index written whole through a temporary file, made from the old
+// one (open for reading) a piece at a time.
+Status writeRepaired(QFile& old, const QString& path) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         return Failure{out.errorString()};
     }
-    // The last buffered bytes go out at flush; a short write there (a full
-    // disk) is not seen by commit().
-    if (const Status written = folders::writeAll(out, bytes); !written) {
-        out.cancelWriting();
-        return written;
+    IndexRepair repair;
+    QByteArray piece(kPieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = old.read(piece.data(), kPieceBytes);
+        if (got < 0) {
+            out.cancelWriting();
+            return Failure{
+                QStringLiteral("cannot read %1: %2").arg(old.fileName(), old.errorString())};
+        }
+        // The last buffered bytes go out at flush; a short write there (a
+        // full disk) is not seen by commit().
+        const QByteArray bytes =
+            got > 0 ? repair.feed(QByteArrayView(piece.constData(), got)) : repair.finish();
+        if (const Status written = folders::writeAll(out, bytes); !written) {
+            out.cancelWriting();
+            return written;
+        }
+        if (got == 0) {
+            break;
+        }
     }
     if (!out.commit()) {
         return Failure{out.errorString()};
@@ -74,9 +92,7 @@ IndexCheck repair(const QString& indexPath, Prompts& prompts) {
                         kCreateTitle, Prompts::Icon::Critical);
         return fail(prompts, IndexCheck::RepairFailed);
     }
-    const QByteArray old = in.readAll();
-    in.close();
-
+    // The old bytes are read from the file still open under its backup name.
     const QString backup = voiceindex::backupPath(indexPath);
     // QFile::rename never replaces a file: an earlier backup stays as it is.
     if (!QFile::rename(indexPath, backup)) {
@@ -87,7 +103,7 @@ IndexCheck repair(const QString& indexPath, Prompts& prompts) {
             kCreateTitle, Prompts::Icon::Critical);
         return fail(prompts, IndexCheck::BackupInTheWay);
     }
-    if (const Status written = writeWhole(indexPath, repairedIndex(old)); !written) {
+    if (const Status written = writeRepaired(in, indexPath); !written) {
         // Nothing of the new file is in place (it is written under a temporary
         // name): the old index goes back under its name.
         const bool restored = QFile::rename(backup, indexPath);
@@ -103,28 +119,76 @@ IndexCheck repair(const QString& indexPath, Prompts& prompts) {
 
 } // namespace
 
-QByteArray repairedIndex(const QByteArray& old) {
-    QByteArray body = old;
+QByteArray IndexRepair::feed(QByteArrayView piece) {
+    if (started_) {
+        return lines(piece);
+    }
+    head_ += piece;
+    if (head_.size() < kUtf8Bom.size() && kUtf8Bom.startsWith(head_)) {
+        return {};
+    }
+    return start(head_);
+}
+
+QByteArray IndexRepair::finish() {
+    QByteArray out = started_ ? QByteArray() : start(head_);
+    if (lineOpen_) {
+        out += "\r\n";
+        lineOpen_ = false;
+    }
+    return out;
+}
+
+QByteArray IndexRepair::start(QByteArrayView head) {
+    started_ = true;
     QByteArray out;
-    if (body.startsWith(kUtf8Bom)) {
+    if (head.startsWith(kUtf8Bom)) {
         out += kUtf8Bom;
-        body.remove(0, kUtf8Bom.size());
+        head = head.sliced(kUtf8Bom.size());
     }
     out += "[word]\r\n";
-    // Lines end at CR LF, LF or CR; the last one may have no end.
+    out += lines(head);
+    head_.clear();
+    return out;
+}
+
+// Lines end at CR LF, LF or CR; the last one may have no end.
+QByteArray IndexRepair::lines(QByteArrayView bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8 + 2);
     qsizetype start = 0;
-    while (start < body.size()) {
+    if (afterCr_ && !bytes.isEmpty()) {
+        afterCr_ = false;
+        start = bytes.front() == '\n' ? 1 : 0;
+    }
+    while (start < bytes.size()) {
         qsizetype end = start;
-        while (end < body.size() && body.at(end) != '\r' && body.at(end) != '\n') {
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') {
             ++end;
         }
-        out += body.mid(start, end - start) + "\r\n";
-        if (end + 1 < body.size() && body.at(end) == '\r' && body.at(end + 1) == '\n') {
-            ++end;
+        out += bytes.sliced(start, end - start);
+        if (end == bytes.size()) {
+            lineOpen_ = true;
+            break;
+        }
+        out += "\r\n";
+        lineOpen_ = false;
+        if (bytes[end] == '\r') {
+            if (end + 1 == bytes.size()) {
+                afterCr_ = true;
+            } else if (bytes[end + 1] == '\n') {
+                ++end;
+            }
         }
         start = end + 1;
     }
     return out;
+}
+
+QByteArray repairedIndex(const QByteArray& old) {
+    IndexRepair repair;
+    QByteArray out = repair.feed(old);
+    return out + repair.finish();
 }
 
 IndexCheck isfileok(const QString& indexPath, Prompts& prompts) {
@@ -132,7 +196,7 @@ IndexCheck isfileok(const QString& indexPath, Prompts& prompts) {
         prompts.message(kMissingText, kMissingTitle, Prompts::Icon::Critical);
         return fail(prompts, IndexCheck::Missing);
     }
-    if (voiceindex::sectionKeys(indexPath, QStringLiteral("WORD"), kKeysCapacity).count > 0) {
+    if (voiceindex::sectionHasEntries(indexPath, QStringLiteral("WORD"))) {
         return succeed(prompts, IndexCheck::Passed);
     }
     if (!prompts.askYesNo(repairQuestion(), kFormatTitle)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -34,6 +36,25 @@ IndexCheck isfileok(const QString& indexPath, Prompts& prompts);
 // The new index: "[word]", then every line of the old bytes unchanged, each
 // ended by CR LF (a UTF-8 byte-order mark stays in front).
 QByteArray repairedIndex(const QByteArray& old);
+
+// The same, made a piece of the old bytes at a time (any cut of them gives
+// the same bytes), so that the repair of a large index takes little memory.
+class IndexRepair {
+  public:
+    // The new bytes that the next piece of the old ones gives.
+    QByteArray feed(QByteArrayView piece);
+    // The new bytes after the last piece.
+    QByteArray finish();
+
+  private:
+    QByteArray start(QByteArrayView head);
+    QByteArray lines(QByteArrayView bytes);
+
+    QByteArray head_; // the first bytes, while they may be the start of a UTF-8 mark
+    bool started_ = false;
+    bool lineOpen_ = false; // bytes of a line without its end yet
+    bool afterCr_ = false;  // the last byte was a CR: an LF next belongs to it
+};
 
 // Why "添加自定义语音" refuses the index (a message and its title): a missing
 // file, no section, or a section other than one "word" section.

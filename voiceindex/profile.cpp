@@ -1,4 +1,5 @@
 #include "platform/textcodec/textcodec.h"
+#include "voiceindex/linereader.h"
 #include "voiceindex/profileline.h"
 #include "voiceindex/voiceindex.h"
 
@@ -207,7 +208,28 @@ Encoding fileEncoding(const QString& file) {
     if (!in.open(QIODevice::ReadOnly)) {
         return Encoding::Gbk;
     }
-    return bytesEncoding(in.readAll());
+    return detail::streamEncoding(in);
+}
+
+bool sectionHasEntries(const QString& file, const QString& section) {
+    const QString wanted = section.trimmed().toCaseFolded();
+    bool inSection = false;
+    bool found = false;
+    detail::forEachLine(file, [&](QStringView raw) {
+        const ProfileLine l = detail::classify(raw);
+        if (l.kind == ProfileLine::Header) {
+            // Only the first section of the name answers: its end ends the look.
+            if (inSection) {
+                return false;
+            }
+            inSection = l.name.toCaseFolded() == wanted;
+        } else if (l.kind == ProfileLine::Entry && inSection) {
+            found = true;
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 bool canEncode(const QString& text, Encoding encoding) {

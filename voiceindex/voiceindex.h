@@ -87,6 +87,10 @@ ProfileList packList(const QStringList& items, int capacity);
 ProfileText lookup(const QString& file, const QString& section, const QString& key, int capacity);
 ProfileList sectionNames(const QString& file, int capacity);
 ProfileList sectionKeys(const QString& file, const QString& section, int capacity);
+// Whether the section has an entry (sectionKeys gives a key), the file read a
+// piece at a time and only as far as the answer: an index of any size takes
+// little memory. False for a missing or unreadable file.
+bool sectionHasEntries(const QString& file, const QString& section);
 
 // True when the line key=value reads back as this key with this value: no
 // line break, no "=" in the key, and no key that would read as a header.

@@ -1,18 +1,21 @@
 // Filling in the examples of a word list against a large extended
 // collection: the example sentences of WordNet (package wordnet-base) as the
 // nce table, its lemmas (single words and collocations) as the words. The
-// indexed fill-in of every word is timed whole; the walk that reads and tests
-// the whole table for every word is timed on a sample and extrapolated.
+// indexed fill-in of every word is timed whole, against WordNet's sentences
+// and against ten times as many (every sentence again with its words turned
+// round by 1 to 9 places, each turn a block of its own after the sentences);
+// the walk that reads and tests the whole table for every word is timed on a
+// sample and extrapolated.
 #include "lexiphon/examplesearch/examplesearch.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/sqlite/sqlite.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -22,6 +25,8 @@ const QString kWordNet = QStringLiteral("/usr/share/wordnet");
 constexpr int kSingleWords = 2400;
 constexpr int kPhrases = 600;
 constexpr int kNaiveSample = 100;
+// The larger collection holds this many times WordNet's sentences.
+constexpr int kLargeScale = 10;
 
 // The sentences and lemmas of WordNet's data files, in file order.
 struct WordNetText {
@@ -65,6 +70,17 @@ void readDataFile(const QString& path, WordNetText& out, QSet<QString>& seen) {
     }
 }
 
+// The sentence with its words turned round by `turn` places; a sentence of
+// one word gets the number of its copy instead.
+QString turned(const QString& sentence, int turn) {
+    QStringList words = sentence.split(QLatin1Char(' '));
+    if (words.size() < 2) {
+        return sentence + QStringLiteral(" (%1)").arg(turn);
+    }
+    std::rotate(words.begin(), words.begin() + turn % words.size(), words.end());
+    return words.join(QLatin1Char(' '));
+}
+
 // Every n-th entry, n chosen to give count entries spread over the list.
 QStringList spread(const QStringList& list, int count) {
     QStringList out;
@@ -76,16 +92,18 @@ QStringList spread(const QStringList& list, int count) {
 }
 
 struct Corpus {
+    int scale = 1;
     QTemporaryDir dir;
     WordNetText text;
     QStringList words;
-    SampleDb samples{QStringLiteral("bench-sample")};
-    WordDb wordDb{QStringLiteral("bench-word")};
+    // Connections of their own: a collection of another scale is open meanwhile.
+    SampleDb samples{QStringLiteral("bench-sample-%1").arg(scale)};
+    WordDb wordDb{QStringLiteral("bench-word-%1").arg(scale)};
     Settings settings = defaultSettings();
     QString missing;
     double indexedSeconds = 0;
 
-    Corpus() {
+    explicit Corpus(int times) : scale(times) {
         QSet<QString> seen;
         for (const char* part : {"noun", "verb", "adj", "adv"}) {
             readDataFile(kWordNet + QStringLiteral("/data.") + QLatin1String(part), text, seen);
@@ -102,7 +120,7 @@ struct Corpus {
             missing = QStringLiteral("cannot build the benchmark's databases");
         }
         std::printf("corpus: %lld sentences in nce, %lld words (%lld single, %lld phrases)\n",
-                    static_cast<long long>(text.sentences.size()),
+                    static_cast<long long>(text.sentences.size() * scale),
                     static_cast<long long>(words.size()),
                     static_cast<long long>(qMin<qsizetype>(kSingleWords, text.singles.size())),
                     static_cast<long long>(words.size() -
@@ -121,9 +139,13 @@ struct Corpus {
         sqlite::Transaction t(db);
         sqlite::Statement insert(db, QStringLiteral("INSERT INTO nce (sentence, file, starttime, "
                                                     "endtime, book) VALUES (?, ?, ?, ?, 1)"));
-        for (qsizetype i = 0; i < text.sentences.size(); ++i) {
-            if (!insert.run({text.sentences.at(i), QStringLiteral("/wordnet/%1.mp3").arg(i / 100),
-                             double(i % 100), double(i % 100 + 1)})) {
+        const qsizetype count = text.sentences.size();
+        for (qsizetype i = 0; i < count * scale; ++i) {
+            const QString& sentence = text.sentences.at(i % count);
+            const int turn = static_cast<int>(i / count);
+            if (!insert.run({turn == 0 ? sentence : turned(sentence, turn),
+                             QStringLiteral("/wordnet/%1.mp3").arg(i / 100), double(i % 100),
+                             double(i % 100 + 1)})) {
                 return false;
             }
         }
@@ -145,13 +167,19 @@ struct Corpus {
     }
 };
 
-Corpus& corpus() {
-    static Corpus c;
-    return c;
+// Each collection is made at its first use. It is destroyed before Qt Sql's
+// list of connections, which its construction makes.
+Corpus& corpus(int scale) {
+    if (scale == kLargeScale) {
+        static Corpus large(kLargeScale);
+        return large;
+    }
+    static Corpus wordNet(1);
+    return wordNet;
 }
 
 void BM_IndexedFillIn(benchmark::State& state) {
-    Corpus& c = corpus();
+    Corpus& c = corpus(static_cast<int>(state.range(0)));
     if (!c.missing.isEmpty()) {
         std::printf("%s\n", qPrintable(c.missing));
         state.SkipWithError(qPrintable(c.missing));
@@ -175,13 +203,15 @@ void BM_IndexedFillIn(benchmark::State& state) {
     state.counters["found"] = summary.withExample;
     state.counters["exact"] = summary.exact;
     state.counters["fuzzy"] = summary.fuzzy;
-    std::printf("indexed fill-in: %d words in %.3f s (%d found: %d exact, %d fuzzy)\n",
-                summary.looked, c.indexedSeconds, summary.withExample, summary.exact,
-                summary.fuzzy);
+    state.counters["seconds"] = c.indexedSeconds;
+    std::printf("indexed fill-in: %d words against %d times WordNet's sentences in %.3f s (%d "
+                "found: %d exact, %d fuzzy)%s\n",
+                summary.looked, c.scale, c.indexedSeconds, summary.withExample, summary.exact,
+                summary.fuzzy, c.scale == kLargeScale ? ", goal: < 1 s" : "");
 }
 
 void BM_NaiveWalkSample(benchmark::State& state) {
-    Corpus& c = corpus();
+    Corpus& c = corpus(1);
     if (!c.missing.isEmpty()) {
         state.SkipWithError(qPrintable(c.missing));
         return;
@@ -208,15 +238,12 @@ void BM_NaiveWalkSample(benchmark::State& state) {
     std::printf("\n");
 }
 
-BENCHMARK(BM_IndexedFillIn)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexedFillIn)
+    ->Arg(1)
+    ->Arg(kLargeScale)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaiveWalkSample)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

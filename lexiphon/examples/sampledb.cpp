@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -25,23 +24,23 @@ QString rootOf(const QString& maindir) {
     return maindir + QLatin1Char('/');
 }
 
-QVariant field(const QSqlQuery& q, const char* name) {
-    return q.value(q.record().indexOf(QLatin1String(name)));
-}
+// The rows are read by the place of their columns in these lists: a file of
+// its own may hold other columns, and in another order.
+const char* const kLongmanColumns = "word, sentence, soundfile";
+const char* const kNceColumns = "sentence, file, starttime, endtime, book";
+const char* const kBookColumns = "id, name, NoSearch";
 
 LongmanSentence longmanRow(const QSqlQuery& q) {
-    return {field(q, "word").toString(), field(q, "sentence").toString(),
-            field(q, "soundfile").toString()};
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
 NceSentence nceRow(const QSqlQuery& q) {
-    return {field(q, "sentence").toString(), field(q, "file").toString(),
-            field(q, "starttime").toDouble(), field(q, "endtime").toDouble(),
-            field(q, "book").toInt()};
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+            q.value(3).toDouble(), q.value(4).toInt()};
 }
 
 Lesson lessonRow(const QSqlQuery& q) {
-    return {field(q, "id").toInt(), field(q, "name").toString(), field(q, "NoSearch").toInt()};
+    return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()};
 }
 
 // Runs one statement with bound values and converts every row, in order.
@@ -67,6 +66,9 @@ namespace examples {
 // Version 1 holds the four tables every sample.db has had; a file from before
 // the version was kept (version 0) already has them and keeps its rows.
 // Version 2 indexes the sentences by lesson, as the example manager lists them.
+// Version 3 indexes the dictionary examples by the three columns a dictionary
+// import compares, so that its duplicate check finds a row without reading
+// the whole table (an import of many rows would take quadratic time).
 QList<QStringList> sampleSchemaSteps() {
     return {
         {
@@ -79,6 +81,8 @@ QList<QStringList> sampleSchemaSteps() {
             QStringLiteral("CREATE TABLE IF NOT EXISTS maindir (maindir TEXT)"),
         },
         {QStringLiteral("CREATE INDEX IF NOT EXISTS nce_book ON nce (book)")},
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS longman_entry ON longman (word, sentence, "
+                        "soundfile)")},
     };
 }
 
@@ -245,6 +249,8 @@ SampleDb::~SampleDb() = default;
 
 bool SampleDb::open(const QString& programFolder) {
     ready_ = false;
+    longmanQuery_.reset();
+    nceAtQuery_.reset();
     openFailure_.clear();
     const QString path = folders::joinPath(programFolder, QStringLiteral("sample.db"));
     if (!QFileInfo(path).isFile()) {
@@ -305,50 +311,114 @@ QList<LongmanSentence> SampleDb::longman(const QString& word) {
     if (!ready_) {
         return {};
     }
-    return selectRows(connection_.database(),
-                      QStringLiteral("SELECT * FROM longman WHERE word=? COLLATE NOCASE "
-                                     "ORDER BY rowid"),
-                      {word}, longmanRow, &lastError_);
-}
-
-QList<NceSentence> SampleDb::nce() {
-    if (!ready_) {
+    sqlite::Statement& longman =
+        prepared(longmanQuery_, "SELECT %1 FROM longman WHERE word=? COLLATE NOCASE ORDER BY rowid",
+                 kLongmanColumns);
+    if (const Status ran = longman.run({word}); !ran) {
+        lastError_ = ran.error();
         return {};
     }
+    QSqlQuery& q = longman.query();
+    QList<LongmanSentence> out;
+    while (q.next()) {
+        out.append(longmanRow(q));
+    }
+    q.finish();
+    return out;
+}
+
+std::optional<std::pair<QString, QVariantList>> SampleDb::nceQuery(const QString& columns) const {
+    if (!ready_) {
+        return std::nullopt;
+    }
     if (bookFilter_.allLessons) {
-        return selectRows(connection_.database(),
-                          QStringLiteral("SELECT * FROM nce ORDER BY rowid"), {}, nceRow,
-                          &lastError_);
+        return std::pair{QStringLiteral("SELECT %1 FROM nce ORDER BY rowid").arg(columns),
+                         QVariantList{}};
     }
     if (bookFilter_.books.isEmpty()) {
-        return {}; // every lesson switched off: nothing to search
+        return std::nullopt; // every lesson switched off: nothing to search
     }
     const QStringList marks(bookFilter_.books.size(), QStringLiteral("?"));
     QVariantList ids;
     for (int id : bookFilter_.books) {
         ids << id;
     }
-    return selectRows(connection_.database(),
-                      QStringLiteral("SELECT * FROM nce WHERE book IN (%1) ORDER BY rowid")
-                          .arg(marks.join(QLatin1Char(','))),
-                      ids, nceRow, &lastError_);
+    return std::pair{QStringLiteral("SELECT %1 FROM nce WHERE book IN (%2) ORDER BY rowid")
+                         .arg(columns, marks.join(QLatin1Char(','))),
+                     ids};
+}
+
+QList<NceSentence> SampleDb::nce() {
+    const auto select = nceQuery(QLatin1String(kNceColumns));
+    if (!select) {
+        return {};
+    }
+    return selectRows(connection_.database(), select->first, select->second, nceRow, &lastError_);
+}
+
+Status
+SampleDb::nceSentences(const std::function<void(qint64 rowid, const QString& sentence)>& take) {
+    const auto select = nceQuery(QStringLiteral("rowid, sentence"));
+    if (!select) {
+        return Status::success();
+    }
+    Result<QSqlQuery> q = sqlite::query(connection_.database(), select->first, select->second);
+    if (!q) {
+        lastError_ = q.error();
+        return Failure{q.error()};
+    }
+    while (q->next()) {
+        take(q->value(0).toLongLong(), q->value(1).toString());
+    }
+    return Status::success();
+}
+
+std::optional<NceSentence> SampleDb::nceAt(qint64 rowid) {
+    if (!ready_) {
+        return std::nullopt;
+    }
+    sqlite::Statement& row = prepared(nceAtQuery_, "SELECT %1 FROM nce WHERE rowid=?", kNceColumns);
+    if (const Status ran = row.run({rowid}); !ran) {
+        lastError_ = ran.error();
+        return std::nullopt;
+    }
+    QSqlQuery& q = row.query();
+    std::optional<NceSentence> found;
+    if (q.next()) {
+        found = nceRow(q);
+    }
+    q.finish();
+    return found;
+}
+
+sqlite::Statement& SampleDb::prepared(std::unique_ptr<sqlite::Statement>& statement,
+                                      const char* sql, const char* columns) {
+    if (!statement) {
+        statement = std::make_unique<sqlite::Statement>(
+            connection_.database(), QString::fromLatin1(sql).arg(QLatin1String(columns)));
+    }
+    return *statement;
 }
 
 QList<Lesson> SampleDb::books() {
     if (!ready_) {
         return {};
     }
-    return selectRows(connection_.database(), QStringLiteral("SELECT * FROM book ORDER BY rowid"),
-                      {}, lessonRow, &lastError_);
+    return selectRows(
+        connection_.database(),
+        QStringLiteral("SELECT %1 FROM book ORDER BY rowid").arg(QLatin1String(kBookColumns)), {},
+        lessonRow, &lastError_);
 }
 
 std::optional<Lesson> SampleDb::book(int id) {
     if (!ready_) {
         return std::nullopt;
     }
-    const QList<Lesson> found = selectRows(
-        connection_.database(), QStringLiteral("SELECT * FROM book WHERE id=? ORDER BY rowid"),
-        {id}, lessonRow, &lastError_);
+    const QList<Lesson> found =
+        selectRows(connection_.database(),
+                   QStringLiteral("SELECT %1 FROM book WHERE id=? ORDER BY rowid")
+                       .arg(QLatin1String(kBookColumns)),
+                   {id}, lessonRow, &lastError_);
     return found.isEmpty() ? std::nullopt : std::optional<Lesson>(found.first());
 }
 

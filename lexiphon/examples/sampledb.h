@@ -6,7 +6,11 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 // Which lessons of the extended collection the search reads.
 struct LessonFilter {
@@ -80,6 +84,11 @@ class SampleDb {
     QList<LongmanSentence> longman(const QString& word);
     // The sentences of the lessons BookFilter lets through, in table order.
     QList<NceSentence> nce();
+    // The rowid and sentence of each row nce() gives, in its order, handed
+    // to take one at a time: a search over many rows reads no more of them.
+    Status nceSentences(const std::function<void(qint64 rowid, const QString& sentence)>& take);
+    // The row of nce with that rowid, nullopt when there is none.
+    std::optional<NceSentence> nceAt(qint64 rowid);
     QList<Lesson> books();
     std::optional<Lesson> book(int id);
     // False when no lesson has that number, or when the write fails (lastError says why).
@@ -87,8 +96,17 @@ class SampleDb {
 
   private:
     void readRoot();
+    // The statement reading these columns of the rows BookFilter lets
+    // through, in table order, with its values; nullopt when it lets none.
+    std::optional<std::pair<QString, QVariantList>> nceQuery(const QString& columns) const;
 
     sqlite::Connection connection_;
+    // longman() and nceAt() run for every word of a fill-in: their statements
+    // are prepared once per opened file (and dropped before it closes).
+    sqlite::Statement& prepared(std::unique_ptr<sqlite::Statement>& statement, const char* sql,
+                                const char* columns);
+    std::unique_ptr<sqlite::Statement> longmanQuery_;
+    std::unique_ptr<sqlite::Statement> nceAtQuery_;
     QString lastError_;
     QString openFailure_;
     bool ready_ = false;

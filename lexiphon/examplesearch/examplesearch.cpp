@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <vector>
 
 namespace examples {
 
@@ -64,18 +65,36 @@ class Filler {
   private:
     std::optional<FoundExample> extended(const QString& word) {
         if (!index_) {
-            index_ = std::make_unique<SentenceIndex>(samples_.nce());
+            // Only the sentences are read for the index; the row that fits is
+            // read whole when found. A table that cannot be read gives no
+            // sentence, as an empty one.
+            index_ = std::make_unique<SentenceIndex>();
+            if (const Status read = samples_.nceSentences([this](qint64 rowid, const QString& s) {
+                    rowids_.push_back(rowid);
+                    index_->add(s);
+                });
+                !read) {
+                rowids_.clear();
+                index_ = std::make_unique<SentenceIndex>();
+            }
+            index_->finish();
         }
         const auto hit = index_->firstAccepted(word, options_.match);
         if (!hit) {
             return std::nullopt;
         }
-        return nceExample(index_->rows().at(hit->row), hit->degree, options_.checkFile);
+        const std::optional<NceSentence> row =
+            samples_.nceAt(rowids_.at(static_cast<size_t>(hit->row)));
+        if (!row) {
+            return std::nullopt;
+        }
+        return nceExample(*row, hit->degree, options_.checkFile);
     }
 
     SampleDb& samples_;
     const FillOptions& options_;
     std::unique_ptr<SentenceIndex> index_;
+    std::vector<qint64> rowids_; // of the index's rows
 };
 
 void count(FillSummary& summary, const WordRecord& r) {

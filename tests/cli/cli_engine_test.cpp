@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -59,6 +60,55 @@ TEST(CliCheckIndex, AFailedRewritePutsTheOldIndexBack) {
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("原索引文件已恢复"))) << r.err.toStdString();
     EXPECT_EQ(fileContents(index), old);
     EXPECT_FALSE(QFile::exists(index + ".bak"));
+}
+
+// An index far larger than the memory the check may take is read a piece
+// at a time: the program's address space is limited to a few times what the
+// check of a small index needs, and to less than the index takes parsed.
+TEST(CliCheckIndex, ALargeIndexIsCheckedAndRepairedInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit allows";
+#endif
+    TestHome home;
+    const QString index = home.file("word.idx");
+    const QString bare = home.file("bare.idx");
+    {
+        QFile withHeader(index);
+        QFile without(bare);
+        ASSERT_TRUE(withHeader.open(QIODevice::WriteOnly) && without.open(QIODevice::WriteOnly));
+        withHeader.write("[word]\r\n");
+        // 40 MB of entries, CR LF ended: parsed whole they take ten times that.
+        QByteArray lines;
+        for (int i = 0; i < 1'000'000; ++i) {
+            lines += QStringLiteral("word%1=D:\\voice\\%2\\word%1.wav\r\n")
+                         .arg(i, 7, 10, QLatin1Char('0'))
+                         .arg(i % 97)
+                         .toLatin1();
+            if (lines.size() > 1'000'000) {
+                ASSERT_EQ(withHeader.write(lines), lines.size());
+                ASSERT_EQ(without.write(lines), lines.size());
+                lines.clear();
+            }
+        }
+        ASSERT_EQ(withHeader.write(lines), lines.size());
+        ASSERT_EQ(without.write(lines), lines.size());
+    }
+    const auto addressSpace = [](rlim_t bytes) {
+        return [bytes] {
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        };
+    };
+    constexpr rlim_t kLimit = 320u << 20;
+    const CliRun checked = runCli({"check-index", index}, addressSpace(kLimit));
+    EXPECT_EQ(checked.code, 0) << checked.err.toStdString();
+
+    const CliRun repaired = runCli({"check-index", "--repair", bare}, addressSpace(kLimit));
+    EXPECT_EQ(repaired.code, 0) << repaired.err.toStdString();
+    // Every old line is CR LF ended: the new index is the header and the old bytes.
+    const QByteArray old = fileContents(bare + ".bak");
+    EXPECT_GT(old.size(), 30'000'000);
+    EXPECT_TRUE(fileContents(bare) == "[word]\r\n" + old);
 }
 
 TEST(CliEngine, ReadsAndWritesWithSonrelsRules) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -81,8 +82,27 @@ TEST_P(BookFilterTest, StartupFilterDecidesTheExtendedSentences) {
     SampleDb db;
     ASSERT_TRUE(db.open(home.path())) << db.lastError().toStdString();
     EXPECT_EQ(db.BookFilter(), c.filter);
-    EXPECT_EQ(sentences(db.nce()), c.sentences);
+    const QList<NceSentence> rows = db.nce();
+    EXPECT_EQ(sentences(rows), c.sentences);
     EXPECT_TRUE(db.lastError().isEmpty()) << db.lastError().toStdString();
+
+    // The fill-in reads the same sentences with their rowids, and a row whole
+    // by its rowid.
+    QList<qint64> rowids;
+    QStringList handed;
+    ASSERT_TRUE(succeeded(db.nceSentences([&](qint64 rowid, const QString& sentence) {
+        rowids << rowid;
+        handed << sentence;
+    })));
+    EXPECT_EQ(handed, c.sentences);
+    for (qsizetype i = 0; i < rowids.size() && i < rows.size(); ++i) {
+        const std::optional<NceSentence> row = db.nceAt(rowids[i]);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(std::tie(row->sentence, row->file, row->starttime, row->endtime, row->book),
+                  std::tie(rows[i].sentence, rows[i].file, rows[i].starttime, rows[i].endtime,
+                           rows[i].book));
+    }
+    EXPECT_FALSE(db.nceAt(1000).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

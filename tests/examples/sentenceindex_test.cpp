@@ -11,11 +11,14 @@ using examples::SentenceIndex;
 namespace {
 
 // Words that hold each other (ART in START, LOOK in OVERLOOKED), short
-// words, and letters that are no ASCII letters.
+// words, letters that are no ASCII letters (ß upper-cases to SS), and
+// characters inside words that are no letters.
 const QStringList kVocabulary = {
-    "art",  "start", "look", "looked",  "overlooked", "looking",  "forward", "to",   "toe",
-    "the",  "a",     "it's", "café",    "well-known", "up",       "at",      "I",    "in",
-    "into", "x",     "STAR", "look-up", "2nd",        "forwards", "tea",     "team", "steam"};
+    "art", "start", "look",  "looked", "overlooked", "looking",    "forward", "to",
+    "toe", "the",   "a",     "it's",   "café",       "well-known", "up",      "at",
+    "I",   "in",    "into",  "x",      "STAR",       "look-up",    "2nd",     "forwards",
+    "tea", "team",  "steam", "u.s.",   "straße",     "苹果",       "a&b",     "bd",
+    "db",  "b",     "d",     "dog's",  "x-ray"};
 
 const QStringList kGlue = {" ", " ", ", ", "  ", "\t"};
 const QStringList kOpening = {"", "", "", "\"", " "};
@@ -63,7 +66,20 @@ QStringList searchTexts() {
           << "  "
           << "look\tforward"
           << "\tlook"
-          << "to\t";
+          << "to\t"
+          // No run of three word characters, and runs across the end of a
+          // sentence.
+          << "it's"
+          << "u.s."
+          << "a&b"
+          << "SS"
+          << "strasse"
+          << "苹果"
+          << "bd"
+          << "b d"
+          << "bdb"
+          << ".b"
+          << "'s";
     return texts;
 }
 
@@ -76,6 +92,11 @@ std::optional<qsizetype> rowOf(const std::optional<Accepted>& a) {
 TEST(SentenceIndex, GivesTheFirstAcceptedRowOfTheWalk) {
     const QList<NceSentence> rows = generatedCorpus(3000);
     const SentenceIndex index(rows);
+    // Before finish() the sentences added are searched without the runs.
+    SentenceIndex unfinished;
+    for (const NceSentence& r : rows) {
+        unfinished.add(r.sentence);
+    }
     const QList<MatchOptions> presets = {
         {},
         {.fuzzySearch = false, .phraseAutoFuzzy = false},
@@ -87,8 +108,11 @@ TEST(SentenceIndex, GivesTheFirstAcceptedRowOfTheWalk) {
             const auto walked = examples::firstAccepted(rows, text, options);
             const auto indexed = index.firstAccepted(text, options);
             ASSERT_EQ(rowOf(indexed), rowOf(walked)) << text.toStdString();
+            const auto unindexed = unfinished.firstAccepted(text, options);
+            ASSERT_EQ(rowOf(unindexed), rowOf(walked)) << text.toStdString();
             if (walked) {
                 EXPECT_EQ(indexed->degree, walked->degree) << text.toStdString();
+                EXPECT_EQ(unindexed->degree, walked->degree) << text.toStdString();
             }
         }
     }
@@ -104,4 +128,26 @@ TEST(SentenceIndex, FirstRowInTableOrderWinsOverABetterLaterOne) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->row, 1);
     EXPECT_EQ(found->degree, 1);
+}
+
+// The sentences are searched as one text: a word made by the end of one
+// sentence and the start of the next is in neither.
+TEST(SentenceIndex, AWordAcrossTwoSentencesIsInNeither) {
+    const QList<NceSentence> rows = {
+        {"Grab", "/n/0.mp3", 0, 0, 1},      {"Dig.", "/n/1.mp3", 0, 0, 1},
+        {"Start", "/n/2.mp3", 0, 0, 1},     {"Artful.", "/n/3.mp3", 0, 0, 1},
+        {"A bd b.", "/n/4.mp3", 0, 0, 1},   {"Tart.", "/n/5.mp3", 0, 0, 1},
+        {"An ARTful", "/n/6.mp3", 0, 0, 1},
+    };
+    const SentenceIndex index(rows);
+    for (const auto& [text, row] : {std::pair<QString, qsizetype>{"bd", 4},
+                                    {"bdi", -1},
+                                    {"tart", 2},
+                                    {"artful", 3},
+                                    {"bdig", -1}}) {
+        const auto found = index.firstAccepted(text, {});
+        EXPECT_EQ(found ? found->row : -1, row) << text.toStdString();
+        EXPECT_EQ(rowOf(found), rowOf(examples::firstAccepted(rows, text, {})))
+            << text.toStdString();
+    }
 }

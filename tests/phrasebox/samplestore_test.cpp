@@ -233,7 +233,7 @@ TEST_F(SampleStoreTest, OpeningAnOlderFileKeepsEveryRowAndAddsOnlyWhatIsMissing)
              "INSERT INTO book VALUES (4, 'Mine', 0)"}));
     }
     ASSERT_TRUE(succeeded(store.open(dbPath())));
-    EXPECT_EQ(*sqlite::userVersion(store.database()), 2);
+    EXPECT_EQ(*sqlite::userVersion(store.database()), 3);
     EXPECT_EQ(*store.lessons(), (QList<LessonInfo>{{4, "Mine", 0, 1}}));
     Result<QSqlQuery> q = sqlite::query(store.database(), "SELECT note FROM nce");
     ASSERT_TRUE(q && q->next());
@@ -317,7 +317,7 @@ TEST_F(SampleStoreTest, ALessonIsRenamedInBookAndAnEmptyNameIsRefused) {
 // no example database (the manager never leaves one) and stays as it is.
 TEST_F(SampleStoreTest, AMissingFileIsMadeWholeAndAnEmptyOneIsRefused) {
     ASSERT_TRUE(succeeded(store.open(dbPath())));
-    EXPECT_EQ(*sqlite::userVersion(store.database()), 2);
+    EXPECT_EQ(*sqlite::userVersion(store.database()), 3);
     EXPECT_EQ(QDir(home.path()).entryList({"sample.db*"}), QStringList{"sample.db"});
     EXPECT_EQ(*store.lessons(), QList<LessonInfo>{});
 
@@ -328,4 +328,133 @@ TEST_F(SampleStoreTest, AMissingFileIsMadeWholeAndAnEmptyOneIsRefused) {
     EXPECT_EQ(other.open(empty).error(), empty + " is not an example database: the file is empty");
     EXPECT_EQ(QFileInfo(empty).size(), 0);
     EXPECT_EQ(QDir(home.file("empty")).entryList(QDir::Files), QStringList{"sample.db"});
+}
+
+namespace {
+
+// word, sentence, soundfile as stored; a NULL reads "(NULL)".
+using LongmanRow = std::tuple<QString, QString, QString>;
+
+QString orNull(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("(NULL)") : v.toString();
+}
+
+QList<LongmanRow> longmanTable(const QSqlDatabase& db) {
+    QList<LongmanRow> rows;
+    Result<QSqlQuery> q =
+        sqlite::query(db, "SELECT word, sentence, soundfile FROM longman ORDER BY rowid");
+    while (q && q->next()) {
+        rows.append({orNull(q->value(0)), orNull(q->value(1)), orNull(q->value(2))});
+    }
+    return rows;
+}
+
+// A sample.db as the example manager wrote it at schema version 2, before
+// the dictionary examples had an index, holding rows of an earlier import and
+// one row an other program stored without a sound file.
+void makeVersion2File(const QString& path) {
+    sqlite::Connection old("version2");
+    ASSERT_TRUE(succeeded(old.open(path)));
+    ASSERT_TRUE(succeeded(sqlite::migrate(old.database(), examples::sampleSchemaSteps().first(2))));
+    ASSERT_TRUE(succeeded(sqlite::execAll(
+        old.database(),
+        {"INSERT INTO longman (word, sentence, soundfile) VALUES ('apple', 'An apple a day.', "
+         "'l/apple.mp3')",
+         "INSERT INTO longman (word, sentence, soundfile) VALUES ('pear', 'A pear.', NULL)",
+         "INSERT INTO longman (word, sentence, soundfile) VALUES ('apple', 'An apple a day.', "
+         "'l/apple.mp3')"})));
+}
+
+} // namespace
+
+// An import into a file brought to the current schema (with the index on
+// longman) counts and stores exactly what the same import stores into the
+// file as version 2 had it (the duplicate check reading the whole table).
+TEST(DictionaryImport, StoresWhatAnImportWithoutTheIndexStores) {
+    TestHome home;
+    const QString root = home.file("voice");
+    ASSERT_TRUE(QDir().mkpath(root + "/l"));
+    writeFileContents(root + "/l/apple.mp3", "x");
+    const QString tsv = home.file("examples.tsv");
+    ASSERT_TRUE(textcodec::writeTextFile(
+        tsv, "apple\tAn apple a day.\tl/apple.mp3\n"  // stored before
+             "Apple\tAn apple a day.\tl/apple.mp3\n"  // letter case differs
+             "apple\tAn apple a day. \tl/apple.mp3\n" // trimmed: stored before
+             "apple\tAn apple a day.\tl\\apple.mp3\n" // another spelling of the file
+             "pear\tA pear.\t\n"                      // no sound file
+             "pear\tA pear.\t\n"
+             "plum\t熟李子。\tl/plum.mp3\n"
+             "plum\t熟李子。\tl/plum.mp3\n" // twice in one import
+             "plum\t熟李子\tl/plum.mp3\n"));
+    const Result<ExampleFile> read = readExampleFile(tsv);
+    ASSERT_TRUE(succeeded(read));
+    ASSERT_EQ(read->rows.size(), 9);
+
+    struct Outcome {
+        int stored = 0;
+        int duplicates = 0;
+        QStringList missing;
+        QList<LongmanRow> rows;
+    };
+    const auto importInto = [&](const QSqlDatabase& db) {
+        Outcome out;
+        for (bool checkFiles : {false, true}) {
+            const Result<ExampleImport> done = importExamples(db, read->rows, root, checkFiles);
+            EXPECT_TRUE(succeeded(done));
+            if (done) {
+                out.stored += done->stored;
+                out.duplicates += done->duplicates;
+                out.missing += done->missing;
+            }
+        }
+        out.rows = longmanTable(db);
+        return out;
+    };
+
+    makeVersion2File(home.file("old.db"));
+    ASSERT_TRUE(QFile::copy(home.file("old.db"), home.file("sample.db")));
+    Outcome before;
+    {
+        sqlite::Connection old("old");
+        ASSERT_TRUE(succeeded(old.open(home.file("old.db"))));
+        before = importInto(old.database());
+    }
+    SampleStore current("current");
+    ASSERT_TRUE(succeeded(current.open(home.file("sample.db"))));
+    EXPECT_EQ(*sqlite::userVersion(current.database()), 3);
+    const Outcome after = importInto(current.database());
+
+    EXPECT_EQ(after.stored, before.stored);
+    EXPECT_EQ(after.duplicates, before.duplicates);
+    EXPECT_EQ(after.missing, before.missing);
+    EXPECT_EQ(after.rows, before.rows);
+    // The rows the file held stay in front, in their order.
+    const QList<LongmanRow> held = {{"apple", "An apple a day.", "l/apple.mp3"},
+                                    {"pear", "A pear.", "(NULL)"},
+                                    {"apple", "An apple a day.", "l/apple.mp3"}};
+    EXPECT_EQ(after.rows.mid(0, 3), held);
+    EXPECT_GT(after.stored, 0);
+    EXPECT_GT(after.duplicates, 0);
+}
+
+// The duplicate check of a dictionary import looks rows up in an index: with
+// a scan of the table for every row, an import of many rows takes quadratic
+// time.
+TEST(DictionaryImport, FindsStoredRowsThroughAnIndex) {
+    TestHome home;
+    makeVersion2File(home.file("sample.db"));
+    SampleStore store("indexed");
+    ASSERT_TRUE(succeeded(store.open(home.file("sample.db"))));
+    Result<QSqlQuery> plan =
+        sqlite::query(store.database(),
+                      "EXPLAIN QUERY PLAN SELECT 1 FROM longman WHERE word=? AND "
+                      "sentence=? AND soundfile=?",
+                      {"apple", "An apple a day.", "l/apple.mp3"});
+    ASSERT_TRUE(succeeded(plan));
+    QStringList steps;
+    while (plan->next()) {
+        steps << plan->value(3).toString();
+    }
+    EXPECT_EQ(steps, QStringList{"SEARCH longman USING COVERING INDEX longman_entry (word=? AND "
+                                 "sentence=? AND soundfile=?)"});
 }

@@ -4,6 +4,7 @@
 #include "voiceindex/voiceindex.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <optional>
 
 using sonrel::IndexCheck;
@@ -191,6 +192,77 @@ TEST(IndexCheck, ARepairedBareListAnswersLookups) {
     // A second check passes at once.
     prompts.clear();
     EXPECT_EQ(sonrel::isfileok(index, prompts), IndexCheck::Passed);
+}
+
+// What the repair must write, by another reading of the rule: the old bytes
+// split at CR LF, LF or CR (a last line may have no end), each line CR LF
+// ended, after "[word]" (and the UTF-8 mark the file starts with).
+QByteArray expectedRepair(QByteArray old) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    QByteArray out = old.startsWith(bom) ? bom : QByteArray();
+    old.remove(0, out.size());
+    out += "[word]\r\n";
+    old.replace("\r\n", "\n");
+    old.replace('\r', '\n');
+    QList<QByteArray> lines = old.split('\n');
+    if (old.isEmpty() || old.endsWith('\n')) {
+        lines.removeLast();
+    }
+    for (const QByteArray& line : lines) {
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+QByteArray randomIndex(QRandomGenerator& random, int tokens) {
+    const QList<QByteArray> parts = {"a=1",          "[mean]", "x",    "\r",       "\n",     "\r\n",
+                                     "\xEF\xBB\xBF", "\xEF",   "\xBB", "\xEF\xBB", kGbkLine, " "};
+    QByteArray bytes;
+    for (int i = 0; i < tokens; ++i) {
+        bytes += parts.at(random.bounded(int(parts.size())));
+    }
+    return bytes;
+}
+
+TEST(IndexRepair, GivesTheSameBytesForAnyCutOfTheOldOnes) {
+    QRandomGenerator random(20261213);
+    QList<QByteArray> olds = {
+        "", "\r", "\n", "\r\n", "\xEF\xBB", "\xEF\xBB\xBF", "\xEF\xBB\xBF\r\n", "a\r\rb\n\n"};
+    for (int i = 0; i < 300; ++i) {
+        olds << randomIndex(random, random.bounded(0, 40));
+    }
+    for (const QByteArray& old : olds) {
+        const QByteArray expected = expectedRepair(old);
+        EXPECT_EQ(sonrel::repairedIndex(old), expected) << old.toHex().toStdString();
+        for (const qsizetype piece : {1, 2, 3, 4, 7}) {
+            sonrel::IndexRepair repair;
+            QByteArray made;
+            for (qsizetype at = 0; at < old.size(); at += piece) {
+                made += repair.feed(QByteArrayView(old).sliced(at, qMin(piece, old.size() - at)));
+            }
+            made += repair.finish();
+            EXPECT_EQ(made, expected) << old.toHex().toStdString() << " in pieces of " << piece;
+        }
+    }
+}
+
+// The repair reads and writes the index a piece at a time: an index of
+// several pieces, with line ends of every kind across their borders, is
+// repaired byte for byte, and the backup holds the old bytes.
+TEST(IndexCheck, ALargeIndexIsRepairedByteForByte) {
+    TestHome home;
+    const QString index = home.file("word.idx");
+    QRandomGenerator random(7);
+    QByteArray old;
+    while (old.size() < 1'500'000) {
+        old += randomIndex(random, 1000);
+    }
+    old.prepend("\xEF\xBB\xBF");
+    write(index, old);
+    ScriptedPrompts prompts(true);
+    ASSERT_EQ(sonrel::isfileok(index, prompts), IndexCheck::Repaired);
+    EXPECT_TRUE(fileContents(index) == expectedRepair(old));
+    EXPECT_TRUE(fileContents(index + ".bak") == old);
 }
 
 TEST(IndexCheck, AddVoiceTakesOnlyAWordSection) {
