@@ -68,7 +68,8 @@ namespace examples {
 // Version 2 indexes the sentences by lesson, as the example manager lists them.
 // Version 3 indexes the dictionary examples by the three columns a dictionary
 // import compares, so that its duplicate check finds a row without reading
-// the whole table (an import of many rows would take quadratic time).
+// the whole table (an import of many rows would take quadratic time), and by
+// headword in any letter case, as the example search looks a word up.
 QList<QStringList> sampleSchemaSteps() {
     return {
         {
@@ -82,7 +83,9 @@ QList<QStringList> sampleSchemaSteps() {
         },
         {QStringLiteral("CREATE INDEX IF NOT EXISTS nce_book ON nce (book)")},
         {QStringLiteral("CREATE INDEX IF NOT EXISTS longman_entry ON longman (word, sentence, "
-                        "soundfile)")},
+                        "soundfile)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS longman_headword ON longman (word COLLATE "
+                        "NOCASE)")},
     };
 }
 

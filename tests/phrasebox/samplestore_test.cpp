@@ -440,21 +440,27 @@ TEST(DictionaryImport, StoresWhatAnImportWithoutTheIndexStores) {
 // The duplicate check of a dictionary import looks rows up in an index: with
 // a scan of the table for every row, an import of many rows takes quadratic
 // time.
+// The import's duplicate check and the example search's headword look-up
+// (any letter case) each find their rows through an index.
 TEST(DictionaryImport, FindsStoredRowsThroughAnIndex) {
     TestHome home;
     makeVersion2File(home.file("sample.db"));
     SampleStore store("indexed");
     ASSERT_TRUE(succeeded(store.open(home.file("sample.db"))));
-    Result<QSqlQuery> plan =
-        sqlite::query(store.database(),
-                      "EXPLAIN QUERY PLAN SELECT 1 FROM longman WHERE word=? AND "
-                      "sentence=? AND soundfile=?",
-                      {"apple", "An apple a day.", "l/apple.mp3"});
-    ASSERT_TRUE(succeeded(plan));
-    QStringList steps;
-    while (plan->next()) {
-        steps << plan->value(3).toString();
-    }
-    EXPECT_EQ(steps, QStringList{"SEARCH longman USING COVERING INDEX longman_entry (word=? AND "
-                                 "sentence=? AND soundfile=?)"});
+    const auto planOf = [&](const char* sql, const QVariantList& values) {
+        Result<QSqlQuery> plan =
+            sqlite::query(store.database(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+        QStringList steps;
+        while (plan && plan->next()) {
+            steps << plan->value(3).toString();
+        }
+        return steps;
+    };
+    EXPECT_EQ(planOf("SELECT 1 FROM longman WHERE word=? AND sentence=? AND soundfile=?",
+                     {"apple", "An apple a day.", "l/apple.mp3"}),
+              QStringList{"SEARCH longman USING COVERING INDEX longman_entry (word=? AND "
+                          "sentence=? AND soundfile=?)"});
+    EXPECT_EQ(planOf("SELECT sentence FROM longman WHERE word=? COLLATE NOCASE ORDER BY rowid",
+                     {"Apple"}),
+              QStringList{"SEARCH longman USING INDEX longman_headword (word=?)"});
 }
