@@ -114,6 +114,16 @@ std::map<int, double>& wordsPerSecond() {
     return figures;
 }
 
+// The CPU seconds of this process and the wall seconds of each way's runs.
+struct CpuAndWall {
+    double cpu = 0;
+    double wall = 0;
+};
+std::map<int, CpuAndWall>& cpuAndWall() {
+    static std::map<int, CpuAndWall> figures;
+    return figures;
+}
+
 enum Way { LameProgram = 0, InProcessOneBuilder = 1, InProcessTwoBuilders = 2 };
 
 // The English voice of a run: each engine's default voice. The three ways
@@ -167,11 +177,15 @@ void BM_Run50Words(benchmark::State& state) {
     GenerationSummary total;
     double cpu = 0;
     double childCpu = 0;
+    double runWall = 0; // around the whole call, as the CPU is measured
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         const double cpuBefore = cpuSeconds();
         const double childBefore = childCpuSeconds();
         const GenerationSummary summary = generator.run(request, observer);
         cpu += cpuSeconds() - cpuBefore;
+        runWall += static_cast<double>(clock.nsecsElapsed()) / 1e9;
         childCpu += childCpuSeconds() - childBefore;
         if (!summary.completed || summary.words != std::ssize(kWords) ||
             !prompts.records().isEmpty()) {
@@ -191,9 +205,27 @@ void BM_Run50Words(benchmark::State& state) {
     // CPU of this process (its threads and the speech engine) and of the
     // encoder processes it started, against the wall time.
     state.counters["process_cpu_share"] = cpu / wall;
+    state.counters["core_use"] = cpu / runWall;
     state.counters["child_cpu_share"] = childCpu / wall;
     state.counters["tts_share"] = total.waits.tts / wall;
     wordsPerSecond()[way * kEngines + engine] = total.words / wall;
+    cpuAndWall()[way * kEngines + engine] = {cpu, runWall};
+}
+
+// Core use (CPU / wall) beside words/s, and whether the run keeps both cores
+// busy: wall <= 1.15 x CPU/2.
+void printCoreUse(Way way, int engine, const char* label) {
+    const auto& figures = cpuAndWall();
+    const auto it = figures.find(way * kEngines + engine);
+    if (it == figures.end()) {
+        return;
+    }
+    const auto [cpu, wall] = it->second;
+    const double limit = 1.15 * cpu / 2;
+    std::printf("%s: words/s %.2f, core use %.2f (CPU %.2f s in %.2f s wall); "
+                "wall <= 1.15 x CPU/2 (%.2f s): %s\n",
+                label, wordsPerSecond()[way * kEngines + engine], cpu / wall, cpu, wall, limit,
+                wall <= limit ? "met" : "not met");
 }
 
 // One long encode: the process should sleep while lame works.
@@ -271,5 +303,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\n");
+    printCoreUse(InProcessOneBuilder, 0, "(b) in process, one builder");
+    printCoreUse(InProcessTwoBuilders, 0, "(c) in process, two builders");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "lexiphon/generation/generationrun.h"
 
+#include "lexiphon/generation/groupencode.h"
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/generation/subtitles.h"
 #include "lexiphon/generation/wordpipeline.h"
@@ -113,6 +114,22 @@ Status replaceFile(const QString& from, const QString& to) {
     return Status::success();
 }
 
+// A group whose MP3 is being encoded while the run takes the next words:
+// what finishing it needs, its words copied out of the job table that those
+// words fill.
+struct PendingGroup {
+    GroupEncode encode;
+    QString wav;
+    QString mp3;
+    QString base;
+    std::vector<WordJob> jobs;
+    // The run's word counts when the group was complete: a group that fails
+    // leaves them as they were then.
+    int words = 0;
+    int failedWords = 0;
+    int warnedWords = 0;
+};
+
 // A word as a builder left it.
 struct BuiltWord {
     WordJob job;
@@ -174,23 +191,26 @@ class GenerationRunner {
     // A failure of the routines that return a Status ends the run.
     Status work();
     Status buildWords(const QString& builderRoot);
+    Status takeWords(const QString& builderRoot);
     BuiltWord buildWord(int index, Builder& builder, WordChannel& channel);
     void takeWord(BuiltWord built, int& k);
     Status finishGroup(int last);
     Status finishOne(int progressBefore);
+    Status startGroup(const QString& wav, int count);
+    Status settleGroup();
+    QString groupWav();
+    Result<QString> firstWav();
     Status merge(const QString& group, const QString& wav);
-    Status writeGroup(const QString& wav, int count, const QString& base);
-    Status writeSubtitles(int count, const QString& base);
+    Status writeGroup(PendingGroup& group);
+    Status writeSubtitles(std::span<const WordJob> jobs, const QString& base);
     Status writePlaylist();
     Status placeOutputText(const QString& target, const QByteArray& bytes);
-    Status writeGroupFiles(const QString& wav, int count, const QString& mp3, const QString& lrc,
-                           const QString& base);
-    Status encode(const QString& wav, const QString& mp3);
-    Status writeLyrics(const QString& path, int count);
+    Status writeGroupFiles(PendingGroup& group, const QString& lrc);
+    Status writeLyrics(const QString& path, std::span<const WordJob> jobs);
     void recordFile(const QString& path);
     void dropGroup(int count);
     QString outputBase(int last) const;
-    Status tag(const QString& mp3, int count);
+    Status tag(const QString& mp3, std::span<const WordJob> jobs);
     QString outputTemp(const QString& extension) const;
     bool cancelled() const { return plan_.cancel->load(); }
     void status(const QString& text) { observer_.setStatus(text); }
@@ -200,6 +220,11 @@ class GenerationRunner {
     GenerationObserver& observer_;
     std::vector<Builder> builders_;
     QString workFolder_; // the run's own folder in tmp/, gone with the run
+    // Group encodes run on a thread of their own with this clone, one at a
+    // time, while the run's thread goes on taking words.
+    std::unique_ptr<encoder::Encoder> groupEncoder_;
+    std::optional<PendingGroup> pending_;
+    int groupWavs_ = 0; // group WAVs named so far: two names alternate
     std::vector<QString> wavs_ = std::vector<QString>(WordJobTable::kSlots);
     // Named before any work starts, so no failure is titled "Error in " alone.
     QString stage_ = QStringLiteral("Doing");
@@ -227,7 +252,8 @@ Status GenerationRunner::work() {
                        QStringLiteral(": ") + folder.errorString()};
     }
     workFolder_ = folder.path();
-    if (const Status built = buildWords(folder.path()); !built) {
+    groupEncoder_ = g_.encoder_.clone();
+    if (const Status built = takeWords(folder.path()); !built) {
         return built;
     }
     if (cancelled()) {
@@ -244,6 +270,16 @@ Status GenerationRunner::work() {
         summary_.completed = true;
     }
     return Status::success();
+}
+
+// The words taken, then the group still being encoded finished: an earlier
+// group's failure is the one reported, as it came first in the list.
+Status GenerationRunner::takeWords(const QString& builderRoot) {
+    const Status built = buildWords(builderRoot);
+    if (const Status settled = settleGroup(); !settled) {
+        return settled;
+    }
+    return built;
 }
 
 Status GenerationRunner::buildWords(const QString& builderRoot) {
@@ -265,6 +301,11 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
     observer_.setOverallProgress(0);
     int k = 0;
     for (int done = 0; done < count && !cancelled(); ++done) {
+        if (pending_ && pending_->encode.ready()) {
+            if (const Status settled = settleGroup(); !settled) {
+                return settled;
+            }
+        }
         observer_.setWordProgress(0);
         observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(count));
         status(plan_.jobs.at(done).word);
@@ -286,6 +327,10 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
     }
     pipeline.stop();
     if (cancelled()) {
+        // The group before is whole: it is written.
+        if (const Status settled = settleGroup(); !settled) {
+            return settled;
+        }
         dropGroup(k);
     } else if (k == 1) {
         status(QStringLiteral("(Merge Word)"));
@@ -361,12 +406,12 @@ QString GenerationRunner::outputBase(int last) const {
 }
 
 // Title: the group's words; album: the Album setting; track: the group's number.
-Status GenerationRunner::tag(const QString& mp3, int count) {
+Status GenerationRunner::tag(const QString& mp3, std::span<const WordJob> jobs) {
     if (!plan_.settings.Id3Tags) {
         return Status::success();
     }
     QStringList words;
-    for (const WordJob& job : g_.jobs_.first(count)) {
+    for (const WordJob& job : jobs) {
         words << job.word;
     }
     const QString album = plan_.settings.Album.trimmed();
@@ -388,15 +433,11 @@ QString GenerationRunner::outputTemp(const QString& extension) const {
 Status GenerationRunner::finishGroup(int last) {
     status(QStringLiteral("(Merge Word)"));
     stage_ = QStringLiteral("Doing");
-    // Named by the run, not by its words: those may fill a file name already.
-    const QString group = folders::joinPath(workFolder_, QStringLiteral("group.wav"));
-    if (const Status removed = removeOrFail(group); !removed) {
-        return removed;
+    const Result<QString> started = firstWav();
+    if (!started) {
+        return Failure{started.error()};
     }
-    if (!QFile::rename(wavs_[0], group)) {
-        return Failure{QStringLiteral("Cannot rename ") + wavs_[0] + QStringLiteral(" to ") +
-                       group};
-    }
+    const QString& group = *started;
     for (int i = 1; i <= last; ++i) {
         const QString& wav = wavs_[static_cast<std::size_t>(i)];
         if (const Status merged = merge(group, wav); !merged) {
@@ -406,34 +447,100 @@ Status GenerationRunner::finishGroup(int last) {
             return removed;
         }
     }
-    return writeGroup(group, last + 1, outputBase(last));
+    return startGroup(group, last + 1);
 }
 
 // Slot 0 alone: every word when MergeNum is 1, or a last group of one word.
+// Its WAV leaves the builder's folder, where a later word may be built.
 Status GenerationRunner::finishOne(int progressBefore) {
     if (progressBefore > 0) {
         observer_.setWordProgress(progressBefore);
     }
-    return writeGroup(wavs_[0], 1, outputBase(0));
+    const Result<QString> group = firstWav();
+    if (!group) {
+        return Failure{group.error()};
+    }
+    return startGroup(*group, 1);
+}
+
+// Slot 0's WAV under the next group WAV's name, where its group grows.
+Result<QString> GenerationRunner::firstWav() {
+    const QString group = groupWav();
+    if (const Status removed = removeOrFail(group); !removed) {
+        return Failure{removed.error()};
+    }
+    if (!QFile::rename(wavs_[0], group)) {
+        return Failure{QStringLiteral("Cannot rename ") + wavs_[0] + QStringLiteral(" to ") +
+                       group};
+    }
+    return group;
+}
+
+// Named by the run, not by its words: those may fill a file name already.
+// The group before may still be read by its encode, so two names alternate.
+QString GenerationRunner::groupWav() {
+    const bool second = groupWavs_++ % 2 == 1;
+    return folders::joinPath(workFolder_,
+                             second ? QStringLiteral("group-2.wav") : QStringLiteral("group.wav"));
+}
+
+// The group in slots 0..count-1 starts its encode once the group before is
+// finished (so that files are named and written in list order); the run
+// takes the next words meanwhile.
+Status GenerationRunner::startGroup(const QString& wav, int count) {
+    if (const Status settled = settleGroup(); !settled) {
+        QFile::remove(wav);
+        return settled;
+    }
+    const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
+    const QString mp3 = outputTemp(QStringLiteral(".mp3"));
+    const std::span<const WordJob> jobs = g_.jobs_.first(count);
+    pending_.emplace(PendingGroup{GroupEncode(*groupEncoder_, rate, wav, mp3),
+                                  wav,
+                                  mp3,
+                                  outputBase(count - 1),
+                                  {jobs.begin(), jobs.end()},
+                                  summary_.words,
+                                  summary_.failedWords,
+                                  summary_.warnedWords});
+    observer_.setWordProgress(GenerationObserver::kProgressMax);
+    return Status::success();
+}
+
+// Waits for the group being encoded, if any, and writes the rest of its
+// files. A group that fails leaves no file and the word counts as they were
+// when it was complete.
+Status GenerationRunner::settleGroup() {
+    if (!pending_) {
+        return Status::success();
+    }
+    PendingGroup group = std::move(*pending_);
+    pending_.reset();
+    if (const Status written = writeGroup(group); !written) {
+        summary_.words = group.words;
+        summary_.failedWords = group.failedWords;
+        summary_.warnedWords = group.warnedWords;
+        return written;
+    }
+    return Status::success();
 }
 
 // The group's MP3 and lyrics are written under temporary names and renamed
 // when both are whole: a file of the same name from an earlier run stays
 // until its replacement is complete.
-Status GenerationRunner::writeGroup(const QString& wav, int count, const QString& base) {
-    const QString mp3 = outputTemp(QStringLiteral(".mp3"));
+Status GenerationRunner::writeGroup(PendingGroup& group) {
     const QString lrc = outputTemp(QStringLiteral(".lrc"));
-    if (const Status written = writeGroupFiles(wav, count, mp3, lrc, base); !written) {
-        QFile::remove(mp3);
+    if (const Status written = writeGroupFiles(group, lrc); !written) {
+        QFile::remove(group.mp3);
         QFile::remove(lrc);
-        QFile::remove(wav);
+        QFile::remove(group.wav);
         return written;
     }
+    const QString& base = group.base;
     recordFile(base + ".mp3");
     recordFile(base + ".lrc");
-    const std::span<const WordJob> jobs = g_.jobs_.first(count);
     double bytes = 0;
-    for (const WordJob& job : jobs) {
+    for (const WordJob& job : group.jobs) {
         bytes += job.datalen;
     }
     groupSeconds_.insert(base + ".lrc", bytes / g_.merger_.MergeByteRate());
@@ -445,35 +552,36 @@ Status GenerationRunner::writeGroup(const QString& wav, int count, const QString
     return Status::success();
 }
 
-// The steps of writeGroup; the first that fails ends it.
-Status GenerationRunner::writeGroupFiles(const QString& wav, int count, const QString& mp3,
-                                         const QString& lrc, const QString& base) {
-    if (const Status encoded = encode(wav, mp3); !encoded) {
+// The steps of writeGroup once its encode has ended; the first that fails
+// ends it. An MP3 that cannot be written whole (a full output folder) ends
+// the run.
+Status GenerationRunner::writeGroupFiles(PendingGroup& group, const QString& lrc) {
+    const Status encoded = group.encode.wait();
+    summary_.waits.lame += group.encode.seconds();
+    if (!encoded) {
         return encoded;
     }
-    if (const Status tagged = tag(mp3, count); !tagged) {
+    if (const Status tagged = tag(group.mp3, group.jobs); !tagged) {
         return tagged;
     }
-    if (const Status removed = removeOrFail(wav); !removed) {
+    if (const Status removed = removeOrFail(group.wav); !removed) {
         return removed;
     }
-    observer_.setWordProgress(GenerationObserver::kProgressMax);
-    if (const Status written = writeLyrics(lrc, count); !written) {
+    if (const Status written = writeLyrics(lrc, group.jobs); !written) {
         return written;
     }
-    if (const Status moved = replaceFile(mp3, base + ".mp3"); !moved) {
+    if (const Status moved = replaceFile(group.mp3, group.base + ".mp3"); !moved) {
         return moved;
     }
-    if (const Status moved = replaceFile(lrc, base + ".lrc"); !moved) {
+    if (const Status moved = replaceFile(lrc, group.base + ".lrc"); !moved) {
         return moved;
     }
-    return writeSubtitles(count, base);
+    return writeSubtitles(group.jobs, group.base);
 }
 
 // The group's lyrics as SRT and WebVTT files beside its MP3, as the
 // Subtitles setting asks, each under a temporary name first.
-Status GenerationRunner::writeSubtitles(int count, const QString& base) {
-    const std::span<const WordJob> jobs = g_.jobs_.first(count);
+Status GenerationRunner::writeSubtitles(std::span<const WordJob> jobs, const QString& base) {
     const qint32 byteRate = g_.merger_.MergeByteRate();
     double bytes = 0;
     for (const WordJob& job : jobs) {
@@ -540,19 +648,8 @@ Status GenerationRunner::merge(const QString& group, const QString& wav) {
     return g_.merger_.LinkWav(group, wav);
 }
 
-// The same arguments serve a full group and the last one. An MP3 that cannot
-// be written whole (a full output folder) ends the run.
-Status GenerationRunner::encode(const QString& wav, const QString& mp3) {
-    const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
-    QElapsedTimer clock;
-    clock.start();
-    const Status encoded = g_.encoder_.encode(rate, wav, mp3);
-    summary_.waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    return encoded;
-}
-
-Status GenerationRunner::writeLyrics(const QString& path, int count) {
-    return writelrc(path, g_.jobs_.first(count), plan_.settings, g_.merger_.MergeByteRate());
+Status GenerationRunner::writeLyrics(const QString& path, std::span<const WordJob> jobs) {
+    return writelrc(path, jobs, plan_.settings, g_.merger_.MergeByteRate());
 }
 
 // A file written again in the run (a later group of the same name) counts once.

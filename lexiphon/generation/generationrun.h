@@ -111,7 +111,8 @@ struct SoundsSummary {
 class Generator {
   public:
     // The run's letter recordings and work files are found in folders. The
-    // encoder serves the run's own thread; each builder gets a clone.
+    // encoder serves the run's own thread; each builder and the group
+    // encodes get a clone.
     Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::Voice& voice,
               RunFolders folders);
     ~Generator();

@@ -11,7 +11,13 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,25 +276,30 @@ TEST_F(RunTest, OutputFolderThatCannotBeMadeEndsTheRunBeforeAnyWord) {
 
 TEST_F(RunTest, OutputFolderLostDuringTheRunIsReported) {
     s.MergeNum = 1;
-    addWords({"a", "b"});
-    // After the first word the output folder's place is taken by a file.
+    addWords({"a", "b", "c"});
+    // When the third word is taken the output folder's place is taken by a
+    // file. The first group is written by then; the second may still be
+    // encoding (and then cannot be written).
     struct Blocking : RecordingObserver {
         QString folder;
         void setCounter(const QString& text) override {
-            if (text == "2/2") {
+            if (text == "3/3") {
                 QDir(folder).removeRecursively();
                 writeText(folder, "blocked");
             }
         }
     } blocking;
     blocking.folder = output;
-    GenerationRequest request{rows(), nullptr, s, output, 2};
+    GenerationRequest request{rows(), nullptr, s, output, 3};
     dbBefore = dbHash();
     const GenerationSummary summary = generator.run(request, blocking);
     EXPECT_EQ(dbHash(), dbBefore);
     EXPECT_FALSE(summary.completed);
     EXPECT_NE(findTitled("Error in Doing"), nullptr);
-    EXPECT_EQ(summary.files, QStringList({output + "/a.mp3", output + "/a.lrc"}));
+    ASSERT_GE(summary.files.size(), 2);
+    EXPECT_EQ(summary.files.mid(0, 2), QStringList({output + "/a.mp3", output + "/a.lrc"}));
+    EXPECT_LE(summary.files.size(), 4);
+    EXPECT_EQ(summary.groups, summary.files.size() / 2);
 }
 
 TEST_F(RunTest, EncoderGoneAfterStartFailsEachWordWithoutCrashing) {
@@ -519,6 +530,112 @@ TEST_F(RunTest, TwoBuildersInProcessWriteWhatOneBuilderWithTheLameProgramWrites)
     }
     EXPECT_FALSE(one.messages.isEmpty()); // the unusable recording is reported
     EXPECT_EQ(two.messages, one.messages);
+}
+
+// The encoder of the tests below: the real one, with a hook on the group
+// encodes (those that write into the output folder) of every clone.
+class GroupHookEncoder : public encoder::Encoder {
+  public:
+    using Hook = std::function<encoder::EncodeStatus(int group)>; // Ok: go on encoding
+    GroupHookEncoder(std::shared_ptr<encoder::Encoder> inner, QString output,
+                     std::shared_ptr<Hook> hook, std::shared_ptr<std::atomic<int>> groups)
+        : inner_(std::move(inner)), output_(std::move(output)), hook_(std::move(hook)),
+          groups_(std::move(groups)) {}
+    std::unique_ptr<Encoder> clone() const override {
+        return std::make_unique<GroupHookEncoder>(inner_->clone(), output_, hook_, groups_);
+    }
+    encoder::EncodeStatus encode(const QString& rate, const QString& in, const QString& out,
+                                 bool mp3Input) override {
+        if (out.startsWith(output_ + "/")) {
+            if (encoder::EncodeStatus hooked = (*hook_)(++*groups_); !hooked.ok()) {
+                return hooked;
+            }
+        }
+        return inner_->encode(rate, in, out, mp3Input);
+    }
+    encoder::EncodeStatus decode(const QString& in, const QString& out) override {
+        return inner_->decode(in, out);
+    }
+
+  private:
+    std::shared_ptr<encoder::Encoder> inner_;
+    QString output_;
+    std::shared_ptr<Hook> hook_;
+    std::shared_ptr<std::atomic<int>> groups_;
+};
+
+// While a group encodes, the run takes the next group's words: the first
+// group's encode holds until the third word has been taken (it would wait
+// for nothing if the run's own thread did the encode).
+TEST_F(RunTest, NextWordsAreTakenWhileAGroupEncodes) {
+    addWords({"w1", "w2", "w3", "w4"});
+    s.MergeNum = 2;
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool open = false;
+    } gate;
+    struct Opening : RecordingObserver {
+        Gate* gate = nullptr;
+        void setCounter(const QString& text) override {
+            RecordingObserver::setCounter(text);
+            if (text == "3/4") {
+                const std::lock_guard hold(gate->lock);
+                gate->open = true;
+                gate->changed.notify_all();
+            }
+        }
+    } opening;
+    opening.gate = &gate;
+    std::atomic<bool> heldUntilTaken = false;
+    auto hook = std::make_shared<GroupHookEncoder::Hook>([&](int group) {
+        if (group == 1) {
+            std::unique_lock hold(gate.lock);
+            heldUntilTaken =
+                gate.changed.wait_for(hold, std::chrono::seconds(20), [&] { return gate.open; });
+        }
+        return encoder::EncodeStatus();
+    });
+    GroupHookEncoder hooked(std::make_shared<encoder::InProcessEncoder>(), output, hook,
+                            std::make_shared<std::atomic<int>>(0));
+    Generator g{prompts, hooked, voice, folders};
+    GenerationRequest request{rows(), nullptr, s, output, 4};
+    const GenerationSummary summary = g.run(request, opening);
+    EXPECT_TRUE(heldUntilTaken);
+    EXPECT_TRUE(summary.completed);
+    EXPECT_EQ(summary.files, QStringList({output + "/w1_w2.mp3", output + "/w1_w2.lrc",
+                                          output + "/w3_w4.mp3", output + "/w3_w4.lrc"}));
+    EXPECT_EQ(opening.counters, QStringList({"1/4", "2/4", "3/4", "4/4"}));
+    EXPECT_EQ(opening.statuses.last(), "(Finished)");
+    EXPECT_TRUE(prompts.records().isEmpty());
+    expectLengthsMatchLyrics();
+}
+
+// A group whose encode fails ends the run with the encoder's reason: the
+// groups before it stay, nothing of it or of later words is left, and the
+// words are counted as when it was complete.
+TEST_F(RunTest, GroupEncodeThatFailsEndsTheRunAfterTheGroupsBefore) {
+    addWords({"w1", "w2", "w3", "w4", "w5", "w6"});
+    s.MergeNum = 2;
+    auto hook = std::make_shared<GroupHookEncoder::Hook>([](int group) {
+        return group == 2 ? encoder::EncodeStatus::failure(encoder::EncodeCode::BadOutput,
+                                                           "the disk is full")
+                          : encoder::EncodeStatus();
+    });
+    GroupHookEncoder hooked(std::make_shared<encoder::InProcessEncoder>(), output, hook,
+                            std::make_shared<std::atomic<int>>(0));
+    Generator g{prompts, hooked, voice, folders};
+    GenerationRequest request{rows(), nullptr, s, output, 6};
+    const GenerationSummary summary = g.run(request, observer);
+    EXPECT_FALSE(summary.completed);
+    EXPECT_EQ(summary.groups, 1);
+    EXPECT_EQ(summary.words, 4);
+    EXPECT_EQ(summary.files, QStringList({output + "/w1_w2.mp3", output + "/w1_w2.lrc"}));
+    EXPECT_EQ(outputFiles(), QStringList({"w1_w2.lrc", "w1_w2.mp3"}));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, "Error in Doing");
+    EXPECT_TRUE(prompts.records()[0].text.contains("the disk is full"));
+    EXPECT_EQ(tempFiles(), QStringList());
 }
 
 } // namespace
