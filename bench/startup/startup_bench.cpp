@@ -6,7 +6,8 @@
 // exit. LEXIPHON_HOME and LEXIPHON_REGISTRY point into a scratch folder per
 // list, each holding a word.db made here.
 //
-// Usage: startup_bench [RUNS]   (default 9; the median of the runs is shown)
+// Run build/bench/startup_bench; it ends with both medians, their ratio and
+// the goal.
 #include "lexiphon/wordstore/worddb.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -95,38 +98,68 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The scratch homes, made once; each launch's time by number of words.
+struct Homes {
+    QTemporaryDir scratch;
+    std::map<int, QString> home;
+    std::map<int, std::vector<double>> launches;
+
+    Homes() {
+        for (const int words : {0, kLongList}) {
+            home[words] = scratch.filePath(QStringLiteral("home%1").arg(words));
+            // The first launch writes the settings; it is not counted.
+            if (!scratch.isValid() || !makeHome(home[words], words) || launch(home[words]) < 0) {
+                qFatal("cannot prepare the program folder with %d words", words);
+            }
+        }
+    }
+};
+
+Homes& homes() {
+    static Homes h;
+    return h;
+}
+
+// Each iteration launches the program over both lists, one after the other,
+// so that a busy machine slows both alike; the time shown is the long list's.
+void BM_StartupToFirstPaint(benchmark::State& state) {
+    Homes& h = homes();
+    for (auto _ : state) {
+        const double empty = launch(h.home[0]);
+        const double full = launch(h.home[kLongList]);
+        if (empty < 0 || full < 0) {
+            state.SkipWithError("lexiphon did not start and paint");
+            break;
+        }
+        state.SetIterationTime(full / 1000);
+        h.launches[0].push_back(empty);
+        h.launches[kLongList].push_back(full);
+    }
+    if (!h.launches[0].empty()) {
+        state.counters["empty_ms"] = median(h.launches[0]);
+        state.counters["ratio"] = median(h.launches[kLongList]) / median(h.launches[0]);
+    }
+}
+
+BENCHMARK(BM_StartupToFirstPaint)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
-    QTemporaryDir scratch;
-    const QString emptyHome = scratch.filePath("empty");
-    const QString longHome = scratch.filePath("long");
-    if (!scratch.isValid() || !makeHome(emptyHome, 0) || !makeHome(longHome, kLongList)) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Homes& h = homes();
+    if (h.launches[0].empty() || h.launches[kLongList].empty()) {
         return 1;
     }
-    // The first launch writes the settings; it is not counted.
-    if (launch(emptyHome) < 0 || launch(longHome) < 0) {
-        return 1;
-    }
-    std::vector<double> empty;
-    std::vector<double> full;
-    for (int i = 0; i < runs; ++i) {
-        const double e = launch(emptyHome);
-        const double f = launch(longHome);
-        if (e < 0 || f < 0) {
-            return 1;
-        }
-        empty.push_back(e);
-        full.push_back(f);
-    }
-    const double e = median(empty);
-    const double f = median(full);
-    std::printf("startup to first paint (median of %d launches)\n", runs);
-    std::printf("  empty list:      %7.1f ms\n", e);
-    std::printf("  %d words:      %7.1f ms\n", kLongList, f);
-    std::printf("  ratio:           %7.2f   goal: ratio <= %.0f  %s\n", f / e, kGoalRatio,
+    const double e = median(h.launches[0]);
+    const double f = median(h.launches[kLongList]);
+    std::printf("startup to first paint, median of the launches:\n");
+    std::printf("  empty list  %7.1f ms\n", e);
+    std::printf("  %d words %7.1f ms\n", kLongList, f);
+    std::printf("  ratio %.2f (goal: ratio <= %.0f) %s\n", f / e, kGoalRatio,
                 f / e <= kGoalRatio ? "met" : "MISSED");
     return 0;
 }
