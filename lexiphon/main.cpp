@@ -42,8 +42,9 @@ class QuitAfterFirstPaint : public QObject {
         const auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Paint && widget && widget->window() == &window_) {
             qApp->removeEventFilter(this);
-            // Queued: the rest of the window paints in the same pass, before the quit.
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Queued: the rest of the window paints in the same pass first. The
+            // loop ends without closing the window, so nothing is stored.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         }
         return QObject::eventFilter(watched, event);
     }
