@@ -10,6 +10,7 @@
 #include "platform/widgets/programicon.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -29,6 +30,28 @@ const char* const kHelp =
     "manager hands it), is offered for import once the window is open.\n"
     "\n"
     "The window needs a display. lexiphon-cli does the same work without one.\n";
+
+// With LEXIPHON_EXIT_AFTER_PAINT=1 the program quits once the window has
+// painted for the first time (the startup benchmark times launch to exit).
+class QuitAfterFirstPaint : public QObject {
+  public:
+    explicit QuitAfterFirstPaint(QWidget& window) : QObject(&window), window_(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->window() == &window_) {
+            qApp->removeEventFilter(this);
+            // Queued: the rest of the window paints in the same pass first. The
+            // loop ends without closing the window, so nothing is stored.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget& window_;
+};
 
 } // namespace
 
@@ -51,6 +74,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     form.move(form.screen()->availableGeometry().center() - form.rect().center());
+    if (qEnvironmentVariableIntValue("LEXIPHON_EXIT_AFTER_PAINT") == 1) {
+        app.installEventFilter(new QuitAfterFirstPaint(form));
+    }
     form.show();
     const QStringList files = app.arguments().mid(1);
     if (!files.isEmpty() && !files.first().startsWith(QLatin1Char('-'))) {

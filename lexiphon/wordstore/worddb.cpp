@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <iterator>
 
 namespace {
 
@@ -111,23 +112,34 @@ Status hasRowColumns(const QSqlRecord& rec) {
     return Status::success();
 }
 
-WordRecord fromQuery(const QSqlQuery& q) {
-    const QSqlRecord rec = q.record();
+// The place of each row column in a query's result, found once per query:
+// asking the query for its record on every row costs more than the row.
+struct RowColumns {
+    int at[std::size(kRowColumns)];
+    explicit RowColumns(const QSqlRecord& rec) {
+        for (std::size_t c = 0; c < std::size(kRowColumns); ++c) {
+            at[c] = rec.indexOf(QLatin1String(kRowColumns[c]));
+        }
+    }
+};
+
+WordRecord fromQuery(const QSqlQuery& q, const RowColumns& columns) {
+    const auto value = [&](int column) { return q.value(columns.at[column]); };
     WordRecord r;
-    r.pos = q.value(rec.indexOf("pos")).toLongLong();
-    r.id = q.value(rec.indexOf("id")).toInt();
-    r.word = q.value(rec.indexOf("word")).toString();
-    r.mean = q.value(rec.indexOf("mean")).toString();
-    r.sample = q.value(rec.indexOf("sample")).toString();
-    r.wordsound = q.value(rec.indexOf("wordsound")).toString();
-    r.meansound = q.value(rec.indexOf("meansound")).toString();
-    r.samplesound = q.value(rec.indexOf("samplesound")).toString();
-    r.samplesoundcn = q.value(rec.indexOf("samplesoundcn")).toString();
-    r.starttime = q.value(rec.indexOf("starttime")).toDouble();
-    r.endtime = q.value(rec.indexOf("endtime")).toDouble();
-    r.selected = q.value(rec.indexOf("selected")).toInt();
-    r.sort = q.value(rec.indexOf("sort")).toFloat();
-    r.matchclass = q.value(rec.indexOf("matchclass")).toInt();
+    r.pos = value(0).toLongLong();
+    r.id = value(1).toInt();
+    r.word = value(2).toString();
+    r.mean = value(3).toString();
+    r.sample = value(4).toString();
+    r.wordsound = value(5).toString();
+    r.meansound = value(6).toString();
+    r.samplesound = value(7).toString();
+    r.samplesoundcn = value(8).toString();
+    r.starttime = value(9).toDouble();
+    r.endtime = value(10).toDouble();
+    r.selected = value(11).toInt();
+    r.sort = value(12).toFloat();
+    r.matchclass = value(13).toInt();
     return r;
 }
 
@@ -206,12 +218,14 @@ Result<QList<WordRecord>> WordDb::select(const QString& sql, const QList<QVarian
     if (!q) {
         return Failure{q.error()};
     }
-    if (Status complete = hasRowColumns(q->record()); !complete) {
+    const QSqlRecord rec = q->record();
+    if (Status complete = hasRowColumns(rec); !complete) {
         return Failure{complete.error()};
     }
+    const RowColumns columns(rec);
     QList<WordRecord> out;
     while (q->next()) {
-        out.append(fromQuery(*q));
+        out.append(fromQuery(*q, columns));
     }
     if (q->lastError().isValid()) {
         return Failure{q->lastError().text()};
@@ -257,6 +271,11 @@ Status WordDb::renumber(QList<WordRecord>& rows) {
     sqlite::Transaction t(database());
     sqlite::Statement upd(database(), QStringLiteral("UPDATE word SET id=? WHERE pos=?"));
     for (int k = 0; k < rows.size(); ++k) {
+        // A row that already has its number is left alone: a list read in the
+        // order it was last numbered writes nothing.
+        if (rows[k].id == k + 1) {
+            continue;
+        }
         rows[k].id = k + 1;
         if (Status done = upd.run({k + 1, rows[k].pos}); !done) {
             return done;

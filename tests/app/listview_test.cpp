@@ -115,6 +115,35 @@ TEST_F(Fixture, MarksSurviveSortsAndShufflesOnTheirWords) {
     EXPECT_EQ(readRecord(core->words(), 1)->selected, 0);
 }
 
+// The stored marks come back as the selection of exactly their lines,
+// single or in runs, at either end or nowhere.
+TEST_F(Fixture, StoredMarksBecomeTheSelectionOfTheirLines) {
+    QList<QPair<QString, QString>> words;
+    for (int i = 0; i < 8; ++i) {
+        words.append({QString("w%1").arg(i), QString("m%1").arg(i)});
+    }
+    start(words, {{"WordSelect", "2"}});
+    const QList<QList<int>> patterns = {
+        {}, {0}, {7}, {0, 1, 2}, {5, 6, 7}, {1, 3, 5}, {0, 2, 3, 4, 7}, {0, 1, 2, 3, 4, 5, 6, 7}};
+    for (const QList<int>& pattern : patterns) {
+        {
+            WordDb db("marker");
+            ASSERT_TRUE(succeeded(db.open(home.file("word.db"))));
+            QList<QPair<int, bool>> marks;
+            for (int row = 0; row < words.size(); ++row) {
+                marks.append({row + 1, pattern.contains(row)});
+            }
+            ASSERT_TRUE(succeeded(db.savecheck(marks)));
+        }
+        form->wordList().listword();
+        EXPECT_EQ(selectedRows(), pattern);
+        EXPECT_EQ(form->wordList().lineMarks().size(), words.size());
+        for (const auto& [id, marked] : form->wordList().lineMarks()) {
+            EXPECT_EQ(marked, pattern.contains(id - 1)) << id;
+        }
+    }
+}
+
 TEST_F(Fixture, RunOfAllWordsKeepsSingleSelectionAndStoresNoMarks) {
     start(fruits());
     {

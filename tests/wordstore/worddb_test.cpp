@@ -85,6 +85,59 @@ TEST_F(WordDbTest, DeletesKeepNumbersUntilRelistAndMarksLandOnTheirRows) {
     EXPECT_EQ(readRecord(db, 3)->selected, 1);
 }
 
+// A listing writes only the numbers that change: a list numbered as it is
+// read (the window's start) writes nothing, and every stored number matches
+// the line it is shown on.
+TEST_F(WordDbTest, ListingRewritesOnlyTheNumbersThatChange) {
+    addTen();
+    const auto changes = [this] {
+        Result<QSqlQuery> q = sqlite::query(db.database(), "SELECT total_changes()");
+        return q && q->next() ? q->value(0).toInt() : -1;
+    };
+    const auto storedIds = [this](ListQuery order) {
+        QList<int> ids;
+        for (const WordRecord& r : readRows(db, order)) {
+            ids << r.id;
+        }
+        return ids;
+    };
+    const struct {
+        const char* deleted;
+        ListQuery order;
+        int written;
+    } cases[] = {
+        {nullptr, ListQuery::Stored, 0},   // numbered when appended
+        {"w3", ListQuery::Stored, 7},      // the seven after the gap
+        {nullptr, ListQuery::Stored, 0},   // numbered by the listing before
+        {nullptr, ListQuery::WordDesc, 9}, // w9 .. w1: none keeps its place
+    };
+    for (const auto& c : cases) {
+        if (c.deleted) {
+            const auto id = [&]() -> std::optional<int> {
+                for (const WordRecord& r : readRows(db, ListQuery::Stored)) {
+                    if (r.word == QLatin1String(c.deleted)) {
+                        return r.id;
+                    }
+                }
+                return std::nullopt;
+            }();
+            ASSERT_TRUE(id.has_value());
+            ASSERT_TRUE(succeeded(db.delrecord(*id)));
+        }
+        const int before = changes();
+        const auto listed = readListing(db, c.order);
+        EXPECT_EQ(changes() - before, c.written) << c.deleted;
+        QList<int> shown;
+        for (const WordRecord& r : listed) {
+            shown << r.id;
+        }
+        EXPECT_EQ(storedIds(c.order), shown);
+        for (int k = 0; k < shown.size(); ++k) {
+            EXPECT_EQ(shown[k], k + 1);
+        }
+    }
+}
+
 TEST_F(WordDbTest, MarksAfterAShuffleLandOnTheMarkedWords) {
     addTen();
     EXPECT_TRUE(succeeded(db.shuffle(10)));

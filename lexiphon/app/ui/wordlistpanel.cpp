@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +38,9 @@ void WordListPanel::buildControls(QWidget* overlay) {
     list_ = place(new QListWidget(this), 8, 8, 230, 318);
     list_->setObjectName("List1");
     list_->setSelectionMode(QAbstractItemView::MultiSelection);
+    // Every line is one line of the same font: the view lays out thousands of
+    // them without asking each for its size.
+    list_->setUniformItemSizes(true);
     QFont listFont(QStringLiteral("Times New Roman"));
     listFont.setPointSizeF(10.5);
     listFont.setBold(true);
@@ -204,16 +209,44 @@ void WordListPanel::setDispMode(DisplayMode mode) {
     bothMode_->setChecked(mode == DisplayMode::WordAndMeaning);
 }
 
+// A long list goes in as one insertion and its marks as one selection: line
+// by line, every insertion and every mark would be a signal to the view and a
+// merge into the selection.
 void WordListPanel::fill(const QList<WordRecord>& rows) {
-    list_->clear();
     const DisplayMode mode = dispMode();
+    QStringList lines;
+    lines.reserve(rows.size());
     for (const WordRecord& r : rows) {
-        auto* item = new QListWidgetItem(listline(r, mode), list_);
-        item->setData(kIdRole, r.id);
-        if (!runsAllWords() && r.selected == 1) {
-            item->setSelected(true);
+        lines.append(listline(r, mode));
+    }
+    list_->setUpdatesEnabled(false);
+    list_->clear();
+    list_->addItems(lines);
+    QItemSelection marked;
+    const bool marks = !runsAllWords();
+    {
+        // Only this panel reads the numbers: the view need not hear of them.
+        const QSignalBlocker quiet(list_->model());
+        for (int row = 0; row < rows.size(); ++row) {
+            list_->item(row)->setData(kIdRole, rows[row].id);
         }
     }
+    for (int row = 0; marks && row < rows.size(); ++row) {
+        if (rows[row].selected != 1) {
+            continue;
+        }
+        // Neighbouring marks make one range.
+        int last = row;
+        while (last + 1 < rows.size() && rows[last + 1].selected == 1) {
+            ++last;
+        }
+        marked.select(list_->model()->index(row, 0), list_->model()->index(last, 0));
+        row = last;
+    }
+    if (!marked.isEmpty()) {
+        list_->selectionModel()->select(marked, QItemSelectionModel::Select);
+    }
+    list_->setUpdatesEnabled(true);
 }
 
 // The rows of a renumbering listing; new numbers that were not stored are
