@@ -32,6 +32,11 @@ QList<QStringList> schemaSteps() {
     return {{QString::fromLatin1(kCreateTable)}};
 }
 
+// Marks are stored by list number, one row at a time; without this index each
+// of them reads the whole table. It is no schema version of its own: a file
+// with it stays readable by every earlier version, which ignores it.
+const char* const kCreateNumberIndex = "CREATE INDEX IF NOT EXISTS word_id ON word (id)";
+
 // An existing file is a word database when it holds the word table, or no
 // table at all (an empty file). A database of another kind is not written to.
 Status isWordDatabase(const QSqlDatabase& db) {
@@ -205,6 +210,8 @@ Status WordDb::open(const QString& path) {
         connection_.close();
         return opened;
     }
+    // Only speed depends on it: a file that cannot take it (read-only) works as before.
+    (void)sqlite::exec(database(), QString::fromLatin1(kCreateNumberIndex));
     nextid_ = 1;
     return Status::success();
 }

@@ -282,3 +282,19 @@ TEST(ListLine, ThreeModesAndNumber) {
     EXPECT_EQ(listline(r, DisplayMode::Meaning), QString::fromUtf8("12  n. 苹果"));
     EXPECT_EQ(listline(r, DisplayMode::WordAndMeaning), QString::fromUtf8("12  apple=n. 苹果"));
 }
+
+// A mark is stored through an index on the list number, and the index leaves
+// the file's schema version as earlier versions know it.
+TEST_F(WordDbTest, MarksAreStoredThroughAnIndexOnTheNumber) {
+    Result<QSqlQuery> plan = sqlite::query(
+        db.database(), "EXPLAIN QUERY PLAN UPDATE word SET selected=? WHERE id=?", {1, 7});
+    ASSERT_TRUE(succeeded(plan));
+    QStringList steps;
+    while (plan->next()) {
+        steps << plan->value(3).toString();
+    }
+    EXPECT_EQ(steps, QStringList{"SEARCH word USING INDEX word_id (id=?)"});
+    Result<QSqlQuery> version = sqlite::query(db.database(), "PRAGMA user_version");
+    ASSERT_TRUE(succeeded(version) && version->next());
+    EXPECT_EQ(version->value(0).toInt(), 1);
+}
