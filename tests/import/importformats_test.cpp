@@ -2,6 +2,7 @@
 // words gives; TXT and GDS files are read as they always were.
 #include "lexiphon/wordstore/importlist.h"
 #include "platform/textcodec/textcodec.h"
+#include "tests/import/showentries.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -31,15 +32,6 @@ QByteArray encoded(const char* utf8, Encoding encoding) {
         return textcodec::toGbk(text);
     }
     return {};
-}
-
-std::string show(const QList<ImportEntry>& entries) {
-    std::string out;
-    for (const ImportEntry& x : entries) {
-        out += "[" + x.word.toStdString() + "|" + x.mean.toStdString() + "|" +
-               x.sample.toStdString() + "] ";
-    }
-    return out;
 }
 
 struct FormatCase {

@@ -1,4 +1,5 @@
 #include "lexiphon/wordstore/importlist.h"
+#include "tests/import/showentries.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@ struct TxtCase {
 
 ImportEntry e(const char* w, const char* m = "", const char* s = "") {
     return {QString::fromUtf8(w), QString::fromUtf8(m), QString::fromUtf8(s)};
-}
-
-std::string show(const QList<ImportEntry>& entries) {
-    std::string out;
-    for (const ImportEntry& x : entries) {
-        out += "[" + x.word.toStdString() + "|" + x.mean.toStdString() + "|" +
-               x.sample.toStdString() + "] ";
-    }
-    return out;
 }
 
 const TxtCase kTxtCases[] = {
