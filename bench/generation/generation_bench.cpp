@@ -19,7 +19,11 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -95,6 +99,18 @@ class CountingEncoder : public encoder::Encoder {
         *runs_ += 2;
         return inner_->roundtrip(rate, in, out, mp3Input, scratch, afterEncode);
     }
+    bool takesMemory() const override { return inner_->takesMemory(); }
+    Result<QByteArray> roundtripData(const QString& rate, const QByteArray& file, const QString& in,
+                                     const QString& out, bool mp3Input,
+                                     const std::function<void()>& afterEncode) override {
+        *runs_ += 2;
+        return inner_->roundtripData(rate, file, in, out, mp3Input, afterEncode);
+    }
+    std::unique_ptr<encoder::Mp3Stream> stream(const QString& rate, int sampleRate,
+                                               int channels) override {
+        ++*runs_;
+        return inner_->stream(rate, sampleRate, channels);
+    }
 
   private:
     std::shared_ptr<encoder::Encoder> inner_;
@@ -106,6 +122,30 @@ double childCpuSeconds() {
     getrusage(RUSAGE_CHILDREN, &usage);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Files opened under one folder (the program folder of a run), by every
+// thread of the process: the C library's open calls are wrapped below.
+struct OpenCounter {
+    std::atomic<bool> on = false;
+    char folder[4096] = {};
+    char output[4096] = {};
+    std::atomic<long> work = 0;    // the work files, letters and the like
+    std::atomic<long> outputs = 0; // files of the output folder
+    void count(const char* path) {
+        if (!on.load() || path == nullptr) {
+            return;
+        }
+        if (std::strncmp(path, output, std::strlen(output)) == 0) {
+            ++outputs;
+        } else if (std::strncmp(path, folder, std::strlen(folder)) == 0) {
+            ++work;
+        }
+    }
+};
+OpenCounter& opens() {
+    static OpenCounter counter;
+    return counter;
 }
 
 // Words per second of each way to run, for the comparison printed at the end.
@@ -121,6 +161,12 @@ struct CpuAndWall {
 };
 std::map<int, CpuAndWall>& cpuAndWall() {
     static std::map<int, CpuAndWall> figures;
+    return figures;
+}
+
+// Work-file opens per word and output-file opens per run of each way.
+std::map<int, std::pair<double, double>>& fileOpens() {
+    static std::map<int, std::pair<double, double>> figures;
     return figures;
 }
 
@@ -175,6 +221,11 @@ void BM_Run50Words(benchmark::State& state) {
         static_cast<int>(std::size(kWords)),
         way == InProcessTwoBuilders ? 2 : 1};
     GenerationSummary total;
+    OpenCounter& counter = opens();
+    std::snprintf(counter.folder, sizeof counter.folder, "%s/", qPrintable(home.path()));
+    std::snprintf(counter.output, sizeof counter.output, "%s/", qPrintable(home.file("output")));
+    counter.work = 0;
+    counter.outputs = 0;
     double cpu = 0;
     double childCpu = 0;
     double runWall = 0; // around the whole call, as the CPU is measured
@@ -183,7 +234,9 @@ void BM_Run50Words(benchmark::State& state) {
         clock.start();
         const double cpuBefore = cpuSeconds();
         const double childBefore = childCpuSeconds();
+        counter.on = true;
         const GenerationSummary summary = generator.run(request, observer);
+        counter.on = false;
         cpu += cpuSeconds() - cpuBefore;
         runWall += static_cast<double>(clock.nsecsElapsed()) / 1e9;
         childCpu += childCpuSeconds() - childBefore;
@@ -202,6 +255,10 @@ void BM_Run50Words(benchmark::State& state) {
     state.counters["words_per_second"] = total.words / wall;
     state.counters["encoder_runs_per_word"] = *runs / static_cast<double>(total.words);
     state.counters["encoder_runs_per_run"] = *runs / iterations;
+    state.counters["file_opens_per_word"] = counter.work / static_cast<double>(total.words);
+    state.counters["output_opens_per_run"] = counter.outputs / iterations;
+    fileOpens()[way * kEngines + engine] = {counter.work / static_cast<double>(total.words),
+                                            counter.outputs / iterations};
     // CPU of this process (its threads and the speech engine) and of the
     // encoder processes it started, against the wall time.
     state.counters["process_cpu_share"] = cpu / wall;
@@ -226,6 +283,18 @@ void printCoreUse(Way way, int engine, const char* label) {
                 "wall <= 1.15 x CPU/2 (%.2f s): %s\n",
                 label, wordsPerSecond()[way * kEngines + engine], cpu / wall, cpu, wall, limit,
                 wall <= limit ? "met" : "not met");
+}
+
+// Files opened per word besides the output files, against at most 3.
+void printFileOpens(Way way, int engine, const char* label) {
+    const auto it = fileOpens().find(way * kEngines + engine);
+    if (it == fileOpens().end()) {
+        return;
+    }
+    const auto [perWord, outputs] = it->second;
+    std::printf("%s: file opens per word %.2f (output files: %.0f opens per run); "
+                "at most 3 per word: %s\n",
+                label, perWord, outputs, perWord <= 3 ? "met" : "not met");
 }
 
 // One long encode: the process should sleep while lame works.
@@ -264,6 +333,37 @@ void BM_CpuWhileWaitingForLame(benchmark::State& state) {
 }
 
 } // namespace
+
+// The open calls of the C library, counted on their way through.
+extern "C" {
+using OpenFunction = int (*)(const char*, int, ...);
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+
+#define LEXIPHON_COUNTED_OPEN(name)                                                                \
+    int name(const char* path, int flags, ...) {                                                   \
+        static const auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, #name));          \
+        va_list args;                                                                              \
+        va_start(args, flags);                                                                     \
+        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;       \
+        va_end(args);                                                                              \
+        opens().count(path);                                                                       \
+        return real(path, flags, mode);                                                            \
+    }
+#define LEXIPHON_COUNTED_OPENAT(name)                                                              \
+    int name(int dir, const char* path, int flags, ...) {                                          \
+        static const auto real = reinterpret_cast<OpenAtFunction>(dlsym(RTLD_NEXT, #name));        \
+        va_list args;                                                                              \
+        va_start(args, flags);                                                                     \
+        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;       \
+        va_end(args);                                                                              \
+        opens().count(path);                                                                       \
+        return real(dir, path, flags, mode);                                                       \
+    }
+LEXIPHON_COUNTED_OPEN(open)
+LEXIPHON_COUNTED_OPEN(open64)
+LEXIPHON_COUNTED_OPENAT(openat)
+LEXIPHON_COUNTED_OPENAT(openat64)
+}
 
 BENCHMARK(BM_Run50Words)
     ->ArgNames({"way", "engine"})
@@ -305,5 +405,6 @@ int main(int argc, char** argv) {
     std::printf("\n");
     printCoreUse(InProcessOneBuilder, 0, "(b) in process, one builder");
     printCoreUse(InProcessTwoBuilders, 0, "(c) in process, two builders");
+    printFileOpens(InProcessTwoBuilders, 0, "(c) in process, two builders");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/generation/subtitles.h"
 #include "lexiphon/generation/wordpipeline.h"
+#include "lexiphon/generation/workfiles.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
 #include "platform/encoder/encoder.h"
@@ -95,13 +96,6 @@ RunLock takeRunLock(const RunFolders& folders) {
     return {lock, false, {}};
 }
 
-Status removeOrFail(const QString& path) {
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        return Failure{QStringLiteral("Cannot delete ") + path};
-    }
-    return Status::success();
-}
-
 // Replaces `to` by `from` in one step, so that a reader sees the old file or
 // the new one, never a part.
 Status replaceFile(const QString& from, const QString& to) {
@@ -118,9 +112,7 @@ Status replaceFile(const QString& from, const QString& to) {
 // what finishing it needs, its words copied out of the job table that those
 // words fill.
 struct PendingGroup {
-    GroupEncode encode;
-    QString wav;
-    QString mp3;
+    std::unique_ptr<GroupEncode> encode;
     QString base;
     std::vector<WordJob> jobs;
     // The run's word counts when the group was complete: a group that fails
@@ -133,15 +125,17 @@ struct PendingGroup {
 // A word as a builder left it.
 struct BuiltWord {
     WordJob job;
-    QString wav; // empty when the word could not be built
+    QByteArray wav; // the word's WAV; empty when the word could not be built
     WaitTimes waits;
     bool warned = false; // built, but with a message
 };
 
-// What one builder thread works with: its own work folder, merger and
-// encoder; the clip cache, the speech engine and the prompts are shared.
+// What one builder thread works with: its own work folder (whose files stay
+// in memory), merger and encoder; the letters, the clip cache, the speech
+// engine and the prompts are shared.
 struct Builder {
     RunFolders folders;
+    std::unique_ptr<WorkFiles> files;
     std::unique_ptr<TurnPrompts> prompts;
     std::unique_ptr<WavMerger> merger;
     std::unique_ptr<encoder::Encoder> encoder; // null: the run's own (one builder)
@@ -151,12 +145,14 @@ struct Builder {
 // the encoder.
 Status makeBuilders(std::vector<Builder>& builders, const RunFolders& folders, const QString& root,
                     int threads, const encoder::Encoder& encoder) {
+    auto letters = std::make_shared<SharedReads>(folders.letters());
     for (int b = 0; b < threads; ++b) {
         const QString folder = root + QStringLiteral("/b") + QString::number(b);
         if (!QDir().mkpath(folder)) {
             return Failure{QStringLiteral("Cannot make the work folder ") + folder};
         }
-        builders.push_back(Builder{folders.withTemp(folder), nullptr, nullptr,
+        builders.push_back(Builder{folders.withTemp(folder),
+                                   std::make_unique<WorkFiles>(folder, letters), nullptr, nullptr,
                                    threads > 1 ? encoder.clone() : nullptr});
     }
     return Status::success();
@@ -168,7 +164,7 @@ void wireBuilders(std::vector<Builder>& builders, WordChannel& pipeline, Prompts
                   const WavMerger& timeBase) {
     for (Builder& builder : builders) {
         builder.prompts = std::make_unique<TurnPrompts>(pipeline, prompts);
-        builder.merger = std::make_unique<WavMerger>(*builder.prompts);
+        builder.merger = std::make_unique<WavMerger>(*builder.prompts, builder.files.get());
         builder.merger->shareTimeBase(timeBase);
     }
 }
@@ -193,14 +189,11 @@ class GenerationRunner {
     Status buildWords(const QString& builderRoot);
     Status takeWords(const QString& builderRoot);
     BuiltWord buildWord(int index, Builder& builder, WordChannel& channel);
-    void takeWord(BuiltWord built, int& k);
-    Status finishGroup(int last);
-    Status finishOne(int progressBefore);
-    Status startGroup(const QString& wav, int count);
+    Status takeWord(BuiltWord built, int& k);
+    Status addToGroup(const QByteArray& wav, int k);
+    Status closeGroup(int count);
     Status settleGroup();
     QString groupWav();
-    Result<QString> firstWav();
-    Status merge(const QString& group, const QString& wav);
     Status writeGroup(PendingGroup& group);
     Status writeSubtitles(std::span<const WordJob> jobs, const QString& base);
     Status writePlaylist();
@@ -220,12 +213,13 @@ class GenerationRunner {
     GenerationObserver& observer_;
     std::vector<Builder> builders_;
     QString workFolder_; // the run's own folder in tmp/, gone with the run
-    // Group encodes run on a thread of their own with this clone, one at a
-    // time, while the run's thread goes on taking words.
-    std::unique_ptr<encoder::Encoder> groupEncoder_;
+    // Group encodes run on threads of their own, each with a clone: the
+    // group being taken (open_) and the one before it, finishing (pending_).
+    std::array<std::unique_ptr<encoder::Encoder>, 2> groupEncoders_;
+    std::unique_ptr<GroupEncode> open_;
+    WavHead openHead_; // the open group's header as its words grow it
     std::optional<PendingGroup> pending_;
     int groupWavs_ = 0; // group WAVs named so far: two names alternate
-    std::vector<QString> wavs_ = std::vector<QString>(WordJobTable::kSlots);
     // Named before any work starts, so no failure is titled "Error in " alone.
     QString stage_ = QStringLiteral("Doing");
     GenerationSummary summary_;
@@ -252,7 +246,7 @@ Status GenerationRunner::work() {
                        QStringLiteral(": ") + folder.errorString()};
     }
     workFolder_ = folder.path();
-    groupEncoder_ = g_.encoder_.clone();
+    groupEncoders_ = {g_.encoder_.clone(), g_.encoder_.clone()};
     if (const Status built = takeWords(folder.path()); !built) {
         return built;
     }
@@ -301,7 +295,7 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
     observer_.setOverallProgress(0);
     int k = 0;
     for (int done = 0; done < count && !cancelled(); ++done) {
-        if (pending_ && pending_->encode.ready()) {
+        if (pending_ && pending_->encode->ready()) {
             if (const Status settled = settleGroup(); !settled) {
                 return settled;
             }
@@ -313,11 +307,17 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
         if (cancelled()) {
             break;
         }
-        takeWord(std::move(built), k);
+        if (const Status taken = takeWord(std::move(built), k); !taken) {
+            return taken;
+        }
         if (k > 0 && (mergeNum == 1 || k == mergeNum)) {
-            if (const Status finished = mergeNum == 1 ? finishOne(90) : finishGroup(k - 1);
-                !finished) {
-                return finished;
+            if (mergeNum == 1) {
+                observer_.setWordProgress(90);
+            } else {
+                status(QStringLiteral("(Merge Word)"));
+            }
+            if (const Status closed = closeGroup(k); !closed) {
+                return closed;
             }
             k = 0;
         }
@@ -332,11 +332,9 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
             return settled;
         }
         dropGroup(k);
-    } else if (k == 1) {
+    } else if (k > 0) {
         status(QStringLiteral("(Merge Word)"));
-        return finishOne(0);
-    } else if (k > 1) {
-        return finishGroup(k - 1);
+        return closeGroup(k);
     }
     return Status::success();
 }
@@ -356,7 +354,8 @@ MakeWavContext GenerationRunner::wordContext(Generator& g, Builder& builder, Wor
             plan.cancel.get(),
             [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); },
             [&channel, index] { channel.awaitSpeech(index); },
-            [&channel, index] { channel.speechDone(index); }};
+            [&channel, index] { channel.speechDone(index); },
+            builder.files.get()};
 }
 
 BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& channel) {
@@ -364,32 +363,59 @@ BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& 
     builder.prompts->setIndex(index);
     MakeWavContext context = wordContext(g_, builder, channel, index, &built.waits, plan_);
     if (makewav(built.job, plan_.settings, context)) {
-        built.wav = wordWavPath(builder.folders, built.job);
+        built.wav =
+            builder.files->take(wordWavPath(builder.folders, built.job)).value_or(QByteArray());
         built.warned = builder.prompts->messages() > 0;
     }
     return built;
 }
 
-// A word that could not be built has been reported; it takes no slot.
-void GenerationRunner::takeWord(BuiltWord built, int& k) {
+// A word that could not be built has been reported; it takes no slot. A
+// word whose audio cannot join its group ends the run: the group's MP3
+// would be cut off.
+Status GenerationRunner::takeWord(BuiltWord built, int& k) {
     summary_.waits.lame += built.waits.lame;
     summary_.waits.tts += built.waits.tts;
     if (built.wav.isEmpty()) {
         ++summary_.failedWords;
-        return;
+        return Status::success();
     }
     summary_.warnedWords += built.warned ? 1 : 0;
     g_.jobs_[k] = std::move(built.job);
-    wavs_[static_cast<std::size_t>(k)] = built.wav;
-    ++k;
     ++summary_.words;
+    if (const Status added = addToGroup(built.wav, k); !added) {
+        return added;
+    }
+    ++k;
+    return Status::success();
+}
+
+// The first word of a group starts its encode, with that word's header;
+// the others are merged into it as into a WAV file (the messages name the
+// word).
+Status GenerationRunner::addToGroup(const QByteArray& wav, int k) {
+    if (k == 0) {
+        openHead_ = WavHead::fromBytes(wav);
+        const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
+        auto& encoder = groupEncoders_[static_cast<std::size_t>(groupWavs_ % 2)];
+        open_ = std::make_unique<GroupEncode>(*encoder, rate, openHead_, groupWav(),
+                                              outputTemp(QStringLiteral(".mp3")));
+        open_->add(wavSamples(wav));
+        return Status::success();
+    }
+    const Result<QByteArray> data =
+        g_.merger_.dataToAppend(groupWav(), openHead_, g_.jobs_[k].word, wav);
+    if (!data) {
+        return Failure{data.error()};
+    }
+    openHead_.setDataSize(static_cast<qint32>(openHead_.dataSize + data->size()));
+    open_->add(*data);
+    return Status::success();
 }
 
 // The words of an unfinished group are not counted as written.
 void GenerationRunner::dropGroup(int count) {
-    for (int i = 0; i < count; ++i) {
-        QFile::remove(wavs_[static_cast<std::size_t>(i)]);
-    }
+    open_.reset();
     summary_.words -= count;
 }
 
@@ -429,75 +455,27 @@ QString GenerationRunner::outputTemp(const QString& extension) const {
                                  QString::number(QCoreApplication::applicationPid()) + extension);
 }
 
-// Slots 0..last (last >= 1) become one MP3 and its lyrics.
-Status GenerationRunner::finishGroup(int last) {
-    status(QStringLiteral("(Merge Word)"));
-    stage_ = QStringLiteral("Doing");
-    const Result<QString> started = firstWav();
-    if (!started) {
-        return Failure{started.error()};
-    }
-    const QString& group = *started;
-    for (int i = 1; i <= last; ++i) {
-        const QString& wav = wavs_[static_cast<std::size_t>(i)];
-        if (const Status merged = merge(group, wav); !merged) {
-            return merged;
-        }
-        if (const Status removed = removeOrFail(wav); !removed) {
-            return removed;
-        }
-    }
-    return startGroup(group, last + 1);
-}
-
-// Slot 0 alone: every word when MergeNum is 1, or a last group of one word.
-// Its WAV leaves the builder's folder, where a later word may be built.
-Status GenerationRunner::finishOne(int progressBefore) {
-    if (progressBefore > 0) {
-        observer_.setWordProgress(progressBefore);
-    }
-    const Result<QString> group = firstWav();
-    if (!group) {
-        return Failure{group.error()};
-    }
-    return startGroup(*group, 1);
-}
-
-// Slot 0's WAV under the next group WAV's name, where its group grows.
-Result<QString> GenerationRunner::firstWav() {
-    const QString group = groupWav();
-    if (const Status removed = removeOrFail(group); !removed) {
-        return Failure{removed.error()};
-    }
-    if (!QFile::rename(wavs_[0], group)) {
-        return Failure{QStringLiteral("Cannot rename ") + wavs_[0] + QStringLiteral(" to ") +
-                       group};
-    }
-    return group;
-}
-
 // Named by the run, not by its words: those may fill a file name already.
-// The group before may still be read by its encode, so two names alternate.
+// Used only when the encoder reads whole files; the group before may still be
+// read by its encode, so two names alternate.
 QString GenerationRunner::groupWav() {
-    const bool second = groupWavs_++ % 2 == 1;
+    const bool second = groupWavs_ % 2 == 1;
     return folders::joinPath(workFolder_,
                              second ? QStringLiteral("group-2.wav") : QStringLiteral("group.wav"));
 }
 
-// The group in slots 0..count-1 starts its encode once the group before is
-// finished (so that files are named and written in list order); the run
-// takes the next words meanwhile.
-Status GenerationRunner::startGroup(const QString& wav, int count) {
+// The open group of count words has all its words: the group before is
+// finished first (so that files are named and written in list order), then
+// this one's encode finishes on its thread while the run takes the next words.
+Status GenerationRunner::closeGroup(int count) {
     if (const Status settled = settleGroup(); !settled) {
-        QFile::remove(wav);
+        open_.reset();
         return settled;
     }
-    const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
-    const QString mp3 = outputTemp(QStringLiteral(".mp3"));
+    open_->close();
+    ++groupWavs_;
     const std::span<const WordJob> jobs = g_.jobs_.first(count);
-    pending_.emplace(PendingGroup{GroupEncode(*groupEncoder_, rate, wav, mp3),
-                                  wav,
-                                  mp3,
+    pending_.emplace(PendingGroup{std::move(open_),
                                   outputBase(count - 1),
                                   {jobs.begin(), jobs.end()},
                                   summary_.words,
@@ -531,9 +509,8 @@ Status GenerationRunner::settleGroup() {
 Status GenerationRunner::writeGroup(PendingGroup& group) {
     const QString lrc = outputTemp(QStringLiteral(".lrc"));
     if (const Status written = writeGroupFiles(group, lrc); !written) {
-        QFile::remove(group.mp3);
+        QFile::remove(group.encode->mp3());
         QFile::remove(lrc);
-        QFile::remove(group.wav);
         return written;
     }
     const QString& base = group.base;
@@ -556,21 +533,19 @@ Status GenerationRunner::writeGroup(PendingGroup& group) {
 // ends it. An MP3 that cannot be written whole (a full output folder) ends
 // the run.
 Status GenerationRunner::writeGroupFiles(PendingGroup& group, const QString& lrc) {
-    const Status encoded = group.encode.wait();
-    summary_.waits.lame += group.encode.seconds();
+    const Status encoded = group.encode->wait();
+    summary_.waits.lame += group.encode->seconds();
     if (!encoded) {
         return encoded;
     }
-    if (const Status tagged = tag(group.mp3, group.jobs); !tagged) {
+    const QString& mp3 = group.encode->mp3();
+    if (const Status tagged = tag(mp3, group.jobs); !tagged) {
         return tagged;
-    }
-    if (const Status removed = removeOrFail(group.wav); !removed) {
-        return removed;
     }
     if (const Status written = writeLyrics(lrc, group.jobs); !written) {
         return written;
     }
-    if (const Status moved = replaceFile(group.mp3, group.base + ".mp3"); !moved) {
+    if (const Status moved = replaceFile(mp3, group.base + ".mp3"); !moved) {
         return moved;
     }
     if (const Status moved = replaceFile(lrc, group.base + ".lrc"); !moved) {
@@ -640,12 +615,6 @@ Status GenerationRunner::placeOutputText(const QString& target, const QByteArray
     }
     recordFile(target);
     return Status::success();
-}
-
-// A group whose audio cannot be merged whole (a full temp folder) ends the
-// run: its MP3 would be cut off.
-Status GenerationRunner::merge(const QString& group, const QString& wav) {
-    return g_.merger_.LinkWav(group, wav);
 }
 
 Status GenerationRunner::writeLyrics(const QString& path, std::span<const WordJob> jobs) {
@@ -758,9 +727,9 @@ QString SoundsRunner::encodePart(const QString& wav, int index, const QString& k
     QElapsedTimer clock;
     clock.start();
     encoder::Encoder& encoder = builder.encoder ? *builder.encoder : g_.encoder_;
-    const Status encoded = encoder.encode(rate, wav, mp3);
+    const QByteArray bytes = builder.files->take(wav).value_or(QByteArray());
+    const Status encoded = encodeWav(encoder, rate, bytes, wav, mp3);
     waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    QFile::remove(wav);
     if (!encoded) {
         builder.prompts->message(failureText(encoded.error()),
                                  QStringLiteral("Error in ") + kind + QStringLiteral(" to mp3"),

@@ -3,6 +3,7 @@
 #include "lexiphon/generation/lrcwriter.h"
 #include "lexiphon/generation/speechrender.h"
 #include "lexiphon/generation/wavmerge.h"
+#include "lexiphon/generation/workfiles.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/examplefields.h"
 #include "platform/encoder/audioheaders.h"
@@ -82,7 +83,8 @@ template <typename F> auto timed(double* total, F&& work) {
 class Assembly {
   public:
     Assembly(WordJob& job, const Settings& settings, MakeWavContext& context)
-        : job_(job), s_(settings), c_(context), w_(wordWavPath(context.folders, job)) {}
+        : job_(job), s_(settings), c_(context), w_(wordWavPath(context.folders, job)),
+          files_(context.files ? *context.files : onDisk_) {}
 
     bool run();
     WordParts parts();
@@ -107,6 +109,17 @@ class Assembly {
     void appendPart(const QString& part, int times, double pause);
 
     QString tempFile(const QString& name) const { return c_.folders.tempFile(name); }
+    // A copy of a work file.
+    Status copyWork(const QString& from, const QString& to) {
+        if (!files_.inMemory(to)) {
+            return copyScratch(from, to);
+        }
+        const std::optional<QByteArray> bytes = files_.read(from);
+        if (!bytes) {
+            return Failure{QStringLiteral("Cannot copy ") + from + QStringLiteral(" to ") + to};
+        }
+        return files_.write(to, *bytes);
+    }
     Status speak(const QString& name, const QString& markup, int language) const;
     // speak, reporting a failure that names the text (the meaning, the
     // example ...) and the word.
@@ -148,8 +161,8 @@ class Assembly {
         c_.prompts.message(failureText(description), QStringLiteral("Error in ") + stage_,
                            Prompts::Icon::Critical);
     }
-    Status rename(const QString& from, const QString& to) const {
-        if (!QFile::rename(tempFile(from), tempFile(to))) {
+    Status rename(const QString& from, const QString& to) {
+        if (!files_.rename(tempFile(from), tempFile(to))) {
             return Failure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to};
         }
         return Status::success();
@@ -159,6 +172,8 @@ class Assembly {
     Settings s_;
     MakeWavContext& c_;
     const QString w_;
+    WorkFiles onDisk_; // the work files when the context gives none
+    WorkFiles& files_;
     QString stage_ = kWordStage;
     QString wordAudio_, meanAudio_, exampleAudio_, translationAudio_;
     QString meanWav_, exampleWav_;
@@ -169,7 +184,7 @@ class Assembly {
 
 bool Assembly::run() {
     // A word that cannot be built must not leave an older file to pass for it.
-    QFile::remove(w_);
+    files_.remove(w_);
     // The steps that cannot fail.
     auto always = [](std::function<void()> work) {
         return std::function<Status()>([work = std::move(work)] {
@@ -208,8 +223,8 @@ WordParts Assembly::parts() {
     partsOnly_ = true;
     s_.Sample = true;
     const QString example = tempFile(QStringLiteral("~sampletmp.wav"));
-    QFile::remove(w_);
-    QFile::remove(example);
+    files_.remove(w_);
+    files_.remove(example);
     WordParts made;
     made.hasExample = !job_.sample.trimmed().isEmpty() || !job_.samplesound.trimmed().isEmpty();
     Status word = wordSource();
@@ -218,7 +233,7 @@ WordParts Assembly::parts() {
     }
     finishSpeech();
     if (cancelled()) {
-        QFile::remove(w_);
+        files_.remove(w_);
         return {};
     }
     if (word) {
@@ -227,7 +242,7 @@ WordParts Assembly::parts() {
     if (!word) {
         stage_ = kWordStage;
         report(word.error());
-        QFile::remove(w_);
+        files_.remove(w_);
     } else {
         made.word = w_;
     }
@@ -245,7 +260,7 @@ void Assembly::abandon(const Status& failure) {
     if (!failure) {
         report(failure.error());
     }
-    QFile::remove(w_);
+    files_.remove(w_);
 }
 
 Status Assembly::speak(const QString& name, const QString& markup, int language) const {
@@ -257,7 +272,15 @@ Status Assembly::speak(const QString& name, const QString& markup, int language)
         if (c_.speechLock) {
             engine = std::unique_lock(*c_.speechLock);
         }
-        return ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language);
+        const QString path = tempFile(name + QStringLiteral(".wav"));
+        if (!files_.inMemory(path)) {
+            return ttswav(c_.voice, s_, c_.folders.temp(), name, markup, language);
+        }
+        if (markup.isEmpty()) {
+            return Status::success();
+        }
+        const Result<QByteArray> wav = ttsbytes(c_.voice, s_, markup, language);
+        return wav ? files_.write(path, *wav) : Status(Failure{wav.error()});
     });
 }
 
@@ -280,7 +303,7 @@ QString Assembly::shownWord() const {
 // Round trip of one part; a part that fails is reported and left out.
 bool Assembly::piece(const QString& in, const QString& out, bool mp3Input, int barEncoded,
                      int barDecoded) {
-    const Status done = roundtrip(c_.encoder, s_, c_.folders, in, out, mp3Input, c_.waits,
+    const Status done = roundtrip(c_.encoder, s_, c_.folders, files_, in, out, mp3Input, c_.waits,
                                   [this, barEncoded] { bar(barEncoded); });
     if (!done) {
         report(done.error());
@@ -445,8 +468,8 @@ Status Assembly::wordToWav() {
     if (!mp3 && c_.merger.readwavhead(wordAudio_).waveId != QByteArray("WAVE")) {
         mp3 = askForceMp3(wordAudio_);
     }
-    if (const Status done = roundtrip(c_.encoder, s_, c_.folders, wordAudio_, w_, mp3, c_.waits,
-                                      [this] { bar(25); });
+    if (const Status done = roundtrip(c_.encoder, s_, c_.folders, files_, wordAudio_, w_, mp3,
+                                      c_.waits, [this] { bar(25); });
         !done) {
         return done;
     }
@@ -468,7 +491,7 @@ void Assembly::exampleToWav() {
         // An example that is not heard gets no audio, so no translation marker
         // puts a timed line for it into the lyrics.
         if (!translationAudio_.isEmpty()) {
-            QFile::remove(translationAudio_);
+            files_.remove(translationAudio_);
         }
         return;
     }
@@ -503,7 +526,7 @@ Status Assembly::orderFiveExchange() {
     const QString transit = QStringLiteral("~chang~");
     const QString meaning = QStringLiteral("~meantmp.wav");
     // A transit file left by an interrupted exchange would block the renaming.
-    QFile::remove(tempFile(transit));
+    files_.remove(tempFile(transit));
     const std::pair<QString, QString> moves[] = {{w, transit}, {meaning, w}, {transit, meaning}};
     for (const auto& [from, to] : moves) {
         if (const Status moved = rename(from, to); !moved) {
@@ -521,8 +544,8 @@ Status Assembly::assemble() {
     pause(s_.WordSpaceTime);
     link(QString());
     const QString word2 = tempFile(QStringLiteral("~word2.~tmp"));
-    QFile::remove(word2);
-    if (const Status copied = copyScratch(w_, word2); !copied) {
+    files_.remove(word2);
+    if (const Status copied = copyWork(w_, word2); !copied) {
         return copied;
     }
     for (int i = 2; i <= s_.WordTimes; ++i) {
@@ -625,10 +648,8 @@ QString Assembly::clip() {
         }
         h.setDataSize(static_cast<qint32>(data.size()));
         const QString out = tempFile(QStringLiteral("~sampletmp.wav"));
-        QFile file(out);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(h.toBytes() + data) != WavHead::kSize + data.size()) {
-            report(QStringLiteral("Cannot write ") + out);
+        if (const Status written = files_.write(out, h.toBytes() + data); !written) {
+            report(written.error());
             return {};
         }
         return out;
@@ -677,7 +698,7 @@ void Assembly::joinTranslation() {
         job_.samplecntime = h.byteRate > 0 ? static_cast<double>(h.dataSize) / h.byteRate : 0.0;
     }
     append(first, second);
-    QFile::remove(second);
+    files_.remove(second);
     exampleWav_ = first;
 }
 
@@ -731,13 +752,57 @@ QString wordWavPath(const RunFolders& folders, const WordJob& job) {
     return folders.tempFile(QStringLiteral("~w%1-%2.wav").arg(job.id).arg(QLatin1String(hash)));
 }
 
+namespace {
+
+// The round trip of a file in memory by an encoder that takes memory.
+Status roundtripInMemory(encoder::Encoder& encoder, const QString& rate, WorkFiles& files,
+                         const QString& in, const QString& out, bool mp3Input,
+                         const std::function<void()>& afterEncode) {
+    // A missing input is refused by the encoder as a file that is no audio.
+    const QByteArray input = files.read(in).value_or(QByteArray());
+    const Result<QByteArray> wav =
+        encoder.roundtripData(rate, input, in, out, mp3Input, afterEncode);
+    if (!wav) {
+        if (in != out) {
+            files.remove(out);
+        }
+        return Failure{wav.error()};
+    }
+    return files.write(out, *wav);
+}
+
+// The round trip by an encoder that reads only files: the input on disk
+// meanwhile, the output taken back.
+Status roundtripOnDisk(encoder::Encoder& encoder, const QString& rate, const RunFolders& folders,
+                       WorkFiles& files, const QString& in, const QString& out, bool mp3Input,
+                       const std::function<void()>& afterEncode) {
+    if (const Status spilled = files.spill(in); !spilled) {
+        return spilled;
+    }
+    Status done = encoder.roundtrip(rate, in, out, mp3Input,
+                                    folders.tempFile(QStringLiteral("~tmp.mp3")), afterEncode);
+    if (files.inMemory(in) && in != out) {
+        QFile::remove(in);
+    }
+    files.adopt(out);
+    return done;
+}
+
+} // namespace
+
 Status roundtrip(encoder::Encoder& encoder, const Settings& s, const RunFolders& folders,
-                 const QString& in, const QString& out, bool mp3Input, WaitTimes* waits,
-                 const std::function<void()>& afterEncode) {
+                 WorkFiles& files, const QString& in, const QString& out, bool mp3Input,
+                 WaitTimes* waits, const std::function<void()>& afterEncode) {
     const QString rate = BitRateList().value(s.Mp3Rate, QStringLiteral("32"));
     return timed(waits ? &waits->lame : nullptr, [&]() -> Status {
-        return encoder.roundtrip(rate, in, out, mp3Input,
-                                 folders.tempFile(QStringLiteral("~tmp.mp3")), afterEncode);
+        if (!files.inMemory(out) && !files.inMemory(in)) {
+            return encoder.roundtrip(rate, in, out, mp3Input,
+                                     folders.tempFile(QStringLiteral("~tmp.mp3")), afterEncode);
+        }
+        if (encoder.takesMemory()) {
+            return roundtripInMemory(encoder, rate, files, in, out, mp3Input, afterEncode);
+        }
+        return roundtripOnDisk(encoder, rate, folders, files, in, out, mp3Input, afterEncode);
     });
 }
 

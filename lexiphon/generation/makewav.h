@@ -15,6 +15,7 @@
 
 class Prompts;
 class WavMerger;
+class WorkFiles;
 struct Settings;
 namespace encoder {
 class Encoder;
@@ -76,6 +77,9 @@ struct MakeWavContext {
     // more: words of a run speak in list order. May be empty.
     std::function<void()> awaitSpeech;
     std::function<void()> speechDone;
+    // Where the work files live: those of the temp folder in memory when
+    // given (the merger must use the same); null: on disk.
+    WorkFiles* files = nullptr;
 };
 
 // The text of a failure message: the description + " - " + where it arose.
@@ -91,11 +95,14 @@ QString wordWavPath(const RunFolders& folders, const WordJob& job);
 // Encoder round trip of one piece of audio into 16 kHz 16-bit mono PCM at
 // the bit rate of the settings (through temp folder/~tmp.mp3 when the encoder
 // is the lame program). Fails with the encoder's reason when it failed or
-// wrote nothing usable. afterEncode, when given, runs between the two encoder
-// runs; the waits are added to waits->lame when waits is given.
+// wrote nothing usable; an output other than the input is then gone.
+// afterEncode, when given, runs between the two encoder runs; the waits are
+// added to waits->lame when waits is given. The files are those of files: an
+// encoder that reads only files gets the input written to disk and its output
+// taken back into memory.
 [[nodiscard]] Status roundtrip(encoder::Encoder& encoder, const Settings& s,
-                               const RunFolders& folders, const QString& in, const QString& out,
-                               bool mp3Input, WaitTimes* waits = nullptr,
+                               const RunFolders& folders, WorkFiles& files, const QString& in,
+                               const QString& out, bool mp3Input, WaitTimes* waits = nullptr,
                                const std::function<void()>& afterEncode = {});
 
 // Builds the word's WAV (wordWavPath) in the temp folder and fills datalen,
@@ -110,8 +117,8 @@ QString wordWavPath(const RunFolders& folders, const WordJob& job);
 // a missing meaning, example or translation only leaves that part out.
 bool makewav(WordJob& job, const Settings& settings, MakeWavContext& context);
 
-// The word spoken once and its example, each a 16 kHz PCM WAV in the temp
-// folder (empty when it could not be made), by the same steps as makewav: the
+// The word spoken once and its example, each a 16 kHz PCM WAV among the work
+// files (empty when it could not be made), by the same steps as makewav: the
 // word's recording or the voice; the example's clip of its lesson recording,
 // its recording or the voice, without its translation. No pause, spelling,
 // meaning or repetition. Failures are shown as makewav shows them; a word

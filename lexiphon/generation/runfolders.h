@@ -16,6 +16,7 @@ class RunFolders {
 
     const QString& program() const { return program_; }
     const QString& temp() const { return temp_; }
+    const QString& letters() const { return letters_; }
     // Temp folder + "/" + name.
     QString tempFile(const QString& name) const;
     // The letter folder + the lower-case letter + kind + ".wav": kind 1 spells a letter

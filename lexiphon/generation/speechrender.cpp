@@ -160,6 +160,11 @@ Status ttswav(const speech::Voice& voice, const Settings& s, const QString& temp
     return voice.speakToFile(markup, path, audioFormatType(formatPositionOf(s, language)));
 }
 
+Result<QByteArray> ttsbytes(const speech::Voice& voice, const Settings& s, const QString& markup,
+                            int language) {
+    return voice.speakToWav(markup, audioFormatType(formatPositionOf(s, language)));
+}
+
 void setaudioformat1(speech::Voice& voice, const Settings& s, int language) {
     voice.setOutputFormatType(audioFormatType(formatPositionOf(s, language)));
 }

@@ -42,6 +42,9 @@ QString substituteMeaning(const QString& text, const Settings& s);
 // voice cannot speak it or the file cannot be written.
 Status ttswav(const speech::Voice& voice, const Settings& s, const QString& tempFolder,
               const QString& name, const QString& markup, int language);
+// The bytes ttswav writes, kept in memory; markup must not be empty.
+Result<QByteArray> ttsbytes(const speech::Voice& voice, const Settings& s, const QString& markup,
+                            int language);
 // Sets the preview output of the voice to the audio format of the language.
 void setaudioformat1(speech::Voice& voice, const Settings& s, int language);
 

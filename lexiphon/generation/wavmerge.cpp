@@ -1,14 +1,13 @@
 #include "lexiphon/generation/wavmerge.h"
 
+#include "lexiphon/generation/workfiles.h"
 #include "platform/prompts/prompts.h"
 
-#include <QFile>
-
-WavHead readwavhead(const QString& path, Prompts& prompts) {
-    if (!QFile::exists(path)) {
+WavHead readwavhead(const QString& path, Prompts& prompts, const WorkFiles& files) {
+    if (!files.exists(path)) {
         return {};
     }
-    const std::optional<WavHead> head = readHead(path);
+    const std::optional<WavHead> head = files.head(path);
     if (!head) {
         prompts.message(QStringLiteral("Read WAV head Error! ") + path, QString(),
                         Prompts::Icon::Critical);
@@ -17,44 +16,55 @@ WavHead readwavhead(const QString& path, Prompts& prompts) {
     return *head;
 }
 
-namespace {
+WavHead readwavhead(const QString& path, Prompts& prompts) {
+    return readwavhead(path, prompts, WorkFiles());
+}
 
-// The data goes to the physical end of the target first; the header is
-// patched only once it is there, and a failed write is cut off again, so the
-// target is never left describing data it does not hold. Fails with the name
-// of the step that failed.
-Status appendData(const QString& target, const WavHead& head, const QByteArray& data) {
-    QFile file(target);
-    const QString seek = QStringLiteral("Seek to End");
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
-        return Failure{seek};
+WavMerger::WavMerger(Prompts& prompts, WorkFiles* files)
+    : prompts_(prompts), onDisk_(files ? nullptr : std::make_unique<WorkFiles>()),
+      files_(files ? *files : *onDisk_) {}
+
+WavMerger::~WavMerger() = default;
+
+WavHead WavMerger::readwavhead(const QString& path) const {
+    return ::readwavhead(path, prompts_, files_);
+}
+
+Status WavMerger::LinkWav(const QString& target, const QString& source) {
+    const WavHead h1 = readwavhead(target);
+    QByteArray sourceFile;
+    if (!source.isEmpty()) {
+        const WavHead h2 = readwavhead(source);
+        sourceFile = h2.toBytes();
+        if (h2.dataSize > 0) {
+            // Bytes beyond the end of the source read as zeros.
+            const std::optional<QByteArray> read =
+                files_.read(source, WavHead::kSize + qint64{h2.dataSize});
+            if (!read) {
+                return fail(QStringLiteral("Reading No2 WAV file"), target, source);
+            }
+            sourceFile = *read;
+        }
     }
-    const qint64 oldSize = file.size();
-    if (!file.seek(qMax<qint64>(oldSize, WavHead::kSize))) {
-        return Failure{seek};
+    const Result<QByteArray> data = dataToAppend(target, h1, source, sourceFile);
+    if (!data) {
+        return Failure{data.error()};
     }
-    QString stage = QStringLiteral("Append No2 WAV file to No1 WAV file");
-    bool ok = file.write(data) == data.size();
-    if (ok) {
-        stage = QStringLiteral("Write Merge Head of WAV file");
-        ok = file.seek(0) && file.write(head.toBytes()) == WavHead::kSize;
-    }
-    if (!ok) {
-        file.resize(oldSize);
-        return Failure{stage};
+    WavHead head = h1;
+    head.setDataSize(static_cast<qint32>(qint64{h1.dataSize} + data->size()));
+    if (const Status appended = files_.append(target, head, *data); !appended) {
+        return fail(appended.error(), target, source);
     }
     return Status::success();
 }
 
-} // namespace
-
-Status WavMerger::LinkWav(const QString& target, const QString& source) {
-    const WavHead h1 = readwavhead(target);
+Result<QByteArray> WavMerger::dataToAppend(const QString& target, const WavHead& h1,
+                                           const QString& source, const QByteArray& sourceFile) {
     qint32 unset = 0;
     mergeByteRate_->compare_exchange_strong(unset, h1.byteRate);
     const qint32 mergeByteRate = mergeByteRate_->load();
     const bool fromFile = !source.isEmpty();
-    const WavHead h2 = fromFile ? readwavhead(source) : WavHead{};
+    const WavHead h2 = fromFile ? WavHead::fromBytes(sourceFile.left(WavHead::kSize)) : WavHead{};
     const qint64 count =
         fromFile ? qint64{h2.dataSize} : qint64{mergeByteRate} * qint64{pauseSeconds_};
     // A source with nothing to append fails below; a format warning would only mislead.
@@ -68,23 +78,12 @@ Status WavMerger::LinkWav(const QString& target, const QString& source) {
     // The size fields are signed 32-bit: a merge that cannot be described fails.
     const qint64 newDataSize = qint64{h1.dataSize} + count;
     if (count <= 0 || newDataSize > WavHead::kMaxDataSize) {
-        return fail(QString(), target, source);
+        return Failure{fail(QString(), target, source).error()};
     }
-    QByteArray data(count, '\0');
-    if (fromFile) {
-        QFile file(source);
-        // Bytes beyond the end of the source stay zero.
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(WavHead::kSize) ||
-            file.read(data.data(), count) < 0) {
-            return fail(QStringLiteral("Reading No2 WAV file"), target, source);
-        }
+    if (!fromFile) {
+        return QByteArray(count, '\0');
     }
-    WavHead head = h1;
-    head.setDataSize(static_cast<qint32>(newDataSize));
-    if (const Status appended = appendData(target, head, data); !appended) {
-        return fail(appended.error(), target, source);
-    }
-    return Status::success();
+    return sourceFile.mid(WavHead::kSize, count).leftJustified(count, '\0');
 }
 
 Status WavMerger::fail(const QString& stage, const QString& target, const QString& source) const {

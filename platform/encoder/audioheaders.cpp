@@ -3,6 +3,7 @@
 #include "platform/encoder/mp3reader.h"
 #include "platform/wav/wavhead.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -18,7 +19,7 @@ constexpr int kFrameHeadSize = 4;
 // A RIFF file with more chunks than this before its data is not a recording.
 constexpr int kMaxWavChunks = 256;
 
-QByteArray readAt(QFile& file, qint64 offset, qint64 count) {
+QByteArray readAt(QIODevice& file, qint64 offset, qint64 count) {
     if (!file.seek(offset)) {
         return {};
     }
@@ -89,7 +90,7 @@ int frameLength(const QByteArray& header) {
 
 // Offset of the first frame header: at the start, or after a leading ID3v2
 // tag within the sync window.
-std::optional<qint64> firstFrame(QFile& file) {
+std::optional<qint64> firstFrame(QIODevice& file) {
     const qint64 skip = id3TagLength(readAt(file, 0, kId3HeadSize));
     const QByteArray window = readAt(file, skip, skip > 0 ? kMp3SyncWindow + kFrameHeadSize : 4);
     for (qsizetype i = 0; i + kFrameHeadSize <= window.size(); ++i) {
@@ -255,6 +256,12 @@ bool isPcmWavWithData(const QString& path) {
 bool isMp3(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && firstFrame(file).has_value();
+}
+
+bool isMp3Data(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return buffer.open(QIODevice::ReadOnly) && firstFrame(buffer).has_value();
 }
 
 Status checkRecording(const QString& path) {

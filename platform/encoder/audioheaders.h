@@ -2,6 +2,7 @@
 
 #include "platform/result/result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -21,6 +22,8 @@ bool isPcmWavWithData(const QString& path);
 // An MPEG audio frame header at the start, or within kMp3SyncWindow bytes
 // after a leading ID3v2 tag.
 bool isMp3(const QString& path);
+// The same for a file's bytes.
+bool isMp3Data(const QByteArray& bytes);
 
 // A recorded voice file checked before it is used. A WAV (by its RIFF/WAVE
 // id) needs a fmt chunk with channels, sampling rate and sample size, and a

@@ -99,6 +99,13 @@ EncodeStatus Encoder::roundtrip(const QString& bitRate, const QString& input, co
     return decode(scratchMp3, output);
 }
 
+Result<QByteArray> Encoder::roundtripData(const QString& /*bitRate*/, const QByteArray& /*file*/,
+                                          const QString& input, const QString& /*output*/,
+                                          bool /*mp3Input*/,
+                                          const std::function<void()>& /*afterEncode*/) {
+    return Failure{QStringLiteral("The encoder reads only files: ") + input};
+}
+
 EncodeStatus Lame::runlame(const QStringList& arguments) {
     if (!available()) {
         return EncodeStatus::failure(EncodeCode::NotFound,

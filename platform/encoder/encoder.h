@@ -61,6 +61,19 @@ QStringList encodeArguments(const QString& bitRate, const QString& input, const 
 // MP3 to 16-bit PCM WAV.
 QStringList decodeArguments(const QString& input, const QString& output);
 
+// An MP3 made from 16-bit PCM handed over a piece at a time, as the audio
+// arrives; one thread at a time uses it.
+class Mp3Stream {
+  public:
+    virtual ~Mp3Stream() = default;
+    // Appends interleaved little-endian sample bytes; a piece may end inside
+    // a sample.
+    virtual EncodeStatus add(const QByteArray& samples) = 0;
+    // Encodes the rest and writes the MP3 to output (an older file there is
+    // deleted first, as encode() does).
+    virtual EncodeStatus finish(const QString& output) = 0;
+};
+
 // What a run asks of the encoder. One object serves one thread at a time;
 // clone() gives another thread its own.
 class Encoder {
@@ -81,6 +94,22 @@ class Encoder {
     virtual EncodeStatus roundtrip(const QString& bitRate, const QString& input,
                                    const QString& output, bool mp3Input, const QString& scratchMp3,
                                    const std::function<void()>& afterEncode);
+    // Whether roundtripData works: the encoder takes audio in memory.
+    virtual bool takesMemory() const { return false; }
+    // roundtrip() of a file's bytes held in memory, giving the WAV's bytes
+    // without writing a file; input and output name the two in messages.
+    // Fails for an encoder that reads only files.
+    virtual Result<QByteArray> roundtripData(const QString& bitRate, const QByteArray& file,
+                                             const QString& input, const QString& output,
+                                             bool mp3Input,
+                                             const std::function<void()>& afterEncode);
+    // The bytes encode() writes for a 16-bit PCM WAV of this format whose
+    // data is every piece the stream is given. Null when the encoder reads
+    // only whole files (the lame program): the caller then writes the WAV.
+    virtual std::unique_ptr<Mp3Stream> stream(const QString& /*bitRate*/, int /*sampleRate*/,
+                                              int /*channels*/) {
+        return nullptr;
+    }
 };
 
 // The lame program.
@@ -123,6 +152,12 @@ class InProcessEncoder : public Encoder {
     EncodeStatus roundtrip(const QString& bitRate, const QString& input, const QString& output,
                            bool mp3Input, const QString& scratchMp3,
                            const std::function<void()>& afterEncode) override;
+    std::unique_ptr<Mp3Stream> stream(const QString& bitRate, int sampleRate,
+                                      int channels) override;
+    bool takesMemory() const override { return true; }
+    Result<QByteArray> roundtripData(const QString& bitRate, const QByteArray& file,
+                                     const QString& input, const QString& output, bool mp3Input,
+                                     const std::function<void()>& afterEncode) override;
 };
 
 // The encoder the setting chooses; a lame program that is not there gives an

@@ -91,6 +91,18 @@ Status configure(lame_t lame, const QString& bitRate, const Source& source, cons
     return Status::success();
 }
 
+// Puts the final Info/LAME tag frame over the empty one the encoder wrote
+// first, at offset at (after a leading tag).
+void placeTagFrame(lame_t lame, QByteArray& out, qsizetype at) {
+    std::vector<unsigned char> buffer(LAME_MAXMP3BUFFER);
+    const size_t tag = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
+    if (tag > 0 && tag <= buffer.size()) {
+        const auto size = static_cast<qsizetype>(tag);
+        out.resize(std::max(out.size(), at + size));
+        out.replace(at, size, reinterpret_cast<const char*>(buffer.data()), size);
+    }
+}
+
 // Encodes until the source ends, flushes, and puts the final Info/LAME tag
 // frame over the empty one the encoder wrote first (after a leading tag).
 Result<QByteArray> encode(lame_t lame, const Source& source, const QString& name) {
@@ -123,12 +135,7 @@ Result<QByteArray> encode(lame_t lame, const Source& source, const QString& name
         return failed;
     }
     out += bytes(flushed);
-    const size_t tag = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
-    if (tag > 0 && tag <= buffer.size()) {
-        const qsizetype at = source.leadingTag.size();
-        out.resize(std::max(out.size(), at + static_cast<qsizetype>(tag)));
-        out.replace(at, static_cast<qsizetype>(tag), bytes(static_cast<int>(tag)));
-    }
+    placeTagFrame(lame, out, source.leadingTag.size());
     return out;
 }
 
@@ -149,6 +156,107 @@ Result<QByteArray> encodeSource(const QString& bitRate, const Result<Source>& so
 
 } // namespace
 
+struct PcmMp3Encoder::State {
+    lamelib::Lame lame;
+    int channels = 1;
+    QString name;
+    QByteArray out;
+    QByteArray carry; // the start of a sample that the next piece ends
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(LAME_MAXMP3BUFFER);
+    std::array<std::vector<int>, 2> pcm;
+
+    Failure failed() const { return Failure{QStringLiteral("The encoder failed on ") + name}; }
+    // Encodes whole samples of both channels as libsndfile reads 16-bit PCM:
+    // each value shifted to full scale.
+    Status encode(const char* bytes, qsizetype count) {
+        const qsizetype frames = count / (2 * channels);
+        for (auto& channel : pcm) {
+            channel.assign(static_cast<std::size_t>(frames), 0);
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+        for (qsizetype f = 0; f < frames; ++f) {
+            for (int c = 0; c < channels; ++c) {
+                const auto value = static_cast<qint16>(p[0] | (p[1] << 8));
+                pcm[static_cast<std::size_t>(c)][static_cast<std::size_t>(f)] =
+                    static_cast<int>(static_cast<unsigned int>(value) << 16);
+                p += 2;
+            }
+        }
+        // A few frames per call, so that what they make always fits the buffer.
+        constexpr qsizetype kStep = 8 * 1152;
+        for (qsizetype at = 0; at < frames; at += kStep) {
+            const auto step = static_cast<int>(std::min(kStep, frames - at));
+            const auto from = static_cast<std::size_t>(at);
+            const int made =
+                lame_encode_buffer_int(lame.get(), pcm[0].data() + from, pcm[1].data() + from, step,
+                                       buffer.data(), static_cast<int>(buffer.size()));
+            if (made < 0) {
+                return failed();
+            }
+            out.append(reinterpret_cast<const char*>(buffer.data()), made);
+        }
+        return Status::success();
+    }
+};
+
+PcmMp3Encoder::PcmMp3Encoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PcmMp3Encoder::~PcmMp3Encoder() = default;
+
+Result<std::unique_ptr<PcmMp3Encoder>> PcmMp3Encoder::start(const QString& bitRate, int sampleRate,
+                                                            int channels, const QString& name) {
+    if (channels < 1 || channels > 2) {
+        return Failure{QStringLiteral("The encoder does not take the format of ") + name};
+    }
+    auto state = std::make_unique<State>();
+    state->lame = lamelib::newLame();
+    state->channels = channels;
+    state->name = name;
+    if (!state->lame) {
+        return Failure{QStringLiteral("The encoder cannot be started for ") + name};
+    }
+    Source format;
+    format.channels = channels;
+    format.sampleRate = sampleRate;
+    if (const Status set = configure(state->lame.get(), bitRate, format, name); !set) {
+        return Failure{set.error()};
+    }
+    return std::unique_ptr<PcmMp3Encoder>(new PcmMp3Encoder(std::move(state)));
+}
+
+Status PcmMp3Encoder::add(const QByteArray& samples) {
+    State& s = *state_;
+    const qsizetype sample = 2 * s.channels;
+    if (!s.carry.isEmpty()) {
+        // Complete the sample that the last piece began.
+        const qsizetype need = sample - s.carry.size();
+        s.carry += samples.left(need);
+        if (s.carry.size() < sample) {
+            return Status::success();
+        }
+        if (const Status done = s.encode(s.carry.constData(), sample); !done) {
+            return done;
+        }
+        s.carry.clear();
+        const QByteArray rest = samples.mid(need);
+        return rest.isEmpty() ? Status::success() : add(rest);
+    }
+    const qsizetype whole = samples.size() / sample * sample;
+    s.carry = samples.mid(whole);
+    return s.encode(samples.constData(), whole);
+}
+
+Result<QByteArray> PcmMp3Encoder::finish() {
+    State& s = *state_;
+    const int flushed =
+        lame_encode_flush(s.lame.get(), s.buffer.data(), static_cast<int>(s.buffer.size()));
+    if (flushed < 0) {
+        return s.failed();
+    }
+    s.out.append(reinterpret_cast<const char*>(s.buffer.data()), flushed);
+    placeTagFrame(s.lame.get(), s.out, 0);
+    return std::move(s.out);
+}
+
 Result<QByteArray> encodeMp3(const QString& bitRate, const QString& input, bool mp3Input) {
     if (mp3Input ? !isMp3(input) : !hasRiffWaveHeader(input)) {
         return Failure{
@@ -162,6 +270,16 @@ Result<QByteArray> encodeMp3(const QString& bitRate, const QString& input, bool 
     const QByteArray bytes = file.readAll();
     return encodeSource(bitRate, mp3Input ? mp3Source(bytes, input) : wavSource(bytes, input),
                         input);
+}
+
+Result<QByteArray> encodeFileData(const QString& bitRate, const QByteArray& file,
+                                  const QString& name, bool mp3Input) {
+    if (mp3Input ? !isMp3Data(file) : !WavHead::fromBytes(file).isRiffWave()) {
+        return Failure{
+            (mp3Input ? QStringLiteral("Not an MP3 file: ") : QStringLiteral("Not a WAV file: ")) +
+            name};
+    }
+    return encodeSource(bitRate, mp3Input ? mp3Source(file, name) : wavSource(file, name), name);
 }
 
 Result<QByteArray> encodeWavMp3(const QString& bitRate, const QByteArray& wav,

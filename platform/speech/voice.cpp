@@ -1,6 +1,7 @@
 #include "platform/speech/voice.h"
 
 #include "platform/speech/markup.h"
+#include "platform/wav/wavhead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,33 +180,58 @@ Result<Pcm> Voice::render(const QString& markup) const {
     return pcm;
 }
 
-Status Voice::speakToFile(const QString& markup, const QString& path, int formatType) const {
-    const auto format = formatOfType(formatType);
-    if (!format) {
-        return Failure{QStringLiteral("Unknown audio format type %1").arg(formatType)};
-    }
+Status Voice::renderFormatted(const QString& markup, const WaveFormat& format,
+                              const std::function<Status(const QByteArray&)>& write) const {
     const QList<MarkupItem> items = parseMarkup(markup);
     const int sampleRate = renderingRate(items, defaults_.voice);
     if (sampleRate == 0) {
         return Failure{QStringLiteral("The speech engine could not start")};
     }
-    // Rendered, converted and written a run at a time: a long text never
-    // needs its whole signal in memory.
-    WavFileWriter file(path, *format);
-    PcmConverter converter(sampleRate, *format);
-    auto written = [&file](const Result<QByteArray>& bytes) {
-        return bytes ? file.write(*bytes) : Status(Failure{bytes.error()});
+    // Rendered and converted a run at a time: a long text never needs its
+    // whole signal at the engine's rate in memory.
+    PcmConverter converter(sampleRate, format);
+    auto written = [&write](const Result<QByteArray>& bytes) {
+        return bytes ? write(*bytes) : Status(Failure{bytes.error()});
     };
+    const Status done = renderInto(items, sampleRate, [&](const qint16* samples, size_t count) {
+        return written(converter.convert(samples, count));
+    });
+    return done ? written(converter.finish()) : done;
+}
+
+Status Voice::speakToFile(const QString& markup, const QString& path, int formatType) const {
+    const auto format = formatOfType(formatType);
+    if (!format) {
+        return Failure{QStringLiteral("Unknown audio format type %1").arg(formatType)};
+    }
+    // Written as it is rendered, so a long text takes no more memory than a
+    // short one.
+    WavFileWriter file(path, *format);
     Status done = file.open();
     if (done) {
-        done = renderInto(items, sampleRate, [&](const qint16* samples, size_t count) {
-            return written(converter.convert(samples, count));
-        });
-    }
-    if (done) {
-        done = written(converter.finish());
+        done = renderFormatted(markup, *format,
+                               [&file](const QByteArray& bytes) { return file.write(bytes); });
     }
     return done ? file.commit() : done;
+}
+
+Result<QByteArray> Voice::speakToWav(const QString& markup, int formatType) const {
+    const auto format = formatOfType(formatType);
+    if (!format) {
+        return Failure{QStringLiteral("Unknown audio format type %1").arg(formatType)};
+    }
+    QByteArray data;
+    const Status done = renderFormatted(markup, *format, [&data](const QByteArray& bytes) {
+        if (data.size() + bytes.size() > WavHead::kMaxDataSize) {
+            return Status(Failure{QStringLiteral("The audio is too long for a WAV file")});
+        }
+        data += bytes;
+        return Status::success();
+    });
+    if (!done) {
+        return Failure{done.error()};
+    }
+    return wavHeader(*format, static_cast<quint32>(data.size())) + data;
 }
 
 Status Voice::speak(const QString& markup) {

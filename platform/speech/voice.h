@@ -35,6 +35,8 @@ class Voice {
     // written as it is rendered, so a long text takes no more memory than a
     // short one.
     Status speakToFile(const QString& markup, const QString& path, int formatType) const;
+    // The bytes speakToFile writes, kept in memory.
+    Result<QByteArray> speakToWav(const QString& markup, int formatType) const;
 
     // Speaks to the sound output in the output format, cutting the speech in
     // progress. Returns once the sound is handed over.
@@ -58,6 +60,10 @@ class Voice {
     // Renders the markup at the sample rate into the output, a run at a time.
     Status renderInto(const QList<MarkupItem>& items, int sampleRate,
                       const std::function<Status(const qint16*, size_t)>& output) const;
+    // Renders the markup converted to the format, handing each run's bytes to
+    // write.
+    Status renderFormatted(const QString& markup, const WaveFormat& format,
+                           const std::function<Status(const QByteArray&)>& write) const;
 
     UserDefaults defaults_;
     std::unique_ptr<SoundOutput> output_;

@@ -282,7 +282,7 @@ TEST_F(CliJob, GroupFilesLeftByAKilledRunAreRemoved) {
 }
 
 TEST_F(CliJob, FullFileSystemFailsTheRunAndLeavesNoCutOffFile) {
-    constexpr qint64 kLimit = 200 * 1024;
+    constexpr qint64 kLimit = 48 * 1024;
     QProcess probe;
     probe.setChildProcessModifier(fileSizeLimit(kLimit));
     probe.start("sh", {"-c", "head -c 300000 /dev/zero > \"$0\"", home_.file("probe")});
@@ -290,7 +290,8 @@ TEST_F(CliJob, FullFileSystemFailsTheRunAndLeavesNoCutOffFile) {
     if (QFileInfo(home_.file("probe")).size() != kLimit) {
         GTEST_SKIP() << "a file-size limit does not hold writes back here";
     }
-    // Every word's WAV fits under the limit; the merged audio of four does not.
+    // The words are built in memory; the MP3 of all four (about 90 KB) does
+    // not fit under the limit.
     expectOk({"set", "MergeNum", "4"});
     expectOk({"set", "Sample", "0"});
     expectOk({"set", "Mean", "0"});

@@ -189,6 +189,56 @@ TEST(CodecInput, WavInMemoryEncodesAsTheFile) {
     EXPECT_TRUE(*fromFile == *fromMemory);
 }
 
+// A file's bytes in memory encode as the file, WAV or MP3; a round trip in
+// memory gives what the round trip through files writes.
+TEST(CodecInput, FileDataEncodesAsTheFile) {
+    TestHome home;
+    encoder::InProcessEncoder inProcess;
+    for (const auto& [name, mp3] : {std::pair{"speech.wav", false}, std::pair{"id3.mp3", true}}) {
+        const QString in = Fixtures::get().path(name);
+        const Result<QByteArray> data =
+            encoder::encodeFileData("32", fileContents(in), QString::fromLatin1(name), mp3);
+        ASSERT_TRUE(succeeded(data)) << name;
+        EXPECT_TRUE(*data == *encoder::encodeMp3("32", in, mp3)) << name;
+
+        ASSERT_TRUE(inProcess.roundtrip("32", in, home.file("back.wav"), mp3, {}, {}).ok());
+        const Result<QByteArray> back =
+            inProcess.roundtripData("32", fileContents(in), in, "back.wav", mp3, {});
+        ASSERT_TRUE(succeeded(back)) << name;
+        EXPECT_TRUE(*back == fileContents(home.file("back.wav"))) << name;
+    }
+    const Result<QByteArray> text =
+        inProcess.roundtripData("32", "words", "words.txt", "out", false, {});
+    ASSERT_FALSE(text.ok());
+    EXPECT_TRUE(text.error().contains("words.txt")) << text.error().toStdString();
+}
+
+// 16-bit PCM handed over in pieces of any size, cut inside samples too,
+// encodes to the bytes of the whole WAV file.
+TEST(CodecInput, PcmFedInPiecesEncodesAsTheWholeFile) {
+    for (const char* name : {"speech.wav", "mono16k.wav", "stereo44k.wav"}) {
+        const QByteArray file = fileContents(Fixtures::get().path(name));
+        const WavHead head = WavHead::fromBytes(file);
+        ASSERT_EQ(head.bitsPerSample, 16) << name;
+        const QByteArray samples = file.mid(WavHead::kSize, head.dataSize);
+        for (const char* rate : {"32", "128"}) {
+            const QByteArray whole = *encoder::encodeWavMp3(rate, file, name);
+            for (const qsizetype piece : {qsizetype{3}, qsizetype{4097}, samples.size()}) {
+                auto stream = encoder::PcmMp3Encoder::start(rate, head.sampleRate, head.channels,
+                                                            QString::fromLatin1(name));
+                ASSERT_TRUE(succeeded(stream)) << name;
+                for (qsizetype at = 0; at < samples.size(); at += piece) {
+                    ASSERT_TRUE((*stream)->add(samples.mid(at, piece)).ok());
+                }
+                const Result<QByteArray> mp3 = (*stream)->finish();
+                ASSERT_TRUE(succeeded(mp3));
+                EXPECT_TRUE(*mp3 == whole)
+                    << name << " at " << rate << " kbps in pieces of " << piece << " bytes";
+            }
+        }
+    }
+}
+
 TEST(CodecInput, InputOfTheWrongKindFailsNamingIt) {
     TestHome home;
     const QString text = home.file("words.txt");

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -556,6 +557,39 @@ class GroupHookEncoder : public encoder::Encoder {
     encoder::EncodeStatus decode(const QString& in, const QString& out) override {
         return inner_->decode(in, out);
     }
+    bool takesMemory() const override { return inner_->takesMemory(); }
+    Result<QByteArray> roundtripData(const QString& rate, const QByteArray& file, const QString& in,
+                                     const QString& out, bool mp3Input,
+                                     const std::function<void()>& afterEncode) override {
+        return inner_->roundtripData(rate, file, in, out, mp3Input, afterEncode);
+    }
+    // A group streamed into the encoder meets the hook when it is finished.
+    std::unique_ptr<encoder::Mp3Stream> stream(const QString& rate, int sampleRate,
+                                               int channels) override {
+        auto inner = inner_->stream(rate, sampleRate, channels);
+        if (!inner) {
+            return nullptr;
+        }
+        struct Hooked : encoder::Mp3Stream {
+            std::unique_ptr<encoder::Mp3Stream> inner;
+            GroupHookEncoder* owner = nullptr;
+            encoder::EncodeStatus add(const QByteArray& samples) override {
+                return inner->add(samples);
+            }
+            encoder::EncodeStatus finish(const QString& output) override {
+                if (encoder::EncodeStatus hooked = (*owner->hook_)(++*owner->groups_);
+                    !hooked.ok()) {
+                    QFile::remove(output);
+                    return hooked;
+                }
+                return inner->finish(output);
+            }
+        };
+        auto hooked = std::make_unique<Hooked>();
+        hooked->inner = std::move(inner);
+        hooked->owner = this;
+        return hooked;
+    }
 
   private:
     std::shared_ptr<encoder::Encoder> inner_;
@@ -607,6 +641,35 @@ TEST_F(RunTest, NextWordsAreTakenWhileAGroupEncodes) {
                                           output + "/w3_w4.mp3", output + "/w3_w4.lrc"}));
     EXPECT_EQ(opening.counters, QStringList({"1/4", "2/4", "3/4", "4/4"}));
     EXPECT_EQ(opening.statuses.last(), "(Finished)");
+    EXPECT_TRUE(prompts.records().isEmpty());
+    expectLengthsMatchLyrics();
+}
+
+// The words' work files stay in memory: while the run takes its words, its
+// work folder holds no file, and the output folder only what it has written.
+TEST_F(RunTest, WordsAreBuiltWithoutWorkFilesOnDisk) {
+    addWords({"w1", "w2", "w3", "w4"});
+    s.MergeNum = 2;
+    s.Spell = s.Sample = s.Mean = s.ECTTS = s.ReadSampleCN = true;
+    struct Looking : RecordingObserver {
+        QString temp;
+        QStringList seen;
+        void setCounter(const QString& text) override {
+            RecordingObserver::setCounter(text);
+            QDirIterator files(temp, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                seen << QFileInfo(files.next()).fileName();
+            }
+        }
+    } looking;
+    looking.temp = folders.temp();
+    encoder::InProcessEncoder inProcess;
+    Generator g{prompts, inProcess, voice, folders};
+    const GenerationSummary summary = g.run({rows(), nullptr, s, output, 4}, looking);
+    EXPECT_TRUE(summary.completed);
+    EXPECT_EQ(summary.words, 4);
+    looking.seen.removeAll("run.lock");
+    EXPECT_EQ(looking.seen, QStringList());
     EXPECT_TRUE(prompts.records().isEmpty());
     expectLengthsMatchLyrics();
 }

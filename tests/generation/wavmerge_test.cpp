@@ -1,4 +1,5 @@
 #include "lexiphon/generation/wavmerge.h"
+#include "lexiphon/generation/workfiles.h"
 #include "platform/prompts/prompts.h"
 #include "tests/generation/audiofixtures.h"
 #include "tests/support/testenv.h"
@@ -170,3 +171,46 @@ TEST_F(WavMergeTest, ReadWavHeadCoversWhatTheFileHolds) {
 }
 
 } // namespace
+
+// Work files kept in memory merge to the bytes the same merges give on disk:
+// sources longer or shorter than their headers say, pauses, a source read
+// from disk, and a missing target that fails in both.
+TEST(WavMergeInMemory, GivesTheBytesOfTheFilesOnDisk) {
+    TestHome home;
+    const QString memory = home.file("mem");
+    const QString disk = home.file("disk");
+    QDir().mkpath(memory);
+    QDir().mkpath(disk);
+    writeTestWav(home.file("letter.wav"), 0.5, 16000, 1);
+    auto run = [&](const QString& folder, WorkFiles* files) {
+        ScriptedPrompts prompts;
+        WorkFiles onDisk;
+        WorkFiles& work = files ? *files : onDisk;
+        WavMerger merger{prompts, files};
+        const QString target = folder + "/t.wav";
+        const QString longer = folder + "/long.wav";
+        const QString shorter = folder + "/short.wav";
+        writeTestWav(home.file("source.wav"), 1.0);
+        QByteArray source = fileContents(home.file("source.wav"));
+        EXPECT_TRUE(work.write(target, source).ok());
+        EXPECT_TRUE(work.write(longer, source + QByteArray(100, 'x')).ok());
+        EXPECT_TRUE(work.write(shorter, source.left(1000)).ok());
+        merger.setPauseSeconds(1);
+        EXPECT_TRUE(merger.LinkWav(target, longer).ok());
+        EXPECT_TRUE(merger.LinkWav(target, QString()).ok());
+        EXPECT_TRUE(merger.LinkWav(target, shorter).ok());
+        EXPECT_TRUE(merger.LinkWav(target, home.file("letter.wav")).ok());
+        EXPECT_FALSE(merger.LinkWav(folder + "/gone.wav", longer).ok());
+        EXPECT_TRUE(work.rename(target, folder + "/moved.wav"));
+        EXPECT_FALSE(work.exists(target));
+        return std::pair(work.read(folder + "/moved.wav").value_or(QByteArray()),
+                         prompts.messages());
+    };
+    WorkFiles inMemory(memory);
+    const auto [fromMemory, memoryMessages] = run(memory, &inMemory);
+    const auto [fromDisk, diskMessages] = run(disk, nullptr);
+    EXPECT_TRUE(QDir(memory).isEmpty());
+    EXPECT_GT(fromDisk.size(), 100000);
+    EXPECT_TRUE(fromMemory == fromDisk);
+    EXPECT_EQ(memoryMessages.size(), diskMessages.size());
+}
