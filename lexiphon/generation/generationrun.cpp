@@ -270,6 +270,8 @@ Status GenerationRunner::work() {
 // group's failure is the one reported, as it came first in the list.
 Status GenerationRunner::takeWords(const QString& builderRoot) {
     const Status built = buildWords(builderRoot);
+    // A group still open here was cut short by a failure: it is dropped.
+    open_.reset();
     if (const Status settled = settleGroup(); !settled) {
         return settled;
     }
