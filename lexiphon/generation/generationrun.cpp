@@ -270,12 +270,10 @@ Status GenerationRunner::work() {
 // group's failure is the one reported, as it came first in the list.
 Status GenerationRunner::takeWords(const QString& builderRoot) {
     const Status built = buildWords(builderRoot);
+    const Status settled = settleGroup();
     // A group still open here was cut short by a failure: it is dropped.
     open_.reset();
-    if (const Status settled = settleGroup(); !settled) {
-        return settled;
-    }
-    return built;
+    return settled ? built : settled;
 }
 
 Status GenerationRunner::buildWords(const QString& builderRoot) {

@@ -64,12 +64,8 @@ class GroupEncode::Work {
             stopped_ = true;
         }
         changed_.notify_all();
+        // A group dropped before it was closed has written no file.
         thread_.join();
-        if (!finished_) {
-            // Stopped before the end: nothing of the group stays.
-            QFile::remove(wav_);
-            QFile::remove(mp3_);
-        }
     }
 
     void add(QByteArray samples) {

@@ -32,7 +32,8 @@ class GroupEncode {
     // keeps (with the data size of every word).
     GroupEncode(encoder::Encoder& encoder, const QString& bitRate, const WavHead& format,
                 const QString& wav, const QString& mp3);
-    // An encode still going is stopped, and leaves neither file.
+    // A group not yet closed is dropped: its files are written only when it
+    // is finished. A finishing encode is waited for.
     ~GroupEncode();
     GroupEncode(const GroupEncode&) = delete;
     GroupEncode& operator=(const GroupEncode&) = delete;
