@@ -3,7 +3,6 @@
 #include "platform/folders/folders.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -92,10 +91,6 @@ bool WorkFiles::inMemory(const QString& path) const {
 
 bool WorkFiles::exists(const QString& path) const {
     return inMemory(path) ? files_.contains(path) : QFile::exists(path);
-}
-
-qint64 WorkFiles::size(const QString& path) const {
-    return inMemory(path) ? files_.value(path).size() : QFileInfo(path).size();
 }
 
 std::optional<WavHead> WorkFiles::head(const QString& path) const {

@@ -43,7 +43,6 @@ class WorkFiles {
     // Kept in memory: named in the folder.
     bool inMemory(const QString& path) const;
     bool exists(const QString& path) const;
-    qint64 size(const QString& path) const;
     // The first 44 bytes, zeros where the file has none; nullopt when the file
     // is missing or cannot be read.
     std::optional<WavHead> head(const QString& path) const;
