@@ -4,12 +4,12 @@
 #include "platform/speech/engine.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace speech {
 
@@ -112,7 +112,9 @@ Status synthesize(const VoiceToken& voice, int rate, const QString& text, const 
 }
 
 void warmUpVoices(const QStringList& names) {
-    std::thread([names] {
+    // On Qt's shared pool, which the program waits for at its end, so the
+    // loading never outlives what it uses.
+    QThreadPool::globalInstance()->start([names] {
         for (const QString& name : names) {
             for (const Installed& i : *installed()) {
                 if (i.token.name == name) {
@@ -120,7 +122,7 @@ void warmUpVoices(const QStringList& names) {
                 }
             }
         }
-    }).detach();
+    });
 }
 
 QStringList rankVoices(const QList<VoiceToken>& voices, bool chinese) {

@@ -38,7 +38,8 @@ Status synthesize(const VoiceToken& voice, int rate, const QString& text, const 
 
 // Loads the named voices on a thread of its own, so that the first text of
 // each is spoken without waiting for its engine to start (festival takes
-// about a second). Returns at once; unknown names are skipped.
+// about a second). Returns at once; unknown names are skipped; the program's
+// end waits for it.
 void warmUpVoices(const QStringList& names);
 
 // Names of installed voices in the order they are chosen when nothing is
