@@ -23,13 +23,12 @@ int collect(short* wav, int count, espeak_EVENT*) {
     return 0;
 }
 
-// The voices by their files: a name espeak-ng finds as a file needs no list
-// of all its voices (choosing by language reads every voice file once).
-// Some languages are not accepted as names at all, so a voice whose file is
-// not there is chosen by its language property.
+// Voices by their files where espeak-ng can find them by name: that needs no
+// list of all its voices, while choosing by language reads every voice file
+// once. It lower-cases the name, so US English (gmw/en-US) cannot be found
+// that way and, like any other, is chosen by its language property.
 bool selectLanguage(const QByteArray& language) {
-    static const QHash<QByteArray, QByteArray> files = {
-        {"en-us", "gmw/en-US"}, {"en-gb", "gmw/en"}, {"cmn", "sit/cmn"}};
+    static const QHash<QByteArray, QByteArray> files = {{"en-gb", "gmw/en"}, {"cmn", "sit/cmn"}};
     if (const auto file = files.value(language);
         !file.isEmpty() && espeak_SetVoiceByName(file.constData()) == EE_OK) {
         return true;
