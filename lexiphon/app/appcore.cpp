@@ -56,7 +56,8 @@ Status AppCore::keepOutputFolder(const QString& folder) {
 bool AppCore::startup(Needs needs) {
     settings_ = store_->load();
     if (needs == Needs::Audio) {
-        if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
+        if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_,
+                                front_ == Front::Window)) {
             return false;
         }
         const Settings stored = settings_;

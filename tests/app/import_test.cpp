@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <sys/stat.h>
@@ -109,13 +110,15 @@ TEST_F(Load, TheDialogOffersEveryWordListFormat) {
     for (const char* pattern : {"*.txt", "*.gds", "*.csv", "*.tsv"}) {
         EXPECT_TRUE(filters.first().contains(pattern)) << pattern;
     }
-    EXPECT_TRUE(offered.contains("CSV or TSV")) << offered.toStdString();
+    // Named in Chinese, as the rest of the window.
+    EXPECT_TRUE(filters.first().startsWith(QString::fromUtf8("单词表"))) << offered.toStdString();
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("CSV 或 TSV"))) << offered.toStdString();
     EXPECT_TRUE(offered.contains("Anki")) << offered.toStdString();
 }
 
 // A spreadsheet list is stored; when lines gave no word or no meaning the
-// window says how many, in Chinese. A clean list (its header included) says
-// nothing.
+// window says how many, in Chinese. A clean list (its header included) asks
+// for no box: only the status line counts its lines.
 TEST_F(Load, ACsvListIsStoredAndWhatItsLinesGaveIsSaid) {
     start({{"zebra", QString::fromUtf8("斑马")}});
     writeFileContents(home.file("clean.csv"), "word,meaning\r\ncat,猫\r\n");
@@ -124,6 +127,9 @@ TEST_F(Load, ACsvListIsStoredAndWhatItsLinesGaveIsSaid) {
     form->fileDialogs().open = [&](const QString&, const QString&, const QString&) { return path; };
     form->loadClicked();
     EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_EQ(named<QLabel>(form.get(), "RunSummary")->toolTip(),
+              QStringLiteral("导入了 1 个单词，单词表中共 2 个。\n文件中 1 行有单词和词意，"
+                             "0 行有单词但没有词意，1 行没有单词（已跳过），其中一行是标题行。"));
 
     path = home.file("rough.tsv");
     form->loadClicked();
@@ -133,6 +139,13 @@ TEST_F(Load, ACsvListIsStoredAndWhatItsLinesGaveIsSaid) {
     EXPECT_EQ(prompts.records()[0].text,
               QStringLiteral("导入了 2 个单词。文件中 1 行有单词和词意，1 行有单词但没有词意，"
                              "1 行没有单词，已跳过。"));
+    // The status line keeps the counts of the last import, as lexiphon-cli prints them.
+    auto* summary = named<QLabel>(form.get(), "RunSummary");
+    EXPECT_FALSE(summary->isHidden());
+    EXPECT_EQ(summary->text(), QStringLiteral("导入 2 词，共 4 词"));
+    EXPECT_EQ(summary->toolTip(),
+              QStringLiteral("导入了 2 个单词，单词表中共 4 个。\n文件中 1 行有单词和词意，"
+                             "1 行有单词但没有词意，1 行没有单词（已跳过）。"));
 }
 
 TEST_F(Load, ACsvWithoutMeaningsIsRefusedInABoxAndNothingStored) {
