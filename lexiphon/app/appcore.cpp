@@ -6,6 +6,7 @@
 #include "lexiphon/settings/voices.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
+#include "platform/folders/shareddata.h"
 #include "platform/prompts/crossthreadprompts.h"
 #include "platform/prompts/prompts.h"
 #include "platform/speech/soundoutput.h"
@@ -86,7 +87,7 @@ bool AppCore::startup(Needs needs) {
                          "Error", Prompts::Icon::Critical);
         return false;
     }
-    memAids_.open(folders::joinPath(programFolder_, QStringLiteral("MemAid.db")));
+    memAids_.open(folders::memAidFile(programFolder_));
     makeWorkFolders(programFolder_);
     return true;
 }
