@@ -61,7 +61,8 @@ std::shared_ptr<const QList<Installed>> installed() {
 }
 
 std::optional<Installed> installedWithId(const QString& id) {
-    for (const Installed& i : *installed()) {
+    const auto table = installed(); // kept while it is read
+    for (const Installed& i : *table) {
         if (i.token.id.compare(id, Qt::CaseInsensitive) == 0) {
             return i;
         }
@@ -73,14 +74,16 @@ std::optional<Installed> installedWithId(const QString& id) {
 
 QList<VoiceToken> installedVoices() {
     QList<VoiceToken> voices;
-    for (const Installed& i : *installed()) {
+    const auto table = installed(); // kept while it is read
+    for (const Installed& i : *table) {
         voices.append(i.token);
     }
     return voices;
 }
 
 std::optional<VoiceToken> findVoiceByName(const QString& name) {
-    for (const Installed& i : *installed()) {
+    const auto table = installed(); // kept while it is read
+    for (const Installed& i : *table) {
         if (i.token.name == name) {
             return i.token;
         }
@@ -116,7 +119,8 @@ void warmUpVoices(const QStringList& names) {
     // loading never outlives what it uses.
     QThreadPool::globalInstance()->start([names] {
         for (const QString& name : names) {
-            for (const Installed& i : *installed()) {
+            const auto table = installed(); // kept while it is read
+            for (const Installed& i : *table) {
                 if (i.token.name == name) {
                     i.engine->warmUp(i.key);
                 }
