@@ -14,8 +14,7 @@ QString missingLine(bool lettersThere, const QString& programFolder,
     if (!lettersThere) {
         QString line = QStringLiteral("Missing: the letter recordings (looked in %1)")
                            .arg(folders::letterFolders(programFolder).join(QStringLiteral(", ")));
-        if (folders::isDataFolder(programFolder) &&
-            folders::folderexists(folders::installedDataFolder())) {
+        if (folders::folderexists(folders::installedDataFolder())) {
             line += QStringLiteral("; the installation is damaged, reinstall the package");
         }
         return line;
@@ -39,7 +38,12 @@ bool checkPrerequisites(const QString& programFolder, const QString& encoderSett
     if (encoderThere && lettersThere) {
         return true;
     }
-    prompts.message("Can't find lame or subdir /letter in " + programFolder + "\n" +
+    // lame is named only when the Encoder setting chooses the program.
+    const QString missing = !encoderThere && !lettersThere
+                                ? QStringLiteral("lame or subdir /letter")
+                            : encoderThere ? QStringLiteral("subdir /letter")
+                                           : QStringLiteral("lame");
+    prompts.message("Can't find " + missing + " in " + programFolder + "\n" +
                         missingLine(lettersThere, programFolder, encoderSetting),
                     "Error", Prompts::Icon::Critical);
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/folders/outputfile.h" // how every output file is written
 #include "platform/result/result.h"
 
 #include <QByteArray>
@@ -29,8 +30,8 @@ QString tempFolder(const QString& programFolder);
 QString defaultOutputFolder(const QString& programFolder);
 
 // The folders looked in for the letter recordings, in order: the program
-// folder's letter/; for the data folder also letter/ beside the executable
-// (the build tree) and the installation's share/lexiphon/letter.
+// folder's letter/, letter/ beside the executable (the build tree) and the
+// installation's share/lexiphon/letter.
 QStringList letterFolders(const QString& programFolder);
 // The installation's shared data (<prefix>/share/lexiphon beside bin/).
 QString installedDataFolder();

@@ -143,9 +143,10 @@ TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     EXPECT_FALSE(mainWindow.startup());
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QString("Error"));
-    EXPECT_EQ(prompts.records()[0].text,
-              "Can't find lame or subdir /letter in " + QDir(home.path()).absolutePath() +
-                  "\nMissing: the letter recordings (looked in " + home.file("letter") + ")");
+    EXPECT_EQ(prompts.records()[0].text, "Can't find subdir /letter in " +
+                                             QDir(home.path()).absolutePath() +
+                                             "\nMissing: the letter recordings (looked in " +
+                                             folders::letterFolders(home.path()).join(", ") + ")");
     EXPECT_FALSE(QFileInfo(home.file("word.db")).exists());
 }
 

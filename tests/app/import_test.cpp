@@ -5,9 +5,11 @@
 #include "platform/textcodec/textcodec.h"
 #include "tests/support/wordreads.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 using Load = Form1Fixture;
@@ -171,4 +173,54 @@ TEST_F(Load, AFileOpenedFromTheFileManagerIsOfferedForImport) {
     EXPECT_EQ(prompts.records()[0].text,
               QStringLiteral("找不到单词文件：") + home.file("gone.gds"));
     EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat"}));
+
+    // A FIFO is not offered: the question would end in a wait for ever.
+    prompts.clear();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.csv")).constData(), 0600), 0);
+    form->offerImport(home.file("fifo.csv"));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].text,
+              QStringLiteral("不是普通文件，不能作为单词文件导入：") + home.file("fifo.csv"));
+}
+
+// Load of a FIFO or a file too large says which, stores nothing and leaves
+// the window usable.
+TEST_F(Load, AFileThatIsNoWordListIsRefusedByWhatItIs) {
+    start(fruits());
+    const QStringList shown = lines();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.txt")).constData(), 0600), 0);
+    {
+        QFile big(home.file("big.txt"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(2) << 30));
+    }
+    const QStringList said = {
+        QStringLiteral("不是普通文件，不能作为单词文件导入：") + home.file("fifo.txt"),
+        QStringLiteral("单词文件太大（2.0 GB），不能导入：%1\n"
+                       "一个单词表最多 7999 个单词，单词文件不能超过 8.0 MB。")
+            .arg(home.file("big.txt")),
+    };
+    for (const QString file : {home.file("fifo.txt"), home.file("big.txt")}) {
+        form->fileDialogs().open = [file](const QString&, const QString&, const QString&) {
+            return file;
+        };
+        form->loadClicked();
+    }
+    EXPECT_EQ(prompts.messages(), said);
+    EXPECT_EQ(lines(), shown);
+    EXPECT_TRUE(named<QWidget>(form.get(), "Command6")->isEnabled());
+    EXPECT_FALSE(named<QWidget>(form.get(), "ImportPanel")->isVisible());
+}
+
+// A spreadsheet's tab-delimited text saved as .txt gives its columns.
+TEST_F(Load, ATabDelimitedTxtGivesItsColumns) {
+    start({});
+    writeFileContents(
+        home.file("unit 1.txt"),
+        textcodec::toGbk(QStringLiteral("单词\t词意\t例句\r\napple\t苹果\tAn apple.\r\n")));
+    form->fileDialogs().open = [this](const QString&, const QString&, const QString&) {
+        return home.file("unit 1.txt");
+    };
+    form->loadClicked();
+    EXPECT_EQ(lines(), QStringList{"1  apple"});
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }

@@ -9,6 +9,7 @@
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
+#include "lexiphon/wordstore/wordlistfile.h"
 #include "platform/folders/folders.h"
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
@@ -19,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -233,8 +233,9 @@ void Form1::loadClicked() {
 }
 
 void Form1::offerImport(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        core_.prompts().message(QStringLiteral("找不到单词文件：") + path, kImportTitle,
+    // Said before the question: a file that cannot be imported is not offered.
+    if (const std::optional<WordListFault> fault = wordListFileFault(path)) {
+        core_.prompts().message(wordListFaultText(path, *fault), kImportTitle,
                                 Prompts::Icon::Warning);
         return;
     }
@@ -275,7 +276,8 @@ void Form1::importFile(const QString& path) {
                           core_.words().rows(result.relistQuery));
     }
     if (result.outcome == ImportResult::Outcome::Refused) {
-        core_.prompts().message(importRefusedText(path), kImportTitle, Prompts::Icon::Warning);
+        core_.prompts().message(importRefusedText(path, result.counts), kImportTitle,
+                                Prompts::Icon::Warning);
     } else if (const QString notice = importNoticeText(result);
                result.outcome == ImportResult::Outcome::Done && !notice.isEmpty()) {
         core_.prompts().message(notice, kImportTitle, Prompts::Icon::Information);
