@@ -19,6 +19,7 @@ dbgsym=$dir/lexiphon-dbgsym_${version}_$arch.deb
 work=$(mktemp -d "${TMPDIR:-/tmp}/lexiphon-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
+debug_files=$(dpkg-deb -c "$dbgsym")
 programs=("$work"/root/usr/bin/*)
 [ ${#programs[@]} -eq 5 ] || fail "not five programs in the package: ${programs[*]##*/}"
 
@@ -31,7 +32,7 @@ for program in "${programs[@]}"; do
   done
   # The debug symbols of the program are found by its build id.
   id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
-  dpkg-deb -c "$dbgsym" | grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" ||
+  grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" <<<"$debug_files" ||
     fail "$name: no debug symbols for build id $id in ${dbgsym##*/}"
 done
 

@@ -6,7 +6,7 @@
 # Needs root, and a system without lexiphon installed (exit 77: skipped).
 #   package_install_test.sh BUILD_DIR VERSION
 set -euo pipefail
-dir=$1 version=$2
+dir=$(cd "$1" && pwd) version=$2
 . "$(dirname "$0")/installation.sh"
 deb=$dir/lexiphon_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb (scripts/package makes it)"
