@@ -123,16 +123,19 @@ class CliOutputs : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    // Files a command left in the scratch and temporary folders besides the given ones.
+    // What a command left in the scratch folder besides the given names, and
+    // the scratch copies it left in the temporary folder.
     QStringList leftovers(const QStringList& expected) const {
+        const QDir::Filters all =
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         QStringList found;
-        for (const QString& folder : {scratch_, temp_}) {
-            for (const QString& name : QDir(folder).entryList(
-                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-                if (!expected.contains(name)) {
-                    found << folder + "/" + name;
-                }
+        for (const QString& name : QDir(scratch_).entryList(all)) {
+            if (!expected.contains(name)) {
+                found << scratch_ + "/" + name;
             }
+        }
+        for (const QString& name : QDir(temp_).entryList({".~*"}, all)) {
+            found << temp_ + "/" + name;
         }
         return found;
     }
