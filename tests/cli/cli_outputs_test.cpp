@@ -95,11 +95,16 @@ class CliOutputs : public ::testing::Test {
         // here, so that what a command leaves behind is seen.
         temp_ = home_.file("temp");
         ASSERT_TRUE(QDir().mkpath(temp_));
+        hadTemp_ = qEnvironmentVariableIsSet("TMPDIR");
         oldTemp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", native(temp_));
     }
     void TearDown() override {
-        qputenv("TMPDIR", oldTemp_);
+        if (hadTemp_) {
+            qputenv("TMPDIR", oldTemp_);
+        } else {
+            qunsetenv("TMPDIR");
+        }
         QFile::setPermissions(scratch_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner);
     }
@@ -144,6 +149,7 @@ class CliOutputs : public ::testing::Test {
     QString scratch_;
     QString temp_;
     QByteArray oldTemp_;
+    bool hadTemp_ = false;
 };
 
 TEST_F(CliOutputs, SayWritesWhatItsOutputNameLeadsTo) {
