@@ -7,10 +7,8 @@
 #include "lexiphon/settings/settingsstore.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
+#include "lexiphon/wordstore/wordlistfile.h"
 #include "platform/registry/registry.h"
-#include "platform/textcodec/textcodec.h"
-
-#include <QFile>
 
 namespace cli {
 
@@ -96,38 +94,21 @@ std::optional<QList<int>> openWithIds(Context& ctx, WordDb& db, const Command& c
     return existingIds(ctx, db, QLatin1String(command.name), args);
 }
 
-// A word list is text (or the fixed records of a .gds file); NUL bytes in
-// anything else mean the file is not a word list at all, unless it is UTF-16
-// in a format read as such.
-bool looksBinary(const QString& path) {
-    QFile f(path);
-    if (isGdsPath(path) || !f.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray start = f.read(64 * 1024);
-    if (textcodec::startsWithUtf16Bom(start) &&
-        wordListFormat(path, start) != WordListFormat::Txt) {
-        return false;
-    }
-    return start.contains('\0');
-}
-
-int importTotal(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    return static_cast<int>(readWordList(path, f.readAll()).entries.size());
-}
-
 // What the lines of the file gave, so that a list in an unexpected layout
 // shows at once.
 QString countsLine(const ImportCounts& c) {
+    QStringList notes;
+    if (c.header) {
+        notes << QStringLiteral("one of them the header row");
+    }
+    if (c.unclosedQuote > 0) {
+        notes << QStringLiteral("line %1: its quote is not closed").arg(c.unclosedQuote);
+    }
     return QStringLiteral("lines: %1 with a meaning, %2 without a meaning, %3 skipped%4")
         .arg(c.withMeaning)
         .arg(c.withoutMeaning)
         .arg(c.skipped)
-        .arg(c.header ? QStringLiteral(" (one of them the header row)") : QString());
+        .arg(notes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notes.join("; ")));
 }
 
 int importCommand(Context& ctx, const QStringList& args);
@@ -147,9 +128,12 @@ const Command kCommands[] = {
      "CSV or TSV (a .csv or .tsv file: columns word, meaning, example, or named so by a "
      "header row, also 单词, 词意, 例句; separated by commas, tabs or semicolons; quoted "
      "fields may hold separators and line breaks) or Anki notes exported as plain text (a "
-     "file starting with #separator: or #html:). Text in UTF-8, UTF-16 with its BOM or GBK. "
-     "Prints how many lines gave a word with a meaning, without one, or were skipped; a .csv "
-     "or .tsv file whose lines give no meaning at all is refused.",
+     "file starting with #separator: or #html:); a file of another name is read as TSV when "
+     "no line holds = and its first line holds a tab. Text in UTF-8, UTF-16 with its BOM or "
+     "GBK. A list is a regular file of at most 8 MB (it holds at most 7,999 words). "
+     "Prints how many lines gave a word with a meaning, without one, or were skipped (and "
+     "the lines whose quote is not closed); a CSV or TSV list whose lines give no meaning "
+     "at all is refused.",
      importCommand},
     {"add", "WORD [--mean TEXT] [--sample TEXT]",
      "Adds one word at the end of the list, marked (\"Add New\").", addCommand},
@@ -184,8 +168,9 @@ int importCommand(Context& ctx, const QStringList& args) {
         return Failure;
     }
     WordDb& db = ctx.core.words();
-    if (looksBinary(path)) {
-        return fail(ctx, "import", path + QStringLiteral(" is not a word list (binary data)"));
+    const WordListFile file = readWordListFile(path);
+    if (file.fault) {
+        return fail(ctx, "import", wordListFaultLine(path, *file.fault));
     }
     // The new words would get examples from it: a sample.db that cannot be
     // used stops the import before it changes anything.
@@ -193,7 +178,8 @@ int importCommand(Context& ctx, const QStringList& args) {
         return fail(ctx, "import", QStringLiteral("nothing imported: ") + why);
     }
     const Settings s = SettingsStore(ctx.registry).load();
-    ProgressBar bar(ctx.io, importTotal(path));
+    const WordList list = readWordList(path, file.bytes);
+    ProgressBar bar(ctx.io, static_cast<int>(list.entries.size()));
     ImportObserver observer;
     observer.storing = [&bar](const QString& word) { bar.step(word); };
     // With the example database open the new words get examples, as in the window.
@@ -206,11 +192,8 @@ int importCommand(Context& ctx, const QStringList& args) {
                            .status;
         };
     }
-    const ImportResult result = importlist(path, db, s, ctx.prompts, observer, search);
+    const ImportResult result = importWordList(list, db, s, ctx.prompts, observer, search);
     bar.finish();
-    if (result.outcome == ImportResult::Outcome::ReadFailed) {
-        return Failure;
-    }
     if (result.outcome == ImportResult::Outcome::Refused) {
         return fail(ctx, "import",
                     path +

@@ -1,6 +1,7 @@
 // The CSV/TSV and Anki-text word-list readers: every entry is a stored word
-// (cleaned, trimmed, on one line), the counts add up, and entries written back
-// as quoted CSV under a header row read back as the same entries.
+// (cleaned, trimmed, on one line, without control characters), the counts
+// add up, and entries written back as quoted CSV under a header row read back
+// as the same entries.
 #include "fuzz/support.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "platform/textcodec/textcodec.h"
@@ -27,6 +28,10 @@ void checkList(const WordList& list) {
     for (const ImportEntry& e : list.entries) {
         FUZZ_CHECK(!e.word.isEmpty() && importword(e.word) == e.word, e.word);
         FUZZ_CHECK(oneTrimmedLine(e.word) && oneTrimmedLine(e.mean) && oneTrimmedLine(e.sample),
+                   e.word + u'|' + e.mean + u'|' + e.sample);
+        // No NUL, tab or other control character is stored.
+        FUZZ_CHECK(importtext(e.word) == e.word && importtext(e.mean) == e.mean &&
+                       importtext(e.sample) == e.sample,
                    e.word + u'|' + e.mean + u'|' + e.sample);
     }
 }

@@ -1,5 +1,7 @@
 #include "lexiphon/app/appcore.h"
+#include "lexiphon/app/commandline.h"
 #include "lexiphon/app/ui/form1.h"
+#include "platform/denormals/denormals.h"
 #include "platform/folders/folders.h"
 #include "platform/media/deviceclipplayer.h"
 #include "platform/media/deviceoutput.h"
@@ -13,11 +15,13 @@
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 const char* const kHelp =
-    "Usage: lexiphon [--help] [--version] [FILE]\n"
+    "Usage: lexiphon [--help] [--version] [--] [FILE]\n"
     "Keeps a vocabulary list (word, Chinese meaning, example sentence, recordings)\n"
     "and turns it into MP3 files in which every word is spoken, spelled, repeated,\n"
     "explained in Chinese and illustrated by its example, with LRC lyric files.\n"
@@ -27,7 +31,8 @@ const char* const kHelp =
     "  --version      show the version and exit\n"
     "\n"
     "FILE, a word list (TXT, GDS, CSV, TSV or Anki notes as text, as the file\n"
-    "manager hands it), is offered for import once the window is open.\n"
+    "manager hands it), is offered for import once the window is open. A FILE\n"
+    "whose name starts with \"-\" is given after \"--\" (or as ./-list.txt).\n"
     "\n"
     "The window needs a display. lexiphon-cli does the same work without one.\n";
 
@@ -56,10 +61,19 @@ class QuitAfterFirstPaint : public QObject {
 } // namespace
 
 int main(int argc, char** argv) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     if (const auto code = version::answerCommandLine(argc, argv, "lexiphon", kHelp)) {
         return *code;
     }
     QApplication app(argc, argv);
+    // Qt has taken its own options (-platform, -style, ...) out of the list.
+    const WindowArguments arguments = parseWindowArguments(app.arguments().mid(1));
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "lexiphon: %s\n%.*s\nlexiphon --help describes it.\n",
+                     qUtf8Printable(arguments.error), static_cast<int>(std::strcspn(kHelp, "\n")),
+                     kHelp);
+        return 2;
+    }
     widgets::setProgramIcon(app, "lexiphon");
     QApplication::setApplicationName("lexiphon");
     installChineseQtTranslations(app);
@@ -78,9 +92,8 @@ int main(int argc, char** argv) {
         app.installEventFilter(new QuitAfterFirstPaint(form));
     }
     form.show();
-    const QStringList files = app.arguments().mid(1);
-    if (!files.isEmpty() && !files.first().startsWith(QLatin1Char('-'))) {
-        QTimer::singleShot(0, &form, [&form, file = files.first()] { form.offerImport(file); });
+    if (!arguments.file.isEmpty()) {
+        QTimer::singleShot(0, &form, [&form, file = arguments.file] { form.offerImport(file); });
     }
     return app.exec();
 }

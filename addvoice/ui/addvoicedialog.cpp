@@ -3,6 +3,7 @@
 #include "addvoice/ui/recorderpanel.h"
 #include "addvoice/ui/textgrabber.h"
 #include "platform/media/recorder.h"
+#include "platform/prompts/prompts.h"
 #include "platform/speech/speaker.h"
 #include "platform/widgets/placement.h"
 #include "platform/widgets/textfit.h"
@@ -41,6 +42,7 @@ AddVoiceDialog::AddVoiceDialog(AddVoiceSetup setup, Prompts& prompts, speech::Sp
     }
     setWindowFlags(flags);
     setAttribute(Qt::WA_DeleteOnClose);
+    placement::closeOnEscape(this);
     setWindowTitle(setup_.caption);
     setFixedSize(420, 258);
     buildWordFrame();
@@ -49,6 +51,7 @@ AddVoiceDialog::AddVoiceDialog(AddVoiceSetup setup, Prompts& prompts, speech::Sp
             &QPushButton::clicked, this, &AddVoiceDialog::add);
     connect(button(this, QStringLiteral("退　出"), "Command3", 228, 218, 96, 30),
             &QPushButton::clicked, this, &AddVoiceDialog::leave);
+    connect(&speaker_, &speech::Speaker::spoken, this, &AddVoiceDialog::spoken);
     textfit::fitTexts(this);
 }
 
@@ -90,11 +93,18 @@ void AddVoiceDialog::buildFileFrame() {
 
 void AddVoiceDialog::speak() {
     const QString text = word_->toPlainText();
-    if (text.isEmpty()) {
-        speaker_.say(QString()); // only cuts what is being said
-        return;
+    // Empty markup only cuts what is being said.
+    const QString markup =
+        text.isEmpty() ? QString() : (setup_.speech ? setup_.speech(text) : text);
+    awaitingSpeech_ = !markup.isEmpty();
+    speaker_.say(markup);
+}
+
+void AddVoiceDialog::spoken(const Status& result) {
+    if (std::exchange(awaitingSpeech_, false) && !result) {
+        prompts_.message(QStringLiteral("无法朗读：") + result.error(), QStringLiteral("朗读"),
+                         Prompts::Icon::Warning);
     }
-    speaker_.say(setup_.speech ? setup_.speech(text) : text);
 }
 
 void AddVoiceDialog::chooseFile() {

@@ -100,6 +100,8 @@ class AddVoiceDialog : public QWidget {
     void buildWordFrame();
     void buildFileFrame();
     void speak();
+    // The end of a "T": a text the voice could not speak is said.
+    void spoken(const Status& result);
     void chooseFile();
     void add();
     void leave();
@@ -113,6 +115,8 @@ class AddVoiceDialog : public QWidget {
     QLineEdit* file_ = nullptr;
     RecorderPanel* panel_ = nullptr;
     bool placed_ = false;
+    // A "T" of this dialog is being rendered.
+    bool awaitingSpeech_ = false;
 };
 
 } // namespace addvoice

@@ -153,7 +153,7 @@ AnkiExportSummary runAnkiExport(Generator& generator, AnkiExportPlan plan,
     summary.notes = static_cast<int>(deck.notes.size());
     summary.sounds = static_cast<int>(deck.media.size());
     summary.missingSounds = static_cast<int>(summary.missing.size());
-    observer.setStatus(QStringLiteral("(Writing the deck)"));
+    observer.setStatus(kWritingDeckStatus);
     if (const Status written = ankideck::writePackage(deck, plan.path); !written) {
         summary.failure = written.error();
         return summary;

@@ -12,6 +12,10 @@
 
 class AppCore;
 
+// The status an export shows while it writes the package (lexiphon-cli's
+// progress line shows it as it stands; a window may say it in its words).
+inline const QString kWritingDeckStatus = QStringLiteral("(Writing the deck)");
+
 // An Anki deck of the words a run would take (WordSelect, in the run order):
 // one note per word with its texts, the word spoken once and its example as
 // MP3 files made by the run's own steps and builders.

@@ -6,11 +6,13 @@
 #include "lexiphon/settings/voices.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
+#include "platform/folders/shareddata.h"
 #include "platform/prompts/crossthreadprompts.h"
 #include "platform/prompts/prompts.h"
 #include "platform/speech/soundoutput.h"
 #include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
+#include "platform/speech/voices.h"
 #include "platform/sqlite/sqlite.h"
 
 #include <QSqlQuery>
@@ -20,7 +22,10 @@ AppCore::AppCore(Registry& registry, Prompts& prompts, QString programFolder, Fr
                  std::unique_ptr<speech::SoundOutput> previews)
     : registry_(registry), prompts_(prompts), programFolder_(std::move(programFolder)),
       front_(front), store_(std::make_unique<SettingsStore>(registry)),
-      previews_(std::move(previews)) {}
+      previews_(std::move(previews)) {
+    // Command voices are looked for in this program folder's voices/.
+    speech::setProgramFolder(programFolder_);
+}
 
 AppCore::~AppCore() = default;
 
@@ -51,10 +56,20 @@ Status AppCore::keepOutputFolder(const QString& folder) {
 bool AppCore::startup(Needs needs) {
     settings_ = store_->load();
     if (needs == Needs::Audio) {
-        if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
+        if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_,
+                                front_ == Front::Window)) {
             return false;
         }
+        const Settings stored = settings_;
         settings_ = withInstalledVoices(settings_);
+        for (const QString& warning : refusedVoiceWarnings(stored, settings_)) {
+            prompts_.message(warning, QStringLiteral("语音"), Prompts::Icon::Warning);
+        }
+        if (front_ == Front::Window) {
+            // The first preview then speaks without waiting for its engine.
+            speech::warmUpVoices({settings_.VOICE1, settings_.VOICEC,
+                                  speech::readUserDefaults(registry_).voice.name});
+        }
     }
     // The example database is optional; without it the example features stay
     // off. A sample.db that is there but cannot be used is said in the window
@@ -73,7 +88,7 @@ bool AppCore::startup(Needs needs) {
                          "Error", Prompts::Icon::Critical);
         return false;
     }
-    memAids_.open(folders::joinPath(programFolder_, QStringLiteral("MemAid.db")));
+    memAids_.open(folders::memAidFile(programFolder_));
     makeWorkFolders(programFolder_);
     return true;
 }

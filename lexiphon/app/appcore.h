@@ -68,8 +68,8 @@ class AppCore {
     // sample.db (optional; in the window, one that is there but no usable
     // example database is reported), word.db (created when missing; a file that cannot
     // be opened stops the program and is left untouched), MemAid.db
-    // (optional), then tmp/ and output/. False when the program must end;
-    // the reason has been shown.
+    // (optional; without one the build's or installation's demo one), then tmp/ and output/. False
+    // when the program must end; the reason has been shown.
     bool startup(Needs needs = Needs::Audio);
     // A sample.db that appeared since startup (made by the example manager)
     // is opened now: true when it was. An open one has its lesson filter read

@@ -89,8 +89,17 @@ Read readRecord(QStringView text, qsizetype at, QChar separator) {
 QList<Record> records(QStringView text, QChar separator) {
     QList<Record> out;
     qsizetype at = 0;
+    int line = 1;
+    qsizetype counted = 0; // the line breaks before here are in `line`
     while (at < text.size()) {
+        for (; counted < at; ++counted) {
+            if (isBreak(text[counted])) {
+                counted = afterBreak(text, counted) - 1;
+                ++line;
+            }
+        }
         Read read = readRecord(text, at, separator);
+        read.record.line = line;
         out << std::move(read.record);
         at = read.next;
     }

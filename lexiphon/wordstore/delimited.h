@@ -19,6 +19,7 @@ struct Record {
     // would be one field: the record has no fields, and reading goes on at the
     // line after its first line.
     bool malformed = false;
+    int line = 0; // the line of the text (from 1) where the record starts
     bool operator==(const Record&) const = default;
 };
 

@@ -162,7 +162,7 @@ QString htmlText(QStringView html) {
 }
 
 // A field as stored: a line break inside it becomes a space (none after a
-// space), and blanks around it go.
+// space), control characters are dropped, and blanks around it go.
 QString fieldText(const QString& raw, bool html) {
     const QString text = html ? htmlText(raw) : raw;
     QString out;
@@ -176,7 +176,7 @@ QString fieldText(const QString& raw, bool html) {
             out += text[i];
         }
     }
-    return out.trimmed();
+    return importtext(out).trimmed();
 }
 
 bool isBlank(const delimited::Record& r) {
@@ -193,6 +193,7 @@ struct Layout {
     std::optional<Columns> columns; // unset: by a header row, else in order
     QList<qsizetype> usable;        // the columns that may give a value (empty: all)
     bool html = false;
+    int linesBefore = 0; // lines of the file before the records' text
 };
 
 WordList entriesOf(const QList<delimited::Record>& records, Layout layout, WordListFormat format) {
@@ -201,6 +202,7 @@ WordList entriesOf(const QList<delimited::Record>& records, Layout layout, WordL
     for (const delimited::Record& r : records) {
         if (r.malformed) {
             ++out.counts.skipped;
+            out.counts.unclosedQuote = layout.linesBefore + r.line;
             continue;
         }
         if (isBlank(r)) {
@@ -270,6 +272,33 @@ QStringView firstLine(QStringView text) {
     return text.first(end);
 }
 
+// A spreadsheet saved as tab-separated text: no line holds "=" (which the
+// TXT rules need) and the first line that is not blank holds a tab.
+bool isTabSeparatedText(QStringView text) {
+    if (text.contains(u'=')) {
+        return false;
+    }
+    for (QStringView rest = text; !rest.isEmpty();) {
+        const QStringView line = firstLine(rest);
+        if (!line.trimmed().isEmpty()) {
+            return line.contains(u'\t');
+        }
+        rest = rest.sliced(std::min(rest.size(), line.size() + 1));
+    }
+    return false;
+}
+
+// The format of a text list (not GDS) by its path and text.
+WordListFormat textFormat(const QString& path, QStringView text) {
+    if (startsAnkiHeader(firstLine(text))) {
+        return WordListFormat::AnkiText;
+    }
+    if (isDelimitedPath(path) || isTabSeparatedText(text)) {
+        return WordListFormat::Delimited;
+    }
+    return WordListFormat::Txt;
+}
+
 } // namespace
 
 bool isDelimitedPath(const QString& path) {
@@ -288,6 +317,7 @@ WordList readAnkiText(const QString& text) {
     std::optional<QString> columnNames;
     QList<qsizetype> special; // guid, note type, deck and tags: never a word's value
     qsizetype at = 0;
+    int headerLines = 0;
     // Header lines come first, each "#key:value"; a line starting with "#"
     // without a colon is the first note.
     while (at < text.size() && text[at] == u'#') {
@@ -313,6 +343,7 @@ WordList readAnkiText(const QString& text) {
             }
         }
         at += line.size();
+        ++headerLines;
         if (at < text.size() && text[at] == u'\r') {
             ++at;
         }
@@ -340,6 +371,7 @@ WordList readAnkiText(const QString& text) {
     }
     Layout layout;
     layout.html = html;
+    layout.linesBefore = headerLines;
     for (qsizetype i = 0; i < width; ++i) {
         if (!special.contains(i)) {
             layout.usable << i;
@@ -353,26 +385,26 @@ WordListFormat wordListFormat(const QString& path, const QByteArray& bytes) {
     if (isGdsPath(path)) {
         return WordListFormat::Gds;
     }
-    // Only the start of the first line counts: its first characters will do.
-    const QString start = textcodec::decodeText(bytes.first(std::min<qsizetype>(bytes.size(), 64)),
-                                                textcodec::Utf16::ByBom);
-    if (startsAnkiHeader(start)) {
-        return WordListFormat::AnkiText;
-    }
-    return isDelimitedPath(path) ? WordListFormat::Delimited : WordListFormat::Txt;
+    return textFormat(path, textcodec::decodeText(bytes, textcodec::Utf16::ByBom));
 }
 
 WordList readWordList(const QString& path, const QByteArray& bytes) {
-    switch (wordListFormat(path, bytes)) {
-    case WordListFormat::Gds:
+    if (isGdsPath(path)) {
         return readGdsList(bytes);
+    }
+    const QString text = textcodec::decodeText(bytes, textcodec::Utf16::ByBom);
+    switch (textFormat(path, text)) {
     case WordListFormat::AnkiText:
-        return readAnkiText(textcodec::decodeText(bytes, textcodec::Utf16::ByBom));
+        return readAnkiText(text);
     case WordListFormat::Delimited:
-        return readDelimitedList(textcodec::decodeText(bytes, textcodec::Utf16::ByBom),
-                                 path.right(4).toLower() == u".tsv" ? u'\t' : u',');
+        if (!isDelimitedPath(path)) {
+            // Chosen for its tabs: a comma in a meaning is no separator there.
+            return entriesOf(delimited::records(text, u'\t'), Layout{}, WordListFormat::Delimited);
+        }
+        return readDelimitedList(text, path.right(4).toLower() == u".tsv" ? u'\t' : u',');
+    case WordListFormat::Gds:
     case WordListFormat::Txt:
         break;
     }
-    return readTxtList(textcodec::decodeText(bytes));
+    return readTxtList(text);
 }

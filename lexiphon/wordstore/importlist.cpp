@@ -1,10 +1,10 @@
 #include "lexiphon/wordstore/importlist.h"
 
 #include "lexiphon/settings/settings.h"
+#include "lexiphon/wordstore/wordlistfile.h"
 #include "platform/prompts/prompts.h"
 #include "voiceindex/voiceindex.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -65,20 +65,6 @@ class VoiceSources {
     std::optional<VoiceIndex> sample_;
 };
 
-bool readFile(const QString& path, QByteArray* bytes, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    *bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
 // Stores the pending chunk: Done, or where the list number limit (which
 // holds across processes) or a failure (with its error) stopped it.
 ImportResult::Outcome flush(WordDb& db, QList<WordRecord>& chunk, ImportResult& result) {
@@ -125,11 +111,8 @@ ImportResult::Outcome storeEntries(const QList<ImportEntry>& entries, WordDb& db
     return flush(db, chunk, result);
 }
 
-void reportFailure(const ImportResult& result, const QString& path, Prompts& prompts) {
-    if (result.outcome == ImportResult::Outcome::ReadFailed) {
-        prompts.message(QStringLiteral("无法读取单词文件：") + path + "\n" + result.error,
-                        kImportTitle, Prompts::Icon::Critical);
-    } else if (result.outcome == ImportResult::Outcome::StoreFailed) {
+void reportFailure(const ImportResult& result, Prompts& prompts) {
+    if (result.outcome == ImportResult::Outcome::StoreFailed) {
         prompts.message(QStringLiteral("保存单词时出错，导入已停止。已导入的 %1 个单词保留。\n")
                                 .arg(result.stored) +
                             result.error,
@@ -151,6 +134,41 @@ void searchExamples(const ImportResult& result, const Settings& settings, Prompt
     searchsamplea(result.rowsBefore);
 }
 
+// Everything of an import after the file is read.
+ImportResult storeWordList(const WordList& list, WordDb& db, const Settings& settings,
+                           Prompts& prompts, const ImportObserver& observer,
+                           const ExampleSearch& searchsamplea) {
+    ImportResult result;
+    result.format = list.format;
+    result.counts = list.counts;
+    // A spreadsheet saved with other columns or separators would store each
+    // line as a word without a meaning: such a list is refused whole.
+    if (list.format == WordListFormat::Delimited && list.counts.withMeaning == 0) {
+        result.outcome = ImportResult::Outcome::Refused;
+        return result;
+    }
+    // The example search starts after the rows stored before: without that
+    // number it would search the wrong words.
+    const Result<int> before = db.count();
+    if (!before) {
+        result.outcome = ImportResult::Outcome::ListUnread;
+        result.error = before.error();
+        return result;
+    }
+    result.rowsBefore = *before;
+
+    const VoiceSources voices(settings);
+    result.outcome = storeEntries(list.entries, db, voices, observer, result);
+    reportFailure(result, prompts);
+    if (result.outcome == ImportResult::Outcome::Done) {
+        searchExamples(result, settings, prompts, observer, searchsamplea);
+    }
+    // After the limit the list stays as it is; after a failure it shows what was stored.
+    result.relist = (result.outcome == ImportResult::Outcome::Done && db.nextid() != 1) ||
+                    (result.outcome == ImportResult::Outcome::StoreFailed && result.stored > 0);
+    return result;
+}
+
 } // namespace
 
 QString findvoice(const VoiceIndex& index, const QString& section, const QString& word) {
@@ -161,47 +179,31 @@ QString findvoice(const VoiceIndex& index, const QString& section, const QString
 
 ImportResult importlist(const QString& path, WordDb& db, const Settings& settings, Prompts& prompts,
                         const ImportObserver& observer, const ExampleSearch& searchsamplea) {
-    ImportResult result;
     notify(observer.started);
     notify(observer.status, kImportingText);
-
-    QByteArray bytes;
-    if (!readFile(path, &bytes, &result.error)) {
+    ImportResult result;
+    const WordListFile file = readWordListFile(path);
+    if (file.fault) {
         result.outcome = ImportResult::Outcome::ReadFailed;
-        reportFailure(result, path, prompts);
-        notify(observer.finished);
-        return result;
+        result.error = wordListFaultText(path, *file.fault);
+        prompts.message(result.error, kImportTitle,
+                        file.fault->kind == WordListFault::Kind::Unreadable
+                            ? Prompts::Icon::Critical
+                            : Prompts::Icon::Warning);
+    } else {
+        result = storeWordList(readWordList(path, file.bytes), db, settings, prompts, observer,
+                               searchsamplea);
     }
-    const WordList list = readWordList(path, bytes);
-    result.format = list.format;
-    result.counts = list.counts;
-    // A spreadsheet saved with other columns or separators would store each
-    // line as a word without a meaning: such a list is refused whole.
-    if (isDelimitedPath(path) && list.counts.withMeaning == 0) {
-        result.outcome = ImportResult::Outcome::Refused;
-        notify(observer.finished);
-        return result;
-    }
-    // The example search starts after the rows stored before: without that
-    // number it would search the wrong words.
-    const Result<int> before = db.count();
-    if (!before) {
-        result.outcome = ImportResult::Outcome::ListUnread;
-        result.error = before.error();
-        notify(observer.finished);
-        return result;
-    }
-    result.rowsBefore = *before;
+    notify(observer.finished);
+    return result;
+}
 
-    const VoiceSources voices(settings);
-    result.outcome = storeEntries(list.entries, db, voices, observer, result);
-    reportFailure(result, path, prompts);
-    if (result.outcome == ImportResult::Outcome::Done) {
-        searchExamples(result, settings, prompts, observer, searchsamplea);
-    }
-    // After the limit the list stays as it is; after a failure it shows what was stored.
-    result.relist = (result.outcome == ImportResult::Outcome::Done && db.nextid() != 1) ||
-                    (result.outcome == ImportResult::Outcome::StoreFailed && result.stored > 0);
+ImportResult importWordList(const WordList& list, WordDb& db, const Settings& settings,
+                            Prompts& prompts, const ImportObserver& observer,
+                            const ExampleSearch& searchsamplea) {
+    notify(observer.started);
+    notify(observer.status, kImportingText);
+    ImportResult result = storeWordList(list, db, settings, prompts, observer, searchsamplea);
     notify(observer.finished);
     return result;
 }
@@ -218,16 +220,24 @@ QString importNoticeText(const ImportResult& result) {
             .arg(result.stored)
             .arg(c.withMeaning)
             .arg(c.withoutMeaning)
-            .arg(c.skipped);
+            .arg(c.skipped - (c.unclosedQuote > 0 ? 1 : 0));
     if (c.header) {
         text += QStringLiteral("（跳过的行中包括标题行。）");
+    }
+    if (c.unclosedQuote > 0) {
+        text += QStringLiteral("\n第 %1 行的引号没有闭合，已跳过（从其下一行起继续读取）。")
+                    .arg(c.unclosedQuote);
     }
     return text;
 }
 
-QString importRefusedText(const QString& path) {
-    return QStringLiteral("%1\n没有一行给出词意，未导入任何单词。\n"
-                          "应有的列：单词、词意、例句（或 word、meaning、example），"
-                          "以逗号、制表符或分号分隔；第一行可以是这些列名。")
-        .arg(path);
+QString importRefusedText(const QString& path, const ImportCounts& counts) {
+    QString text = QStringLiteral("%1\n没有一行给出词意，未导入任何单词。\n"
+                                  "应有的列：单词、词意、例句（或 word、meaning、example），"
+                                  "以逗号、制表符或分号分隔；第一行可以是这些列名。")
+                       .arg(path);
+    if (counts.unclosedQuote > 0) {
+        text += QStringLiteral("\n第 %1 行的引号没有闭合。").arg(counts.unclosedQuote);
+    }
+    return text;
 }

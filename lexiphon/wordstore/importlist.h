@@ -28,8 +28,11 @@ inline constexpr int kImportLimit = 7999;
 inline constexpr int kGdsHeaderSize = 290;
 inline constexpr int kGdsRecordSize = 128;
 
-// cleanword, and every "+" deleted.
+// cleanword, every "+" deleted, and control characters as importtext has them.
 QString importword(const QString& word);
+// A meaning or example as stored: a tab becomes a space, NUL and the other
+// control characters are dropped (a stored text is one line of plain text).
+QString importtext(const QString& text);
 // True when the path's last four characters are ".GDS" in any letter case.
 bool isGdsPath(const QString& path);
 // True when the path ends in ".csv" or ".tsv" in any letter case.
@@ -39,7 +42,8 @@ bool isDelimitedPath(const QString& path);
 enum class WordListFormat {
     Txt,       // word=meaning lines and the other layouts of importparse.cpp
     Gds,       // fixed records after a header (a path ending in ".gds")
-    Delimited, // a path ending in ".csv" or ".tsv": word, meaning, example columns
+    Delimited, // a path ending in ".csv" or ".tsv", or a text list of tab-separated
+               // columns (see wordListFormat): word, meaning, example columns
     AnkiText,  // notes exported as plain text: the first line starts with
                // "#separator:" or "#html:"
 };
@@ -52,6 +56,10 @@ struct ImportCounts {
     int withoutMeaning = 0; // a word without a meaning
     int skipped = 0;        // no word: empty word, a malformed record, the header row
     bool header = false;    // a header row named the columns (counted in skipped)
+    // The line (from 1) of the record whose quote is never closed, 0 when
+    // none is (counted in skipped). Reading went on at its next line, and
+    // there the quotes pair up: a list has at most one such record.
+    int unclosedQuote = 0;
     bool operator==(const ImportCounts&) const = default;
 };
 
@@ -62,9 +70,12 @@ struct WordList {
     ImportCounts counts;
 };
 
-// The format of a file by its path and its first line: ".gds" is GDS; a first
+// The format of a file by its path and its text: ".gds" is GDS; a first
 // line starting with "#separator:" or "#html:" is Anki text; ".csv" and ".tsv"
-// are delimited; anything else is TXT.
+// are delimited; any other file is delimited by tabs when no line holds "="
+// and its first line that is not blank holds a tab (a spreadsheet's "text,
+// tab delimited"); anything else is TXT. Text is UTF-16 when it starts with
+// its byte-order mark, else UTF-8 or GBK (textcodec::decodeText).
 WordListFormat wordListFormat(const QString& path, const QByteArray& bytes);
 // Reads a whole word-list file in its format. TXT and GDS are read exactly as
 // parseWordListText and parseGdsFile read them.
@@ -136,15 +147,21 @@ struct ImportResult {
     ListOrder listOrder = ListOrder::WordAscending;
 };
 
-// Appends the words of a TXT or GDS file to the word table, with their
+// Appends the words of a word-list file to the word table, with their
 // recordings from the three voice indexes of the settings. Every row stored
-// before a failure stays stored.
+// before a failure stays stored. A file that readWordListFile refuses is
+// said in a box (wordListFaultText) and ends as ReadFailed.
 ImportResult importlist(const QString& path, WordDb& db, const Settings& settings, Prompts& prompts,
                         const ImportObserver& observer = {},
                         const ExampleSearch& searchsamplea = {});
+// The same for a list the caller has read itself.
+ImportResult importWordList(const WordList& list, WordDb& db, const Settings& settings,
+                            Prompts& prompts, const ImportObserver& observer = {},
+                            const ExampleSearch& searchsamplea = {});
 
 // The window's words after an import whose lines were skipped (other than a
 // header row) or gave words without a meaning; empty when all went well.
 QString importNoticeText(const ImportResult& result);
-// The window's words for a refused list: what columns and separators it needs.
-QString importRefusedText(const QString& path);
+// The window's words for a refused list: what columns and separators it
+// needs, and the lines whose quote is not closed.
+QString importRefusedText(const QString& path, const ImportCounts& counts = {});

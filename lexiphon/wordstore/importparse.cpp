@@ -101,7 +101,7 @@ class TxtReader {
     }
 
     void complete() {
-        out_.entries.append({importword(w_), m_, e_});
+        out_.entries.append({importword(w_), importtext(m_), importtext(e_)});
         countEntry(out_.counts, out_.entries.back());
         // The lines behind the word, the meaning (a continuation line counts
         // only while the meaning still holds its text), the example and the
@@ -143,8 +143,21 @@ QString gdsField(const QByteArray& bytes, qsizetype offset, qsizetype width) {
 
 } // namespace
 
+QString importtext(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\t') {
+            out += u' ';
+        } else if (c.category() != QChar::Other_Control) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString importword(const QString& word) {
-    QString out = cleanword(word);
+    QString out = importtext(cleanword(word));
     out.remove(QLatin1Char('+'));
     return out;
 }
@@ -177,7 +190,7 @@ WordList readGdsList(const QByteArray& bytes) {
         const QString w = gdsField(bytes, at, 30);
         const QString m = gdsField(bytes, at + 60, 40);
         if (!w.isEmpty() && w != QLatin1String("\r\n")) {
-            out.entries.append({importword(w), m, QString()});
+            out.entries.append({importword(w), importtext(m), QString()});
             countEntry(out.counts, out.entries.back());
         } else if (!m.isEmpty()) {
             ++out.counts.skipped; // a meaning without its word; an unused record is not counted

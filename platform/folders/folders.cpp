@@ -66,10 +66,12 @@ QString installedDataFolder() {
 QStringList letterFolders(const QString& programFolder) {
     QStringList found{joinPath(programFolder, QStringLiteral("letter"))};
     const QString exe = executableFolder();
-    if (isDataFolder(programFolder) && !exe.isEmpty()) {
+    // A new portable folder reads them there too until it holds its own.
+    if (!exe.isEmpty()) {
         found << cleaned(exe + QStringLiteral("/letter"))
               << joinPath(installedDataFolder(), QStringLiteral("letter"));
     }
+    found.removeDuplicates();
     return found;
 }
 

@@ -30,8 +30,8 @@ QString tempFolder(const QString& programFolder);
 QString defaultOutputFolder(const QString& programFolder);
 
 // The folders looked in for the letter recordings, in order: the program
-// folder's letter/; for the data folder also letter/ beside the executable
-// (the build tree) and the installation's share/lexiphon/letter.
+// folder's letter/, letter/ beside the executable (the build tree) and the
+// installation's share/lexiphon/letter.
 QStringList letterFolders(const QString& programFolder);
 // The installation's shared data (<prefix>/share/lexiphon beside bin/).
 QString installedDataFolder();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,32 @@ void closingWindow(QWidget* w, const char* name, const QString& title, int width
                       Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     w->setAttribute(Qt::WA_DeleteOnClose);
     fixSizeTwips(w, widthTwips, heightTwips);
+    closeOnEscape(w);
+}
+
+namespace {
+
+// Escape that no control of the window took (an open list takes its own)
+// reaches the window, which closes.
+class EscapeCloses : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched == parent()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                static_cast<QWidget*>(watched)->close();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void closeOnEscape(QWidget* window) {
+    window->installEventFilter(new EscapeCloses(window));
 }
 
 QPushButton* button(QWidget* parent, const QString& text, const char* name, int x, int y, int w,

@@ -54,9 +54,12 @@ template <typename W> W* placeTwips(W* w, int left, int top, int width, int heig
 void fixSizeTwips(QWidget* window, int widthTwips, int heightTwips);
 
 // A window of its own that closing destroys: fixed border, no minimize or
-// maximize button, its size given in twips (title bar included).
+// maximize button, its size given in twips (title bar included); Escape
+// closes it as its close box does.
 void closingWindow(QWidget* w, const char* name, const QString& title, int widthTwips,
                    int heightTwips);
+// Escape anywhere in the window closes it, as its close box does.
+void closeOnEscape(QWidget* window);
 
 // focus: Qt::TabFocus for a button that leaves the focus where it was when
 // clicked (the main window's, so that a box being edited keeps it).

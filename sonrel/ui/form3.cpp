@@ -58,6 +58,7 @@ Form3::Form3(Prompts& prompts, Registry& registry, const VoiceList& voices, QWid
       prompts_(prompts), registry_(registry) {
     setObjectName(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
+    placement::closeOnEscape(this);
     setWindowTitle(QStringLiteral("对话语音设置"));
     setFixedSize(440, 446);
     buildVoiceFrames();

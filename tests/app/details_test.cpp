@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -45,6 +46,29 @@ TEST_F(Details, SaveQuestionNamesTheEditedLine) {
     EXPECT_EQ(named<QLineEdit>(form.get(), "Text1")->text(), QString("cherry"));
     EXPECT_EQ(named<QListWidget>(form.get(), "List1")->currentRow(), 2);
 }
+
+// The question comes with the press of a click and its box takes the
+// release: whatever the answer, the line clicked is the one highlighted.
+class SaveQuestionClick : public Form1Fixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveQuestionClick, LeavesTheClickedLineHighlighted) {
+    start(fruits());
+    form->show();
+    auto* list = named<QListWidget>(form.get(), "List1");
+    named<QTextEdit>(form.get(), "Text2")->setPlainText("edited");
+    prompts.queueAnswer(GetParam());
+    const QPoint at = list->visualItemRect(list->item(2)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(named<QLineEdit>(form.get(), "Text1")->text(), QString("cherry"));
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(selectedRows(), QList<int>{2});
+}
+
+INSTANTIATE_TEST_SUITE_P(YesAndNo, SaveQuestionClick, ::testing::Bool());
 
 TEST_F(Details, CtrlSStoresCleansAndChecksVoicePaths) {
     start(fruits());

@@ -143,9 +143,11 @@ TEST_F(Form1Startup, MissingLetterFolderEndsTheProgramWithTheMessage) {
     EXPECT_FALSE(mainWindow.startup());
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QString("Error"));
-    EXPECT_EQ(prompts.records()[0].text,
-              "Can't find lame or subdir /letter in " + QDir(home.path()).absolutePath() +
-                  "\nMissing: the letter recordings (looked in " + home.file("letter") + ")");
+    EXPECT_EQ(prompts.records()[0].text, "Can't find subdir /letter in " +
+                                             QDir(home.path()).absolutePath() +
+                                             QString::fromUtf8("\n缺少：字母录音（查找位置：") +
+                                             folders::letterFolders(home.path()).join(", ") +
+                                             QString::fromUtf8("）"));
     EXPECT_FALSE(QFileInfo(home.file("word.db")).exists());
 }
 
@@ -240,4 +242,47 @@ TEST(StandardDialogs, SpeakChineseOnceQtsTranslationsAreInstalled) {
     ASSERT_TRUE(installChineseQtTranslations(*QCoreApplication::instance()));
     EXPECT_TRUE(QCoreApplication::translate("QPlatformTheme", "&Yes").startsWith(u'是'));
     EXPECT_TRUE(QCoreApplication::translate("QPlatformTheme", "Open").startsWith(u'打'));
+}
+
+// The window opens at its old size, the smallest it takes; grown, the list
+// takes a third of the width and all of the height, the detail boxes the rest
+// of the width and the height above the run's controls.
+TEST_F(Form1Startup, TheListAndTheBoxesFollowAGrownWindow) {
+    start(fruits());
+    form->show();
+    EXPECT_EQ(form->size(), QSize(673, 442));
+    EXPECT_EQ(form->minimumSize(), form->size());
+    EXPECT_GT(form->maximumWidth(), 673);
+    auto at = [this](const char* name) {
+        QWidget* w = named<QWidget>(form.get(), name);
+        return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+    };
+    const char* const names[] = {"List1",    "Text1",    "Text2", "Text3", "Command3",
+                                 "Command6", "Command1", "Text7", "Check6"};
+    QList<QRect> before;
+    for (const char* name : names) {
+        before << at(name);
+    }
+    form->resize(673 + 300, 442 + 200);
+    QCoreApplication::processEvents();
+    QList<QRect> after;
+    for (const char* name : names) {
+        after << at(name);
+    }
+    // List1: wider by a third, taller by all.
+    EXPECT_EQ(after[0].size(), before[0].size() + QSize(100, 200));
+    // The word box: wider by the rest; the meaning and the example share the height.
+    EXPECT_EQ(after[1].size(), before[1].size() + QSize(200, 0));
+    EXPECT_EQ(after[2].size(), before[2].size() + QSize(200, 100));
+    EXPECT_EQ(after[3].size(), before[3].size() + QSize(200, 100));
+    // The word's "T" keeps to the right of its box; Load goes down with the list.
+    EXPECT_EQ(after[4].topLeft(), before[4].topLeft() + QPoint(300, 0));
+    EXPECT_EQ(after[5].topLeft(), before[5].topLeft() + QPoint(0, 200));
+    // "Do!" and the output folder stay at the bottom, the box wider.
+    EXPECT_EQ(after[6].topLeft(), before[6].topLeft() + QPoint(300, 200));
+    EXPECT_EQ(after[7].size(), before[7].size() + QSize(200, 0));
+    EXPECT_EQ(after[8].topLeft(), before[8].topLeft() + QPoint(100, 200));
+    for (const QRect& r : after) {
+        EXPECT_TRUE(form->rect().contains(r));
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/speech/voice.h"
 #include "tests/app/form1_fixture.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -295,4 +297,61 @@ TEST_F(VoiceSettings, WithoutTheExampleDatabaseTheRootFolderIsOffAndNoLessonsOpe
     EXPECT_EQ(prompts.messages(),
               QStringList{QString::fromUtf8("当前目录下未发现例句库:sample.db")});
     EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("无例句库"));
+}
+
+// Escape closes the settings dialogs as their close boxes do: what was not
+// stored goes with them.
+TEST_F(VoiceSettings, EscapeClosesTheDialogsAsTheirCloseBoxesDo) {
+    start(fruits(), {{"WordTimes", "7"}});
+    named<QPushButton>(form.get(), "Command2")->click();
+    QPointer<Form6> settings = dialog();
+    auto* count = named<QLineEdit>(settings, "Text6");
+    count->setText("4");
+    count->setFocus();
+    QTest::keyClick(count, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(settings);
+    EXPECT_EQ(core->settings().WordTimes, 7);
+
+    named<QPushButton>(form.get(), "Command21")->click();
+    QPointer<QWidget> output = form->findChild<QWidget*>("FormOutput");
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->isVisible());
+    QTest::keyClick(named<QLineEdit>(output, "Text2"), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(output);
+}
+
+// The voice lists are narrower than many voice names: a name that does not
+// fit is whole in the tip of the closed list, and the open list is as wide as
+// its longest name.
+TEST_F(VoiceSettings, AVoiceNameThatIsCutIsWholeInTheTipAndTheOpenList) {
+    start(fruits());
+    for (const char* name : {"Combo1", "Combo3"}) {
+        auto* list = named<QComboBox>(dialog(), name);
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            const QString voice = list->itemText(i);
+            if (list->fontMetrics().horizontalAdvance(voice) > list->width() - 24) {
+                EXPECT_TRUE(list->toolTip().endsWith(voice)) << voice.toStdString();
+            }
+            EXPECT_GE(list->view()->minimumWidth(), list->fontMetrics().horizontalAdvance(voice))
+                << voice.toStdString();
+        }
+    }
+}
+
+// A test sentence the voice cannot speak (here one gone since the list was
+// filled) is said, as a preview's is.
+TEST_F(VoiceSettings, ATestSentenceTheVoiceCannotSpeakIsSaid) {
+    start(fruits());
+    auto* english = named<QComboBox>(dialog(), "Combo1");
+    english->addItem(QStringLiteral("Gone Voice"));
+    english->setCurrentIndex(english->count() - 1);
+    named<QPushButton>(dialog(), "Command11")->click();
+    ASSERT_TRUE(waitFor(&core->speaker(), &speech::Speaker::spoken));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QString::fromUtf8("试听"));
+    EXPECT_EQ(prompts.records()[0].text,
+              QString::fromUtf8("无法朗读：Voice not found: Gone Voice"));
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -105,6 +106,74 @@ TEST_F(DoRun, EmptyListChangesNothing) {
     form->doClicked();
     EXPECT_EQ(named<QLabel>(form.get(), "Label8")->text(), QString("(Waiting)"));
     EXPECT_TRUE(QDir(home.file("output")).entryList(QDir::Files).isEmpty());
+}
+
+// With the marked (or unmarked) words chosen and none there, "Do!" says so
+// and runs nothing; the marks it counts are those the list shows.
+TEST_F(DoRun, NoWordOfTheChosenFilterIsSaidAndNothingRuns) {
+    start(fruits(), {{"WordSelect", "2"}});
+    form->doClicked();
+    EXPECT_FALSE(form->generating());
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QString("Do!"));
+    EXPECT_TRUE(prompts.records()[0].text.startsWith(QString::fromUtf8("没有选中的单词")))
+        << prompts.records()[0].text.toStdString();
+    EXPECT_EQ(named<QLabel>(form.get(), "Label8")->text(), QString("(Waiting)"));
+
+    prompts.clear();
+    form->wordList().setLineSelected(1, true);
+    form->doClicked();
+    EXPECT_TRUE(form->generating());
+    waitForRun();
+    EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_EQ(outputFiles(), (QStringList{"apple.lrc", "apple.mp3"}));
+}
+
+// "打开输出目录" says, naming the folder, when the desktop cannot open it
+// (xdg-open ends with a failure, as without a file manager).
+TEST_F(DoRun, AFolderTheDesktopCannotOpenIsSaid) {
+    start(fruits());
+    const QString bin = home.file("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ":" + path);
+    GenerationSummary summary;
+    summary.files = {home.file("output/a.mp3")};
+    struct Case {
+        int exit;
+        bool said;
+    };
+    for (const Case c : {Case{3, true}, Case{0, false}}) {
+        const QString ran = home.file(QStringLiteral("ran%1").arg(c.exit));
+        writeFileContents(
+            bin + "/xdg-open",
+            QStringLiteral("#!/bin/sh\n: > '%1'\nexit %2\n").arg(ran).arg(c.exit).toUtf8());
+        ASSERT_TRUE(QFile::setPermissions(bin + "/xdg-open",
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        prompts.clear();
+        form->generation().showRunEnd(summary, home.file("output"));
+        named<QPushButton>(form.get(), "Command20")->click();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!prompts.records().isEmpty() || QFileInfo::exists(ran)) {
+                loop.quit();
+            }
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_TRUE(QFileInfo::exists(ran)) << c.exit;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_EQ(prompts.records().size(), c.said ? 1 : 0) << c.exit;
+        if (c.said) {
+            EXPECT_EQ(prompts.records()[0].title, QString::fromUtf8("打开输出目录"));
+            EXPECT_TRUE(prompts.records()[0].text.endsWith(home.file("output")))
+                << prompts.records()[0].text.toStdString();
+        }
+    }
+    qputenv("PATH", path);
 }
 
 TEST_F(DoRun, WritesGroupsAndRestoresTheControls) {

@@ -5,9 +5,12 @@
 #include "platform/textcodec/textcodec.h"
 #include "tests/support/wordreads.h"
 
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 using Load = Form1Fixture;
@@ -107,13 +110,15 @@ TEST_F(Load, TheDialogOffersEveryWordListFormat) {
     for (const char* pattern : {"*.txt", "*.gds", "*.csv", "*.tsv"}) {
         EXPECT_TRUE(filters.first().contains(pattern)) << pattern;
     }
-    EXPECT_TRUE(offered.contains("CSV or TSV")) << offered.toStdString();
+    // Named in Chinese, as the rest of the window.
+    EXPECT_TRUE(filters.first().startsWith(QString::fromUtf8("单词表"))) << offered.toStdString();
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("CSV 或 TSV"))) << offered.toStdString();
     EXPECT_TRUE(offered.contains("Anki")) << offered.toStdString();
 }
 
 // A spreadsheet list is stored; when lines gave no word or no meaning the
-// window says how many, in Chinese. A clean list (its header included) says
-// nothing.
+// window says how many, in Chinese. A clean list (its header included) asks
+// for no box: only the status line counts its lines.
 TEST_F(Load, ACsvListIsStoredAndWhatItsLinesGaveIsSaid) {
     start({{"zebra", QString::fromUtf8("斑马")}});
     writeFileContents(home.file("clean.csv"), "word,meaning\r\ncat,猫\r\n");
@@ -122,6 +127,9 @@ TEST_F(Load, ACsvListIsStoredAndWhatItsLinesGaveIsSaid) {
     form->fileDialogs().open = [&](const QString&, const QString&, const QString&) { return path; };
     form->loadClicked();
     EXPECT_TRUE(prompts.records().isEmpty());
+    EXPECT_EQ(named<QLabel>(form.get(), "RunSummary")->toolTip(),
+              QStringLiteral("导入了 1 个单词，单词表中共 2 个。\n文件中 1 行有单词和词意，"
+                             "0 行有单词但没有词意，1 行没有单词（已跳过），其中一行是标题行。"));
 
     path = home.file("rough.tsv");
     form->loadClicked();
@@ -131,6 +139,13 @@ TEST_F(Load, ACsvListIsStoredAndWhatItsLinesGaveIsSaid) {
     EXPECT_EQ(prompts.records()[0].text,
               QStringLiteral("导入了 2 个单词。文件中 1 行有单词和词意，1 行有单词但没有词意，"
                              "1 行没有单词，已跳过。"));
+    // The status line keeps the counts of the last import, as lexiphon-cli prints them.
+    auto* summary = named<QLabel>(form.get(), "RunSummary");
+    EXPECT_FALSE(summary->isHidden());
+    EXPECT_EQ(summary->text(), QStringLiteral("导入 2 词，共 4 词"));
+    EXPECT_EQ(summary->toolTip(),
+              QStringLiteral("导入了 2 个单词，单词表中共 4 个。\n文件中 1 行有单词和词意，"
+                             "1 行有单词但没有词意，1 行没有单词（已跳过）。"));
 }
 
 TEST_F(Load, ACsvWithoutMeaningsIsRefusedInABoxAndNothingStored) {
@@ -171,4 +186,54 @@ TEST_F(Load, AFileOpenedFromTheFileManagerIsOfferedForImport) {
     EXPECT_EQ(prompts.records()[0].text,
               QStringLiteral("找不到单词文件：") + home.file("gone.gds"));
     EXPECT_EQ(lines(), (QStringList{"1  zebra", "2  cat"}));
+
+    // A FIFO is not offered: the question would end in a wait for ever.
+    prompts.clear();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.csv")).constData(), 0600), 0);
+    form->offerImport(home.file("fifo.csv"));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].text,
+              QStringLiteral("不是普通文件，不能作为单词文件导入：") + home.file("fifo.csv"));
+}
+
+// Load of a FIFO or a file too large says which, stores nothing and leaves
+// the window usable.
+TEST_F(Load, AFileThatIsNoWordListIsRefusedByWhatItIs) {
+    start(fruits());
+    const QStringList shown = lines();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.txt")).constData(), 0600), 0);
+    {
+        QFile big(home.file("big.txt"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(2) << 30));
+    }
+    const QStringList said = {
+        QStringLiteral("不是普通文件，不能作为单词文件导入：") + home.file("fifo.txt"),
+        QStringLiteral("单词文件太大（2.0 GB），不能导入：%1\n"
+                       "一个单词表最多 7999 个单词，单词文件不能超过 8.0 MB。")
+            .arg(home.file("big.txt")),
+    };
+    for (const QString& file : {home.file("fifo.txt"), home.file("big.txt")}) {
+        form->fileDialogs().open = [file](const QString&, const QString&, const QString&) {
+            return file;
+        };
+        form->loadClicked();
+    }
+    EXPECT_EQ(prompts.messages(), said);
+    EXPECT_EQ(lines(), shown);
+    EXPECT_TRUE(named<QWidget>(form.get(), "Command6")->isEnabled());
+    EXPECT_FALSE(named<QWidget>(form.get(), "ImportPanel")->isVisible());
+}
+
+// A spreadsheet's tab-delimited text saved as .txt gives its columns.
+TEST_F(Load, ATabDelimitedTxtGivesItsColumns) {
+    start({});
+    writeFileContents(
+        home.file("unit 1.txt"),
+        textcodec::toGbk(QStringLiteral("单词\t词意\t例句\r\napple\t苹果\tAn apple.\r\n")));
+    form->fileDialogs().open = [this](const QString&, const QString&, const QString&) {
+        return home.file("unit 1.txt");
+    };
+    form->loadClicked();
+    EXPECT_EQ(lines(), QStringList{"1  apple"});
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }

@@ -135,6 +135,16 @@ TEST_F(OutputSettings, ExportsTheDeckOfTheRunsWordsAndStopsWhenTheWindowCloses) 
     named<QPushButton>(d, "Command4")->click();
     ASSERT_TRUE(d->exporting());
     EXPECT_EQ(named<QPushButton>(d, "Command4")->text(), QStringLiteral("停止导出"));
+    // "Do!" meanwhile says, every time, that the export is on, and starts nothing.
+    for (int press = 0; press < 2; ++press) {
+        form->doClicked();
+        EXPECT_FALSE(form->generating());
+    }
+    ASSERT_EQ(prompts.records().size(), 2);
+    for (const auto& said : prompts.records()) {
+        EXPECT_EQ(said.text, QStringLiteral("Anki 卡组正在导出，请等它结束后再按 Do!。"));
+    }
+    prompts.clear();
     for (QDeadlineTimer limit(std::chrono::minutes(2)); !ended && !limit.hasExpired();) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }

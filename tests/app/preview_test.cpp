@@ -7,6 +7,7 @@
 #include "tests/support/notingplayer.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -249,19 +250,45 @@ TEST_F(PreviewTest, AnExampleRecordingStopsAtItsEndRoundedHalfToEven) {
     EXPECT_FALSE(timer->isActive());
 }
 
-// Without a sound device a preview says so instead of playing to nobody.
-TEST_F(PreviewTest, WithoutASoundDeviceAPreviewSaysSo) {
-    device->unavailable = QStringLiteral("没有放音设备");
+// Without a sound device a preview says so instead of playing to nobody,
+// every time: in a box the first time, in the status line after.
+TEST_F(PreviewTest, WithoutASoundDeviceAPreviewSaysSoEveryTime) {
+    device->unavailable = QStringLiteral("没有放音设备\n请接上耳机");
     startWith(Given::Recording);
     player->reason = device->unavailable;
     named<QLineEdit>(form.get(), "Text4")->setText(recording("Text4"));
-    for (const char* button : {"Command3", "Command4"}) { // a recording, then speech
+    named<QPushButton>(form.get(), "Command3")->click();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QString::fromUtf8("试听"));
+    EXPECT_EQ(prompts.records()[0].text, device->unavailable);
+    auto* line = named<QLabel>(form.get(), "RunSummary");
+    // Speech, then a recording and speech again.
+    for (const char* button : {"Command4", "Command3", "Command4"}) {
         prompts.clear();
+        line->clear();
         named<QPushButton>(form.get(), button)->click();
-        ASSERT_EQ(prompts.records().size(), 1) << button;
-        EXPECT_EQ(prompts.records()[0].title, QString::fromUtf8("试听"));
-        EXPECT_EQ(prompts.records()[0].text, device->unavailable);
+        EXPECT_TRUE(prompts.records().isEmpty()) << button;
+        EXPECT_EQ(line->text(), QString::fromUtf8("试听：没有放音设备")) << button;
+        EXPECT_FALSE(line->isHidden()) << button;
     }
     EXPECT_TRUE(player->played.isEmpty());
     EXPECT_TRUE(device->sounds.isEmpty());
+}
+
+// While the voice makes a preview the status line says so; a voice that
+// cannot speak it (here one gone since startup) is said in a box, as the
+// other failures of a preview are.
+TEST_F(PreviewTest, AVoiceThatCannotSpeakIsSaidAndTheWaitIsShown) {
+    start({{"apple", kMeaning}}, {{"ECTTS", "0"}});
+    core->settings().VOICE1 = QStringLiteral("Gone Voice");
+    auto* line = named<QLabel>(form.get(), "RunSummary");
+    named<QPushButton>(form.get(), "Command3")->click();
+    EXPECT_EQ(line->text(), QString::fromUtf8("试听：正在合成语音……"));
+    EXPECT_FALSE(line->isHidden());
+    ASSERT_TRUE(waitFor(&core->speaker(), &speech::Speaker::spoken));
+    EXPECT_TRUE(line->isHidden());
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QString::fromUtf8("试听"));
+    EXPECT_EQ(prompts.records()[0].text,
+              QString::fromUtf8("无法朗读：Voice not found: Gone Voice"));
 }

@@ -5,7 +5,9 @@
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -137,19 +139,39 @@ TEST(CliStartup, BrokenWordDatabaseIsReportedAndKept) {
     EXPECT_EQ(fileContents(home.file("word.db")), before);
 }
 
-// Only a command that builds audio needs the letter recordings.
+// Only a command that builds audio needs the letter recordings. The program
+// runs from a folder of its own: beside the build's letters it would read them.
 TEST(CliStartup, MissingLettersEndOnlyAGeneration) {
     TestHome home; // no letter/
-    EXPECT_EQ(runCli({"add", "solo"}).code, 0);
-    EXPECT_EQ(runCli({"list"}).out, QString("1  solo\n"));
-    const CliRun r = runCli({"generate"});
+    ASSERT_TRUE(QDir().mkpath(home.file("bin")));
+    const QString cli = home.file("bin/lexiphon-cli");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXIPHON_CLI), cli));
+    EXPECT_EQ(runCliAt(cli, {"add", "solo"}).code, 0);
+    EXPECT_EQ(runCliAt(cli, {"list"}).out, QString("1  solo\n"));
+    const CliRun r = runCliAt(cli, {"generate"});
     EXPECT_EQ(r.code, 1);
-    // A message is one line on the command line.
+    // A message is one line on the command line; lame is not named, the
+    // in-process encoder needs none.
     EXPECT_EQ(textcodec::splitLines(r.err),
-              QStringList{"Error: Can't find lame or subdir /letter in " + home.path() +
+              QStringList{"Error: Can't find subdir /letter in " + home.path() +
                           " Missing: the letter recordings (looked in " + home.file("letter") +
-                          ")"});
+                          ", " + home.file("bin/letter") + ", " +
+                          home.file("share/lexiphon/letter") + ")"});
     EXPECT_FALSE(QFile::exists(home.file("output/solo.mp3")));
+}
+
+// A new portable folder ($LEXIPHON_HOME, empty) generates with the build's
+// letters and the memory aids of the build's demo, and keeps none of them.
+TEST(CliStartup, ANewPortableFolderReadsTheBuildsLettersAndMemoryAids) {
+    TestHome home;
+    ASSERT_EQ(runCli({"add", "umbrella", "--mean", "n. 伞"}).code, 0);
+    const CliRun r = runCli({"generate"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("lame")) << r.err.toStdString();
+    const QString lrc = textcodec::fromGbk(fileContents(home.file("output/umbrella.lrc")));
+    EXPECT_TRUE(lrc.contains(QStringLiteral("umbr(影子)+ella(小东西)"))) << lrc.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file("letter")));
+    EXPECT_FALSE(QFileInfo::exists(home.file("MemAid.db")));
 }
 
 TEST(CliStartup, VersionIsOneLineAndNeedsNoProgramFolder) {
@@ -201,7 +223,7 @@ TEST(CliStartup, LameIsNeededOnlyWhenTheEncoderSettingChoosesIt) {
         EXPECT_EQ(runCli({"add", "solo"}, withoutLame).code, 0);
         const CliRun r = runCli({"generate"}, withoutLame);
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
-        EXPECT_EQ(r.err.startsWith("Error: Can't find lame or subdir /letter"), c.code == 1)
+        EXPECT_EQ(r.err.startsWith("Error: Can't find lame in "), c.code == 1)
             << r.err.toStdString();
     }
 }

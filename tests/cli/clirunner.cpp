@@ -41,11 +41,16 @@ bool fileModesCanHold() {
 }
 
 CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild) {
+    return runCliAt(QStringLiteral(LEXIPHON_CLI), arguments, inChild);
+}
+
+CliRun runCliAt(const QString& program, const QStringList& arguments,
+                const std::function<void()>& inChild) {
     QProcess p;
     if (inChild) {
         p.setChildProcessModifier(inChild);
     }
-    p.start(QStringLiteral(LEXIPHON_CLI), arguments);
+    p.start(program, arguments);
     p.closeWriteChannel();
     CliRun r;
     if (!p.waitForFinished(120000)) {

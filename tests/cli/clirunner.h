@@ -25,3 +25,7 @@ bool fileModesCanHold();
 
 // inChild, when given, runs in the child process before the program starts.
 CliRun runCli(const QStringList& arguments, const std::function<void()>& inChild = {});
+// The same for a copy of lexiphon-cli made elsewhere (the program's folder
+// decides where it looks for the letters and memory aids of the build).
+CliRun runCliAt(const QString& program, const QStringList& arguments,
+                const std::function<void()>& inChild = {});

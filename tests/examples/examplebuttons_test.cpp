@@ -207,9 +207,9 @@ TEST_F(ExampleButtons, ASampleDbThatIsNoExampleDatabaseIsSaidAndLeavesTheButtons
     }
     const QByteArray before = fileContents(home.file("sample.db"));
     start({{"apple", ""}});
-    const QString why = home.file("sample.db") +
-                        " is not an example database: it holds none of the tables longman, nce, "
-                        "book and maindir";
+    // Said in Chinese, as the rest of the window.
+    const QString why =
+        home.file("sample.db") + QString::fromUtf8("不是例句库：这是别的数据库，其中没有例句表");
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records().first().title, QString::fromUtf8("例句库"));
     EXPECT_EQ(prompts.records().first().text,

@@ -1,5 +1,7 @@
 #include "lexiphon/wordstore/delimited.h"
 
+#include "tests/import/showentries.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,23 +71,29 @@ class DelimitedRecords : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(DelimitedRecords, SplitAsSpreadsheetsWrite) {
     const RecordCase& c = GetParam();
-    const QList<Record> got =
-        delimited::records(QString::fromUtf8(c.text), QLatin1Char(c.separator));
-    EXPECT_EQ(got, c.expected) << "got " << show(got) << "\nwant " << show(c.expected);
-}
-
-std::string caseName(const char* name) {
-    std::string n;
-    for (const char* c = name; *c; ++c) {
-        n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    QList<Record> got = delimited::records(QString::fromUtf8(c.text), QLatin1Char(c.separator));
+    for (Record& r : got) {
+        r.line = 0; // RecordsKnowTheLineTheyStartOn checks the lines
     }
-    return n;
+    EXPECT_EQ(got, c.expected) << "got " << show(got) << "\nwant " << show(c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelimitedRecords, ::testing::ValuesIn(kRecordCases),
                          [](const ::testing::TestParamInfo<RecordCase>& p) {
                              return caseName(p.param.name);
                          });
+
+TEST(DelimitedRecords, RecordsKnowTheLineTheyStartOn) {
+    const auto lines = [](const char* text) {
+        QList<int> out;
+        for (const Record& r : delimited::records(QString::fromUtf8(text), u',')) {
+            out << r.line;
+        }
+        return out;
+    };
+    EXPECT_EQ(lines("a\r\n\"b\nc\"\rd\n\ne"), (QList<int>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(lines("a,\"b\nc,d\r\ne"), (QList<int>{1, 2, 3}));
+}
 
 struct SeparatorCase {
     const char* name;

@@ -34,6 +34,11 @@ QByteArray encoded(const char* utf8, Encoding encoding) {
     return {};
 }
 
+// The bytes of a literal, NULs included.
+template <std::size_t N> QByteArray bytesOf(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 struct FormatCase {
     const char* name;
     const char* file;
@@ -121,7 +126,27 @@ const FormatCase kFormatCases[] = {
      "eel,\"鳗鱼\n",
      Encoding::Utf8,
      WordListFormat::Delimited,
-     {3, 1, 2, false}},
+     {3, 1, 2, false, 6}},
+    {"a spreadsheet's tab-delimited text in GBK under a Chinese header",
+     "words.txt",
+     "单词\t词意\t例句\r\n"
+     "apple\t苹果\tAn apple a day, keeps the doctor away.\r\n"
+     "bread\t面包, 白的\tSay \"bread\".\r\n"
+     "cat\t猫\t\r\n"
+     "dog\t\tA dog barks.\r\n",
+     Encoding::Gbk,
+     WordListFormat::Delimited,
+     {3, 1, 1, true}},
+    {"a spreadsheet's Unicode text (UTF-16 LE, tabs, quoted fields) under an English header",
+     "WORDS.TXT",
+     "word\tmeaning\texample\r\n"
+     "apple\t苹果\t\"An apple a day, keeps the doctor away.\"\r\n"
+     "bread\t\"面包, 白的\"\t\"Say \"\"bread\"\".\"\r\n"
+     "cat\t猫\t\r\n"
+     "dog\t\tA dog barks.\r\n",
+     Encoding::Utf16LE,
+     WordListFormat::Delimited,
+     {3, 1, 1, true}},
     {"Anki notes with HTML and their special columns",
      "notes.txt",
      "#separator:tab\n"
@@ -181,14 +206,6 @@ TEST_P(WordListFormats, GiveTheEntriesOfTheTxtList) {
     EXPECT_EQ(got.counts, c.counts)
         << got.counts.withMeaning << " with, " << got.counts.withoutMeaning << " without, "
         << got.counts.skipped << " skipped, header " << got.counts.header;
-}
-
-std::string caseName(const char* name) {
-    std::string n;
-    for (const char* c = name; *c; ++c) {
-        n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordListFormats, ::testing::ValuesIn(kFormatCases),
@@ -270,16 +287,17 @@ TEST(WordListFormats, TxtAndGdsFilesAreReadAsBefore) {
                       {QString::fromUtf8("apple,苹果"), QString::fromUtf8("bread,面包"), ""}}))
             << path;
     }
+    // A list in UTF-16 is read by its byte-order mark, whatever its format.
     const QList<QByteArray> texts = {
         "#note=注\r\n# separator:tab\r\nx=y",
-        encoded("#separator:tab\na\tb\n", Encoding::Utf8).prepend("\n"),
+        encoded("#separator:tab\na=b\n", Encoding::Utf8).prepend("\n"),
         encoded("apple=苹果\r\n", Encoding::Utf16LE),
         encoded("apple=苹果\r\n", Encoding::Gbk),
     };
     for (const QByteArray& bytes : texts) {
         EXPECT_EQ(wordListFormat("a.txt", bytes), WordListFormat::Txt);
         EXPECT_EQ(readWordList("a.txt", bytes).entries,
-                  parseWordListText(textcodec::decodeText(bytes)));
+                  parseWordListText(textcodec::decodeText(bytes, textcodec::Utf16::ByBom)));
     }
     QByteArray gds(kGdsHeaderSize, '\0');
     gds += QByteArray("word").leftJustified(60, '\0') + QByteArray("mean").leftJustified(68, '\0');
@@ -290,4 +308,84 @@ TEST(WordListFormats, TxtAndGdsFilesAreReadAsBefore) {
         EXPECT_EQ(list.entries, (QList<ImportEntry>{{"word", "mean", ""}}));
         EXPECT_EQ(list.counts, (ImportCounts{1, 0, 1, false})); // the cut-short record
     }
+}
+
+// A text list whose first line holds a tab and no line an "=" is a
+// spreadsheet's tab-delimited text; every list with an "=" keeps the TXT rules.
+TEST(WordListFormats, TabsWithoutAnEqualsSignMakeATxtFileTabDelimited) {
+    struct Case {
+        const char* path;
+        const char* text;
+        WordListFormat format;
+    };
+    const Case cases[] = {
+        {"a.txt", "apple\t苹果\nbread\t面包\n", WordListFormat::Delimited},
+        {"a", "\r\n \t \r\napple\t苹果\nkiwi\n", WordListFormat::Delimited},
+        {"a.txt", "apple\t苹果\nbread=面包\n", WordListFormat::Txt},
+        {"a.txt", "apple\t苹果=fruit\n", WordListFormat::Txt},
+        {"a.txt", "apple\n苹果\tfruit\n", WordListFormat::Txt},
+        {"a.txt", "#html:false\napple\t苹果\n", WordListFormat::AnkiText},
+        {"a.gds", "apple\t苹果\n", WordListFormat::Gds},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wordListFormat(c.path, QByteArray(c.text)), c.format) << c.path << ": " << c.text;
+    }
+    // The separator is the tab even where commas are more: they are text.
+    const WordList list =
+        readWordList("a.txt", QByteArray("bread\t面包, 白的, 黑的\tBread, please.\n"));
+    EXPECT_EQ(list.entries, (QList<ImportEntry>{{"bread", QString::fromUtf8("面包, 白的, 黑的"),
+                                                 "Bread, please."}}));
+}
+
+// NUL and the other control characters never reach a stored word, meaning
+// or example; a tab becomes a space.
+TEST(WordListFormats, ControlCharactersAreDropped) {
+    struct Case {
+        const char* path;
+        QByteArray bytes;
+        ImportEntry entry;
+    };
+    const Case cases[] = {
+        {"a.csv",
+         bytesOf("ap\0ple,\x01me\x1f"
+                 "\x7f"
+                 "an,\"ex\tam\x1b"
+                 "ple\"\n"),
+         {"apple", "mean", "ex ample"}},
+        {"a.tsv", bytesOf("\0\0\tmean\nkiwi\t\x02\n"), {"kiwi", "", ""}},
+        {"a.txt",
+         bytesOf("big\x01\tdog=a\x02\tdog--ex\x03"
+                 "ample\n"),
+         {"big dog", "a dog", "example"}},
+        {"a.txt",
+         bytesOf("#separator:tab\nap\x0b"
+                 "ple\tme\x0c"
+                 "an\n"),
+         {"apple", "mean", ""}},
+    };
+    for (const Case& c : cases) {
+        const WordList list = readWordList(c.path, c.bytes);
+        EXPECT_EQ(list.entries, QList<ImportEntry>{c.entry})
+            << c.path << ": " << show(list.entries);
+    }
+    QByteArray gds(kGdsHeaderSize, '\0');
+    gds += QByteArray("w\x01ord").leftJustified(60, ' ') + QByteArray("me\x1f"
+                                                                      "an\r\n")
+                                                               .leftJustified(68, '\0');
+    EXPECT_EQ(readWordList("a.gds", gds).entries, (QList<ImportEntry>{{"word", "mean", ""}}));
+}
+
+// A record whose quote is never closed is skipped and its line named
+// (counted from the top of the file, Anki's header lines included); the
+// lines after it are read.
+TEST(WordListFormats, AnUnclosedQuoteIsNamedByItsLine) {
+    const WordList csv = readWordList(
+        "a.csv", QByteArray("word,meaning\r\n\"a\r\nb\",乙\r\nc,\"丙\r\nd,丁\r\ne,戊\r\n"));
+    EXPECT_EQ(csv.counts, (ImportCounts{3, 0, 2, true, 4}));
+    EXPECT_EQ(csv.entries, (QList<ImportEntry>{{"a b", QString::fromUtf8("乙"), ""},
+                                               {"d", QString::fromUtf8("丁"), ""},
+                                               {"e", QString::fromUtf8("戊"), ""}}));
+    const WordList anki = readWordList(
+        "a.txt", QByteArray("#separator:comma\n#html:false\napple,\"苹果\nbread,面包\n"));
+    EXPECT_EQ(anki.counts, (ImportCounts{1, 0, 1, false, 3}));
 }

@@ -197,12 +197,14 @@ TEST_F(ImportTest, ACsvListIsStoredAndItsSkippedLinesAreCounted) {
                                  ",无词\r\nkiwi\r\npear,梨,\"unclosed\r\n"));
     EXPECT_EQ(result.outcome, ImportResult::Outcome::Done);
     EXPECT_EQ(result.format, WordListFormat::Delimited);
-    EXPECT_EQ(result.counts, (ImportCounts{1, 1, 3, true}));
+    EXPECT_EQ(result.counts, (ImportCounts{1, 1, 3, true, 5}));
     EXPECT_EQ(stored(db), (QStringList{"1:apple|苹果|An apple, a day.", "2:kiwi||"}));
     EXPECT_TRUE(prompts.records().isEmpty()); // the window says it, the command line prints it
+    // The quote never closed is named with its line, not counted as a line without a word.
     EXPECT_EQ(importNoticeText(result),
               QStringLiteral("导入了 2 个单词。文件中 1 行有单词和词意，1 行有单词但没有词意，"
-                             "3 行没有单词，已跳过。（跳过的行中包括标题行。）"));
+                             "2 行没有单词，已跳过。（跳过的行中包括标题行。）\n"
+                             "第 5 行的引号没有闭合，已跳过（从其下一行起继续读取）。"));
 }
 
 // A header row alone is no reason to speak up; a skipped line or a word

@@ -52,7 +52,7 @@ const TxtCase kTxtCases[] = {
     {"CR, LF and CR LF all end a line",
      "a\rA\nb=B\r\nc\nC",
      {e("a", "A"), e("b", "B"), e("c", "C")}},
-    {"tabs are not trimmed", "\tx=y", {e("\tx", "y")}},
+    {"a tab is not trimmed but stored as a space", "\tx=y\t", {e(" x", "y ")}},
     {"empty text", "", {}},
 };
 

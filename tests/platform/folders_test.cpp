@@ -1,4 +1,5 @@
 #include "platform/folders/folders.h"
+#include "platform/folders/shareddata.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,10 @@ TEST(Folders, UserDataLiesInTheDataFolderUnlessAProgramFolderIsGiven) {
     qputenv("LEXIPHON_HOME", (home.path() + "/sub/../").toUtf8());
     EXPECT_EQ(folders::programFolder(), home.path());
     EXPECT_FALSE(folders::isDataFolder(home.path()));
-    EXPECT_EQ(folders::letterFolders(home.path()), QStringList{home.file("letter")});
+    // A new portable folder reads the build's or the installation's letters.
+    EXPECT_EQ(folders::letterFolders(home.path()),
+              (QStringList{home.file("letter"), exe + "/letter",
+                           QDir::cleanPath(exe + "/../share/lexiphon/letter")}));
     EXPECT_EQ(folders::defaultOutputFolder(home.path()), home.file("output"));
 }
 
@@ -133,4 +137,19 @@ TEST(Folders, AnOutputOnAnotherFileSystemIsCopiedBesideTheFileItReplaces) {
     EXPECT_EQ(onDisk, QStringList{"deck.apkg"});
     EXPECT_TRUE(QFileInfo(home.file("deck.apkg")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.file("new.part")));
+}
+
+// A program folder without memory aids reads the demo's, beside the
+// executable (the build tree) or in the installation; its own ones win.
+TEST(Folders, MemoryAidsComeFromTheBuildUntilTheFolderHasItsOwn) {
+    TestHome home;
+    const QString exe = QCoreApplication::applicationDirPath();
+    ASSERT_FALSE(QFileInfo::exists(exe + "/demo"));
+    EXPECT_EQ(folders::memAidFile(home.path()), home.file("MemAid.db"));
+    ASSERT_TRUE(QDir().mkpath(exe + "/demo"));
+    writeFileContents(exe + "/demo/MemAid.db", "aids");
+    EXPECT_EQ(folders::memAidFile(home.path()), exe + "/demo/MemAid.db");
+    writeFileContents(home.file("MemAid.db"), "own aids");
+    EXPECT_EQ(folders::memAidFile(home.path()), home.file("MemAid.db"));
+    QDir(exe + "/demo").removeRecursively();
 }

@@ -39,6 +39,13 @@ bool tellUnheard(Prompts& prompts, const QString& reason) {
     return true;
 }
 
+void tellUnspoken(Prompts& prompts, const Status& result) {
+    if (!result) {
+        prompts.message(QStringLiteral("无法朗读：") + result.error(), QStringLiteral("试听"),
+                        Prompts::Icon::Warning);
+    }
+}
+
 void enableAll(std::initializer_list<QWidget*> widgets, bool on) {
     for (QWidget* w : widgets) {
         w->setEnabled(on);

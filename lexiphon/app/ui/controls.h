@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result/result.h"
 #include "platform/widgets/filedialogs.h"
 #include "platform/widgets/placement.h"
 
@@ -32,6 +33,8 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w);
 // Says why a preview would not be heard (the reason of the sound output, empty
 // when it would be) in a message box; true when it said so.
 bool tellUnheard(Prompts& prompts, const QString& reason);
+// Says why the voice could not speak a preview (nothing when it did).
+void tellUnspoken(Prompts& prompts, const Status& result);
 
 // Sets a list of controls enabled or disabled.
 void enableAll(std::initializer_list<QWidget*> widgets, bool on);

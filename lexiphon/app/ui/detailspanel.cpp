@@ -51,25 +51,25 @@ DetailsPanel::DetailsPanel(AppCore& core, WordListPanel& list, FileDialogs& dial
 }
 
 void DetailsPanel::buildControls() {
-    const int lx = 10, x = 48, w = 300;
     QFont detailFont(QStringLiteral("Times New Roman"));
     detailFont.setPointSize(12);
-    label(this, QStringLiteral("单词"), lx, 8, 36);
-    word_ = line(this, "Text1", x, 8, w);
-    label(this, QStringLiteral("语音"), lx, 32, 36);
-    wordSound_ = line(this, "Text4", x, 32, w, kVoiceTip);
-    label(this, QStringLiteral("词意"), lx, 56, 36);
-    mean_ = box(this, "Text2", x, 56, w, 40);
-    memAid_ = box(this, "Text13", x, 98, w - 56, 36);
-    showAid_ = check(this, QStringLiteral("助记"), "Check11", x + w - 52, 98, 52);
+    const QString sound = QStringLiteral("语音");
+    const QString captions[] = {QStringLiteral("单词"), sound, QStringLiteral("词意"),    sound,
+                                QStringLiteral("例句"), sound, QStringLiteral("句意语音")};
+    for (const QString& caption : captions) {
+        captions_.append(label(this, caption, 0, 0, 36));
+    }
+    word_ = line(this, "Text1", 0, 0, 0);
+    wordSound_ = line(this, "Text4", 0, 0, 0, kVoiceTip);
+    mean_ = box(this, "Text2", 0, 0, 0, 0);
+    memAid_ = box(this, "Text13", 0, 0, 0, 0);
+    showAid_ = check(this, QStringLiteral("助记"), "Check11", 0, 0, 52);
     showAid_->setChecked(true);
-    showRoot_ = check(this, QStringLiteral("词根"), "Check12", x + w - 52, 116, 52);
+    showRoot_ = check(this, QStringLiteral("词根"), "Check12", 0, 0, 52);
     showRoot_->setChecked(true);
-    label(this, QStringLiteral("语音"), lx, 136, 36);
-    meanSound_ = line(this, "Text5", x, 136, w, kVoiceTip);
-    label(this, QStringLiteral("例句"), lx, 160, 36);
-    sample_ = box(this, "Text3", x, 160, w - 30, 40, QStringLiteral("双击选择朗文例句"));
-    matchDegree_ = place(new QLabel(this), x + w - 28, 160, 28, 20);
+    meanSound_ = line(this, "Text5", 0, 0, 0, kVoiceTip);
+    sample_ = box(this, "Text3", 0, 0, 0, 0, QStringLiteral("双击选择朗文例句"));
+    matchDegree_ = place(new QLabel(this), 0, 0, 28, 20);
     matchDegree_->setObjectName("Label17");
     matchDegree_->setToolTip(QStringLiteral("例句匹配度"));
     matchDegree_->setAlignment(Qt::AlignCenter);
@@ -77,37 +77,82 @@ void DetailsPanel::buildControls() {
     for (QWidget* detail : std::initializer_list<QWidget*>{word_, mean_, sample_}) {
         detail->setFont(detailFont);
     }
-    label(this, QStringLiteral("语音"), lx, 202, 36);
-    sampleSound_ = line(this, "Text6", x, 202, w - 100, kVoiceTip);
-    startTime_ = line(this, "Text9", x + w - 96, 202, 46, QStringLiteral("例句时间：起始点"));
-    endTime_ = line(this, "Text10", x + w - 46, 202, 46, QStringLiteral("例句时间：结束点"));
-    label(this, QStringLiteral("句意语音"), lx - 10, 226, 50);
-    sampleSoundCn_ = line(this, "Text12", x, 226, w, kVoiceTip);
+    sampleSound_ = line(this, "Text6", 0, 0, 0, kVoiceTip);
+    startTime_ = line(this, "Text9", 0, 0, 46, QStringLiteral("例句时间：起始点"));
+    endTime_ = line(this, "Text10", 0, 0, 46, QStringLiteral("例句时间：结束点"));
+    sampleSoundCn_ = line(this, "Text12", 0, 0, 0, kVoiceTip);
 
-    const int ex = x + w + 6;
-    button(this, "T", "Command3", ex, 8, 24, 22, QStringLiteral("朗读单词"));
-    button(this, "T", "Command4", ex, 56, 24, 22, QStringLiteral("朗读词意"));
-    button(this, "T", "Command5", ex, 160, 24, 22, QStringLiteral("朗读例句"));
-    button(this, "T", "Command18", ex, 226, 24, 22, QStringLiteral("朗读例句句意"));
-    chooseExample_ =
-        button(this, "...", "Command10", ex + 28, 160, 30, 22, QStringLiteral("选择扩展例句"));
-    manageExamples_ =
-        button(this, "M", "Command19", ex + 28, 184, 30, 22, QStringLiteral("例句管理"));
+    previews_ = {button(this, "T", "Command3", 0, 0, 24, 22, QStringLiteral("朗读单词")),
+                 button(this, "T", "Command4", 0, 0, 24, 22, QStringLiteral("朗读词意")),
+                 button(this, "T", "Command5", 0, 0, 24, 22, QStringLiteral("朗读例句")),
+                 button(this, "T", "Command18", 0, 0, 24, 22, QStringLiteral("朗读例句句意"))};
+    chooseExample_ = button(this, "...", "Command10", 0, 0, 30, 22, QStringLiteral("选择扩展例句"));
+    manageExamples_ = button(this, "M", "Command19", 0, 0, 30, 22, QStringLiteral("例句管理"));
     chooseExample_->setEnabled(false);
     manageExamples_->setEnabled(false);
 
-    addNew_ = button(this, "Add New", "Command7", 10, 254, 80, 24);
-    modify_ = button(this, "Modify", "Command8", 94, 254, 80, 24, "Ctrl+S");
-    autoSearch_ = check(this, QStringLiteral("导入时自动查找例句"), "Check6", 182, 252, 150);
+    addNew_ = button(this, "Add New", "Command7", 0, 0, 80, 24);
+    modify_ = button(this, "Modify", "Command8", 0, 0, 80, 24, "Ctrl+S");
+    autoSearch_ = check(this, QStringLiteral("导入时自动查找例句"), "Check6", 0, 0, 150);
     autoSearch_->setChecked(true);
-    loadAccurate_ = check(this, QStringLiteral("导入时精确匹配例句"), "Check7", 182, 270, 150);
+    loadAccurate_ = check(this, QStringLiteral("导入时精确匹配例句"), "Check7", 0, 0, 150);
     loadAccurate_->setChecked(true);
-    readSampleCn_ = check(this, QStringLiteral("朗读中文句意"), "Check8", 336, 252, 94);
-    fuzzySearch_ = check(this, QStringLiteral("模糊查找例句"), "Check5", 336, 270, 94);
+    readSampleCn_ = check(this, QStringLiteral("朗读中文句意"), "Check8", 0, 0, 94);
+    fuzzySearch_ = check(this, QStringLiteral("模糊查找例句"), "Check5", 0, 0, 94);
     fuzzySearch_->setChecked(true);
+    placeControls();
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
+}
+
+// At 431 x 289 pixels the boxes are 300 wide and the meaning and the example
+// 40 high; a larger panel gives its width to every box and its height to
+// those two.
+void DetailsPanel::placeControls() {
+    const int lx = 10, x = 48;
+    const int w = 300 + qMax(width() - 431, 0);
+    const int taller = qMax(height() - 289, 0);
+    const int meanGain = taller / 2, sampleGain = taller - meanGain;
+    const int aid = 98 + meanGain, example = 160 + meanGain;
+    const int sound = 202 + meanGain + sampleGain;
+    const int rows[] = {8, 32, 56, 136 + meanGain, example, sound, sound + 24};
+    for (int i = 0; i < captions_.size(); ++i) {
+        captions_[i]->move(i == 6 ? lx - 10 : lx, rows[i]);
+    }
+    captions_[6]->resize(50, captions_[6]->height());
+    word_->setGeometry(x, 8, w, word_->height());
+    wordSound_->setGeometry(x, 32, w, wordSound_->height());
+    mean_->setGeometry(x, 56, w, 40 + meanGain);
+    memAid_->setGeometry(x, aid, w - 56, 36);
+    showAid_->move(x + w - 52, aid);
+    showRoot_->move(x + w - 52, aid + 18);
+    meanSound_->setGeometry(x, 136 + meanGain, w, meanSound_->height());
+    sample_->setGeometry(x, example, w - 30, 40 + sampleGain);
+    matchDegree_->move(x + w - 28, example);
+    sampleSound_->setGeometry(x, sound, w - 100, sampleSound_->height());
+    startTime_->move(x + w - 96, sound);
+    endTime_->move(x + w - 46, sound);
+    sampleSoundCn_->setGeometry(x, sound + 24, w, sampleSoundCn_->height());
+    const int ex = x + w + 6;
+    const int previewRows[] = {8, 56, example, sound + 24};
+    for (int i = 0; i < previews_.size(); ++i) {
+        previews_[i]->move(ex, previewRows[i]);
+    }
+    chooseExample_->move(ex + 28, example);
+    manageExamples_->move(ex + 28, example + 24);
+    const int bottom = 252 + taller;
+    addNew_->move(10, bottom + 2);
+    modify_->move(94, bottom + 2);
+    autoSearch_->move(182, bottom);
+    loadAccurate_->move(182, bottom + 18);
+    readSampleCn_->move(336, bottom);
+    fuzzySearch_->move(336, bottom + 18);
+}
+
+void DetailsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
 }
 
 void DetailsPanel::connectControls() {
@@ -242,6 +287,7 @@ void DetailsPanel::listClick() {
         return;
     }
     list_.hideTips();
+    const bool asking = modified_;
     askSaveQuestion();
     tracking_ = false;
     const int current = list_.currentRow();
@@ -253,6 +299,16 @@ void DetailsPanel::listClick() {
         }
         if (runsAllWords()) {
             selectOnly(current);
+            if (asking) {
+                // The question came with the press of a click: the list toggles the
+                // pressed line after this, and the release that would select it
+                // again went to the question's box.
+                QTimer::singleShot(0, this, [this] {
+                    if (runsAllWords() && list_.currentRow() == shownIndex_) {
+                        selectOnly(shownIndex_);
+                    }
+                });
+            }
         }
         shownIndex_ = current;
     }
@@ -426,12 +482,12 @@ void DetailsPanel::preview(PreviewPart part) {
         setaudioformat1(core_.voice(), core_.settings(), p.formatLanguage);
     }
     if (p.action == Preview::Action::Play) {
-        if (player_ && controls::tellUnheard(core_.prompts(), player_->unavailable())) {
+        if (player_ && unheard(player_->unavailable())) {
             return;
         }
         playRecording(p);
     } else if (p.action == Preview::Action::Speak) {
-        if (controls::tellUnheard(core_.prompts(), core_.voice().outputUnavailable())) {
+        if (unheard(core_.voice().outputUnavailable())) {
             return;
         }
         // A run renders with the same engine: speech would wait for its part.
@@ -439,11 +495,40 @@ void DetailsPanel::preview(PreviewPart part) {
     }
 }
 
+bool DetailsPanel::unheard(const QString& reason) {
+    if (reason.isEmpty()) {
+        return false;
+    }
+    if (std::exchange(toldUnheard_, true)) {
+        emit note(QStringLiteral("试听：") + reason.section(QLatin1Char('\n'), 0, 0));
+    } else {
+        controls::tellUnheard(core_.prompts(), reason);
+    }
+    return true;
+}
+
+// Rendered off the window's thread (the default voice takes a second or two
+// to start): the status line says so until the sound starts or fails.
 void DetailsPanel::speak(const QString& markup) {
     emit previewSpoken(markup);
-    // Rendered off the window's thread; a text the voice cannot speak is not
-    // heard, and there is nothing to report.
+    // The voice is made at its first use, not at startup.
+    static_cast<void>(connect(&core_.speaker(), &speech::Speaker::spoken, this,
+                              &DetailsPanel::previewEnded, Qt::UniqueConnection));
+    awaitingSpeech_ = !markup.isEmpty() && !core_.runInProgress();
+    if (awaitingSpeech_) {
+        emit note(QStringLiteral("试听：正在合成语音……"));
+    } else {
+        emit noteEnded();
+    }
     core_.speaker().say(markup);
+}
+
+void DetailsPanel::previewEnded(const Status& result) {
+    if (!std::exchange(awaitingSpeech_, false)) {
+        return;
+    }
+    emit noteEnded();
+    controls::tellUnspoken(core_.prompts(), result);
 }
 
 void DetailsPanel::playRecording(const Preview& recording) {

@@ -4,6 +4,7 @@
 #include "lexiphon/app/ui/controls.h"
 #include "lexiphon/wordstore/wordrecord.h"
 
+#include <QList>
 #include <QWidget>
 
 class AppCore;
@@ -87,12 +88,18 @@ class DetailsPanel : public QWidget {
     void manageClicked();
     // A preview's markup went to the voice (empty: the speech was only cut off).
     void previewSpoken(const QString& markup);
+    // A note for the window's status line (a preview being made, or why one
+    // is not heard); noteEnded: the line shows again what it showed before.
+    void note(const QString& text);
+    void noteEnded();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void buildControls();
+    void placeControls();
     void connectControls();
     void showRecord(const WordRecord& r);
     void showAdded(const AddedWord& added);
@@ -102,10 +109,15 @@ class DetailsPanel : public QWidget {
     PreviewBoxes previewBoxes() const;
     void playRecording(const Preview& recording);
     void speak(const QString& markup);
+    // True (and said) when a preview would not be heard for the reason.
+    bool unheard(const QString& reason);
+    void previewEnded(const Status& result);
 
     AppCore& core_;
     WordListPanel& list_;
     controls::FileDialogs& dialogs_;
+    QList<QLabel*> captions_;
+    QList<QPushButton*> previews_;
     QLineEdit* word_ = nullptr;
     QLineEdit* wordSound_ = nullptr;
     QTextEdit* mean_ = nullptr;
@@ -131,6 +143,10 @@ class DetailsPanel : public QWidget {
     media::ClipPlayer* player_ = nullptr;
     QTimer* Timer1 = nullptr;
     int stopTime_ = 0;
+    // A preview of this panel is being rendered; its end is said.
+    bool awaitingSpeech_ = false;
+    // The missing sound device was said in a box once; later in the status line.
+    bool toldUnheard_ = false;
 
     bool tracking_ = false;
     bool modified_ = false;

@@ -9,6 +9,7 @@
 #include "lexiphon/app/ui/wordlistpanel.h"
 #include "lexiphon/wordstore/importlist.h"
 #include "lexiphon/wordstore/listcommands.h"
+#include "lexiphon/wordstore/wordlistfile.h"
 #include "platform/folders/folders.h"
 #include "platform/media/clipplayer.h"
 #include "platform/prompts/prompts.h"
@@ -18,29 +19,51 @@
 #include "lexiphon/generation/backgroundrun.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
-// The form is 10095 x 7080 twips with a fixed border.
+namespace {
+
+// What the lines of an imported list gave, counted as lexiphon-cli import
+// counts them: short for the status line, whole for its tooltip.
+QPair<QString, QString> importSummary(const ImportResult& result, int listed) {
+    const ImportCounts& c = result.counts;
+    QString whole = QStringLiteral("导入了 %1 个单词，单词表中共 %2 个。\n"
+                                   "文件中 %3 行有单词和词意，%4 行有单词但没有词意，"
+                                   "%5 行没有单词（已跳过）")
+                        .arg(result.stored)
+                        .arg(listed)
+                        .arg(c.withMeaning)
+                        .arg(c.withoutMeaning)
+                        .arg(c.skipped);
+    whole += c.header ? QStringLiteral("，其中一行是标题行。") : QStringLiteral("。");
+    return {QStringLiteral("导入 %1 词，共 %2 词").arg(result.stored).arg(listed), whole};
+}
+
+} // namespace
+
+// The form opens at 10095 x 7080 twips, its smallest size; grown, the list
+// and the detail boxes take the room.
 Form1::Form1(AppCore& core, QWidget* parent)
     : QWidget(parent), core_(core), dialogs_(controls::nativeFileDialogs(this)) {
+    QCoreApplication::installTranslator(&chinese_);
     setWindowTitle(QStringLiteral("Lexiphon  (ver %1)").arg(QLatin1String(version::number())));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+    setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    placement::fixSizeTwips(this, 10095, 7080);
+    const QSize opening(placement::px(10095), placement::px(7080) - placement::kTitleBarPixels);
+    setMinimumSize(opening);
+    resize(opening);
     setMouseTracking(true);
 
-    wordList_ = controls::place(new WordListPanel(core_, this, this), 0, 0, 252, height());
-    details_ = controls::place(new DetailsPanel(core_, *wordList_, dialogs_, this), 242, 0,
-                               width() - 242, 289);
-    generation_ =
-        controls::place(new GenerationPanel(core_, this), 252, 289, width() - 252, height() - 289);
-    importPanel_ = controls::place(new WordImportPanel(this), placement::px(120), 8,
-                                   placement::px(10095) - 16, 380);
+    wordList_ = new WordListPanel(core_, this, this);
+    details_ = new DetailsPanel(core_, *wordList_, dialogs_, this);
+    generation_ = new GenerationPanel(core_, this);
+    importPanel_ = new WordImportPanel(this);
     importPanel_->hide();
+    placePanels();
     fadeIn_ = new QTimer(this);
     fadeIn_->setObjectName("Timer1");
     fadeIn_->setInterval(100);
@@ -48,10 +71,29 @@ Form1::Form1(AppCore& core, QWidget* parent)
     textfit::fitTexts(this);
 }
 
+// The list takes a third of the width gained and all of the height; the
+// details the rest of the width and the height above the run's controls.
+void Form1::placePanels() {
+    const int wider = width() - minimumWidth();
+    const int taller = height() - minimumHeight();
+    const int list = wider / 3;
+    wordList_->setGeometry(0, 0, 252 + list, height());
+    details_->setGeometry(242 + list, 0, width() - 242 - list, 289 + taller);
+    generation_->setGeometry(252 + list, 289 + taller, width() - 252 - list,
+                             height() - 289 - taller);
+    importPanel_->setGeometry(placement::px(120), 8, width() - 16, 380 + taller);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePanels();
+}
+
 // The chooser is a window of its own (it stays usable while this one is
 // disabled), so it is closed with this one.
 Form1::~Form1() {
     delete chooser_;
+    QCoreApplication::removeTranslator(&chinese_);
 }
 
 void Form1::connectPanels() {
@@ -76,6 +118,8 @@ void Form1::connectPanels() {
     connect(details_, &DetailsPanel::longmanRequested, this,
             [this] { chooseExample(examples::ChooserMode::Longman); });
     connect(details_, &DetailsPanel::manageClicked, this, &Form1::manageExamples);
+    connect(details_, &DetailsPanel::note, generation_, &GenerationPanel::showNote);
+    connect(details_, &DetailsPanel::noteEnded, generation_, &GenerationPanel::endNote);
     connect(generation_, &GenerationPanel::doClicked, this, &Form1::doClicked);
     connect(generation_, &GenerationPanel::setupClicked, this, &Form1::showSettings);
     connect(generation_, &GenerationPanel::outputClicked, this, &Form1::showOutputSettings);
@@ -233,8 +277,9 @@ void Form1::loadClicked() {
 }
 
 void Form1::offerImport(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        core_.prompts().message(QStringLiteral("找不到单词文件：") + path, kImportTitle,
+    // Said before the question: a file that cannot be imported is not offered.
+    if (const std::optional<WordListFault> fault = wordListFileFault(path)) {
+        core_.prompts().message(wordListFaultText(path, *fault), kImportTitle,
                                 Prompts::Icon::Warning);
         return;
     }
@@ -274,8 +319,15 @@ void Form1::importFile(const QString& path) {
         wordList_->relist(result.relistQuery, result.listOrder,
                           core_.words().rows(result.relistQuery));
     }
+    if (result.outcome == ImportResult::Outcome::Done ||
+        result.outcome == ImportResult::Outcome::LimitReached ||
+        result.outcome == ImportResult::Outcome::StoreFailed) {
+        const auto [brief, whole] = importSummary(result, wordList_->count());
+        generation_->showSummary(brief, whole);
+    }
     if (result.outcome == ImportResult::Outcome::Refused) {
-        core_.prompts().message(importRefusedText(path), kImportTitle, Prompts::Icon::Warning);
+        core_.prompts().message(importRefusedText(path, result.counts), kImportTitle,
+                                Prompts::Icon::Warning);
     } else if (const QString notice = importNoticeText(result);
                result.outcome == ImportResult::Outcome::Done && !notice.isEmpty()) {
         core_.prompts().message(notice, kImportTitle, Prompts::Icon::Information);
@@ -325,10 +377,19 @@ void Form1::doClicked() {
         cancelGeneration();
         return;
     }
-    if (wordList_->count() == 0 || core_.runInProgress()) {
+    if (wordList_->count() == 0) {
+        return;
+    }
+    if (core_.runInProgress() || (outputDialog_ && outputDialog_->exporting())) {
+        // The Anki export of the output settings uses the generator.
+        core_.prompts().message(QStringLiteral("Anki 卡组正在导出，请等它结束后再按 Do!。"),
+                                QStringLiteral("Do!"), Prompts::Icon::Warning);
         return;
     }
     details_->askSaveQuestion();
+    if (!wordsToRun()) {
+        return;
+    }
     if (const Status kept = core_.keepOutputFolder(generation_->outputFolder()); !kept) {
         core_.reportFailure(QStringLiteral("无法保存输出路径："), kept);
     }
@@ -341,6 +402,32 @@ void Form1::doClicked() {
                                       wordList_->count()))) {
         runEnded();
     }
+}
+
+// The run takes the marks the list shows. With the marked (or unmarked)
+// words chosen and none of them there, it would write nothing: that is said.
+bool Form1::wordsToRun() {
+    const WordFilter filter = core_.settings().wordFilter();
+    if (filter == WordFilter::All) {
+        return true;
+    }
+    savecheck();
+    const Result<QList<WordRecord>> rows = core_.runRows(wordList_->listOrder())();
+    if (!rows) {
+        core_.reportReadFailure(rows.error());
+        return false;
+    }
+    if (!rows->isEmpty()) {
+        return true;
+    }
+    core_.prompts().message(
+        filter == WordFilter::Marked
+            ? QStringLiteral("没有选中的单词：“选中的单词”只为列表中选中的单词生成 MP3。\n"
+                             "请在列表中点选单词，或在“设置”中选“全部单词”。")
+            : QStringLiteral("没有未选中的单词：“未选中单词”只为列表中未选中的单词生成 MP3。\n"
+                             "请在列表中取消一些单词的选择，或在“设置”中选“全部单词”。"),
+        QStringLiteral("Do!"), Prompts::Icon::Information);
+    return false;
 }
 
 bool Form1::generating() const {

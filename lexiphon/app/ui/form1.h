@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lexiphon/app/appcore.h"
+#include "lexiphon/app/ui/chinesemessages.h"
 #include "lexiphon/app/ui/controls.h"
 #include "lexiphon/examplesearch/chooser.h"
 #include "lexiphon/examplesearch/examplesearch.h"
@@ -103,19 +104,25 @@ class Form1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void offerOldWordList();
     void connectPanels();
+    void placePanels();
     void fadeTick();
     void setBusy(controls::Busy task, bool busy);
     void runEnded();
+    // False (and said) when the chosen word filter leaves no word to run.
+    bool wordsToRun();
     // The example search over the rows after the first `skip`, its progress on the import panel.
     examples::FillSummary fillExamples(int skip, bool importExact);
     // Watches an example manager started from here until it ends.
     void watchExampleManager(qint64 pid);
 
     AppCore& core_;
+    // Why a sample.db cannot be used, said in Chinese while the window lives.
+    ExampleDbMessages chinese_;
     controls::FileDialogs dialogs_;
     WordListPanel* wordList_ = nullptr;
     DetailsPanel* details_ = nullptr;

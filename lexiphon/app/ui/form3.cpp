@@ -40,6 +40,7 @@ Form3::Form3(AppCore& core, QWidget* mainWindow, media::ClipPlayer* player)
     setWindowTitle(QStringLiteral("longman真人语音例句选择"));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
+    placement::closeOnEscape(this);
     resize(placement::px(12060), placement::px(7650) - placement::kTitleBarPixels);
     buildControls();
     connectControls();

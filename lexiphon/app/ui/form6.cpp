@@ -9,6 +9,7 @@
 #include "platform/speech/voices.h"
 #include "platform/widgets/textfit.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QTextEdit>
 
 namespace {
@@ -28,6 +30,9 @@ QList<VoiceInfo> installedVoiceInfos() {
     }
     return installed;
 }
+
+// What an entry of an open list takes besides its text.
+constexpr int kListItemMargins = 12;
 
 void fillFormats(QComboBox* list) {
     list->setInsertPolicy(QComboBox::NoInsert);
@@ -91,6 +96,17 @@ void Form6::load6() {
     chinese_->clear();
     chinese_->addItems(voices.chinese);
     chinese_->setCurrentIndex(voices.chineseIndex);
+    for (QComboBox* list : {english_, chinese_}) {
+        // The closed list shows a long name cut (whole in its tip); the open
+        // list shows every name whole.
+        QAbstractItemView* view = list->view();
+        int widest = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            widest = qMax(widest, view->fontMetrics().horizontalAdvance(list->itemText(i)));
+        }
+        view->setMinimumWidth(widest + 2 * view->frameWidth() + kListItemMargins +
+                              view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
     for (QComboBox* formats : {englishFormat_, chineseFormat_}) {
         formats->lineEdit()->home(false);
     }

@@ -88,6 +88,8 @@ class Form6 : public QWidget {
     void chooseRootFolder();
     addvoice::AddVoiceDialog& addVoiceDialog();
     void fastClipping(bool on);
+    void sayTest(const QString& markup);
+    void testEnded(const Status& result);
 
     AppCore& core_;
     controls::FileDialogs dialogs_;
@@ -97,6 +99,8 @@ class Form6 : public QWidget {
     QPointer<addvoice::AddVoiceDialog> addVoice_;
     int recordTarget_ = 1;
     bool loading_ = false;
+    // A test sentence of this dialog is being rendered; a failure is said.
+    bool awaitingTest_ = false;
     // The control of each value, by the value's name.
     QHash<QString, QWidget*> controls_;
     QHash<QString, QButtonGroup*> options_;

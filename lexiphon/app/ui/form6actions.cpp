@@ -124,8 +124,22 @@ void Form6::testEnglish() {
     if (controls::tellUnheard(core_.prompts(), core_.voice().outputUnavailable())) {
         return;
     }
-    core_.speaker().say(formatTestMarkup(
-        english_->currentText(), QStringLiteral("This is a message for audio format test.")));
+    sayTest(formatTestMarkup(english_->currentText(),
+                             QStringLiteral("This is a message for audio format test.")));
+}
+
+// A test sentence that the voice cannot speak is said, as a preview's is.
+void Form6::sayTest(const QString& markup) {
+    static_cast<void>(connect(&core_.speaker(), &speech::Speaker::spoken, this, &Form6::testEnded,
+                              Qt::UniqueConnection));
+    awaitingTest_ = !core_.runInProgress();
+    core_.speaker().say(markup);
+}
+
+void Form6::testEnded(const Status& result) {
+    if (std::exchange(awaitingTest_, false)) {
+        controls::tellUnspoken(core_.prompts(), result);
+    }
 }
 
 void Form6::testChinese() {
@@ -134,8 +148,7 @@ void Form6::testChinese() {
         controls::tellUnheard(core_.prompts(), core_.voice().outputUnavailable())) {
         return;
     }
-    core_.speaker().say(
-        formatTestMarkup(chinese_->currentText(), QStringLiteral("语音音频格式测试。")));
+    sayTest(formatTestMarkup(chinese_->currentText(), QStringLiteral("语音音频格式测试。")));
 }
 
 void Form6::chooseIndex(QLineEdit* box) {
@@ -184,7 +197,9 @@ addvoice::AddVoiceDialog& Form6::addVoiceDialog() {
             return addvoice::Target{box->text(), QLatin1String(row.section)};
         };
         setup.speech = [this](const QString& text) {
-            return recordMarkup(core_.settings(), recordTarget_, text);
+            // During a run the voice only cuts what it says: nothing to wait for.
+            return core_.runInProgress() ? QString()
+                                         : recordMarkup(core_.settings(), recordTarget_, text);
         };
         setup.programFolder = core_.programFolder();
         addVoice_ = new addvoice::AddVoiceDialog(std::move(setup), core_.prompts(), core_.speaker(),

@@ -5,16 +5,16 @@
 #include "platform/prompts/prompts.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QUrl>
 
 using namespace controls;
 
@@ -68,6 +68,7 @@ void GenerationPanel::buildControls() {
 
     auto* runFrame = place(new QGroupBox(QStringLiteral("MP3 LRC 生成"), this), 242, 1, 172, 80);
     runFrame->setObjectName("Frame4");
+    runFrame_ = runFrame;
     counter_ = label(runFrame, "0/0", 8, 16, 70);
     counter_->setObjectName("Label7");
     status_ = label(runFrame, "(Waiting)", 80, 16, 88);
@@ -100,6 +101,24 @@ void GenerationPanel::buildControls() {
     do_->setFont(bold);
     exit_ = button(this, QString(), "Command13", 368, y - 2, 46, 34, QStringLiteral("退出"));
     exit_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+// Wider than its 421 pixels, the run's frame and the output folder box take
+// the room; the buttons after the box move right.
+void GenerationPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int wider = qMax(width() - 421, 0);
+    runFrame_->resize(172 + wider, runFrame_->height());
+    status_->resize(88 + wider, status_->height());
+    for (QWidget* line :
+         std::initializer_list<QWidget*>{wordProgress_, overallProgress_, openOutput_, summary_}) {
+        line->resize(156 + wider, line->height());
+    }
+    fitLine();
+    output_->resize(200 + wider, output_->height());
+    chooseOutput_->move(258 + wider, chooseOutput_->y());
+    do_->move(296 + wider, do_->y());
+    exit_->move(368 + wider, exit_->y());
 }
 
 void GenerationPanel::connectControls() {
@@ -154,6 +173,7 @@ void GenerationPanel::setBusy(Busy task, bool busy) {
         do_->setText(busy ? QStringLiteral("停止") : QStringLiteral("Do!"));
         do_->setToolTip(busy ? QStringLiteral("停止生成 (Esc)") : QString());
         if (busy) {
+            beforeNote_.reset();
             openOutput_->hide();
             summary_->hide();
             wordProgress_->show();
@@ -188,25 +208,78 @@ void GenerationPanel::showRunEnd(const GenerationSummary& summary, const QString
     wordProgress_->setVisible(summary.files.isEmpty());
 }
 
+void GenerationPanel::showNote(const QString& text) {
+    if (!beforeNote_) {
+        beforeNote_ = LastLine{!summary_->isHidden(), summaryText_, summary_->toolTip()};
+    }
+    setLine(text, text);
+}
+
+void GenerationPanel::endNote() {
+    if (!beforeNote_) {
+        return;
+    }
+    const LastLine before = *std::exchange(beforeNote_, std::nullopt);
+    setLine(before.text, before.whole);
+    summary_->setVisible(before.summary);
+    overallProgress_->setVisible(!before.summary);
+}
+
 void GenerationPanel::showSummary(const QString& text, const QString& whole) {
-    summary_->setText(
-        summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->contentsRect().width()));
+    beforeNote_.reset();
+    setLine(text, whole);
+}
+
+void GenerationPanel::setLine(const QString& text, const QString& whole) {
+    summaryText_ = text;
     summary_->setToolTip(whole);
     overallProgress_->hide();
     summary_->show();
+    fitLine();
 }
 
-// A folder that has gone, or a desktop without a file manager to open it,
-// is told rather than ignored.
+void GenerationPanel::fitLine() {
+    summary_->setText(summary_->fontMetrics().elidedText(summaryText_, Qt::ElideRight,
+                                                         summary_->contentsRect().width()));
+}
+
+// A folder that has gone, or a desktop without a file manager to open it
+// (xdg-open missing or ending with a failure), is told rather than ignored.
+// The opener is no child of the window: where xdg-open waits for the file
+// manager it keeps, the file manager outlives the program.
 void GenerationPanel::openOutputFolder() {
-    if (!QFileInfo(shownOutput_).isDir()) {
-        core_.prompts().message(QStringLiteral("输出目录不存在：") + shownOutput_,
+    const QString folder = shownOutput_;
+    if (!QFileInfo(folder).isDir()) {
+        core_.prompts().message(QStringLiteral("输出目录不存在：") + folder,
                                 QStringLiteral("打开输出目录"), Prompts::Icon::Warning);
-    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shownOutput_))) {
-        core_.prompts().message(QStringLiteral("没有可以打开文件夹的程序。输出目录在：\n") +
-                                    shownOutput_,
-                                QStringLiteral("打开输出目录"), Prompts::Icon::Information);
+        return;
     }
+    auto* opener = new QProcess;
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    const QPointer<GenerationPanel> panel(this);
+    const auto failed = [panel, opener, folder] {
+        opener->deleteLater();
+        if (panel) {
+            panel->core_.prompts().message(
+                QStringLiteral("无法打开输出目录（没有可以打开文件夹的程序）。输出目录在：\n") +
+                    folder,
+                QStringLiteral("打开输出目录"), Prompts::Icon::Information);
+        }
+    };
+    connect(opener, &QProcess::finished, opener,
+            [opener, failed](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0) {
+                    return failed();
+                }
+                opener->deleteLater();
+            });
+    connect(opener, &QProcess::errorOccurred, opener, [failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            failed();
+        }
+    });
+    opener->start(QStringLiteral("xdg-open"), {folder});
 }
 
 void GenerationPanel::setCancelling() {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class AppCore;
 class QCheckBox;
@@ -38,6 +39,10 @@ class GenerationPanel : public QWidget {
     // What a piece of work found or wrote, in the frame's last line (in place
     // of the overall bar until the next run): short, the whole text as tooltip.
     void showSummary(const QString& text, const QString& whole);
+    // A passing note in that line (a preview being made); endNote() shows
+    // again what the line showed before.
+    void showNote(const QString& text);
+    void endNote();
 
   signals:
     void doClicked();
@@ -47,11 +52,17 @@ class GenerationPanel : public QWidget {
     void outputClicked();
     void exitClicked();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void buildControls();
     void connectControls();
     void chooseOutputFolder();
     void openOutputFolder();
+    void setLine(const QString& text, const QString& whole);
+    // The line's text, cut to the line's width.
+    void fitLine();
 
     AppCore& core_;
     QCheckBox* spell_ = nullptr;
@@ -61,6 +72,7 @@ class GenerationPanel : public QWidget {
     QLineEdit* mergeNum_ = nullptr;
     QPushButton* setup_ = nullptr;
     QPushButton* outputSetup_ = nullptr;
+    QGroupBox* runFrame_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* wordProgress_ = nullptr;
@@ -72,4 +84,12 @@ class GenerationPanel : public QWidget {
     QPushButton* openOutput_ = nullptr;
     QLabel* summary_ = nullptr;
     QString shownOutput_;
+    QString summaryText_;
+    // What the last line showed before a note: restored by endNote().
+    struct LastLine {
+        bool summary = false;
+        QString text;
+        QString whole;
+    };
+    std::optional<LastLine> beforeNote_;
 };

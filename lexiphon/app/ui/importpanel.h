@@ -9,10 +9,10 @@ class QProgressBar;
 
 // The file dialog's filters for word lists: every format first, then each.
 inline const QString kImportFileFilter =
-    QStringLiteral("Word Lists: TXT, GDS, CSV, TSV, Anki Text (*.txt *.gds *.csv *.tsv);;"
-                   "TXT or GDS Files (*.txt *.gds);;"
-                   "CSV or TSV Files: word, meaning, example (*.csv *.tsv);;"
-                   "Anki Notes in Plain Text (*.txt)");
+    QStringLiteral("单词表：TXT、GDS、CSV、TSV、Anki 文本 (*.txt *.gds *.csv *.tsv);;"
+                   "TXT 或 GDS 文件 (*.txt *.gds);;"
+                   "CSV 或 TSV 文件：单词、词意、例句 (*.csv *.tsv);;"
+                   "Anki 笔记纯文本 (*.txt)");
 
 // The panel that covers the word list and the details while an import runs:
 // a status line, the word being stored in large type, and a progress bar that

@@ -28,7 +28,7 @@ class FrameObserver : public GenerationObserver {
         show();
     }
     void setStatus(const QString& text) override {
-        state_ = text;
+        state_ = text == kWritingDeckStatus ? QStringLiteral("（正在写入卡组）") : text;
         show();
     }
     void setWordProgress(int) override {}

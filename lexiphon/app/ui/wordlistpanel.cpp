@@ -105,6 +105,19 @@ void WordListPanel::buildControls(QWidget* overlay) {
     hideTimer_->setInterval(5000);
 }
 
+// The list takes what the panel gains over 252 x 442 pixels; what lies
+// below it moves down.
+void WordListPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int wider = qMax(width() - 252, 0);
+    const int taller = qMax(height() - 442, 0);
+    list_->setGeometry(8, 8, 230 + wider, 318 + taller);
+    modeFrame_->move(8, 330 + taller);
+    for (QPushButton* b : {load_, save_, down_, up_, right_, search_, delAll_}) {
+        b->move(b->x(), 404 + taller);
+    }
+}
+
 void WordListPanel::connectControls() {
     list_->setMouseTracking(true);
     list_->viewport()->setMouseTracking(true);
