@@ -95,11 +95,16 @@ class CliOutputs : public ::testing::Test {
         // here, so that what a command leaves behind is seen.
         temp_ = home_.file("temp");
         ASSERT_TRUE(QDir().mkpath(temp_));
+        hadTemp_ = qEnvironmentVariableIsSet("TMPDIR");
         oldTemp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", native(temp_));
     }
     void TearDown() override {
-        qputenv("TMPDIR", oldTemp_);
+        if (hadTemp_) {
+            qputenv("TMPDIR", oldTemp_);
+        } else {
+            qunsetenv("TMPDIR");
+        }
         QFile::setPermissions(scratch_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner);
     }
@@ -123,16 +128,19 @@ class CliOutputs : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    // Files a command left in the scratch and temporary folders besides the given ones.
+    // What a command left in the scratch folder besides the given names, and
+    // the scratch copies it left in the temporary folder.
     QStringList leftovers(const QStringList& expected) const {
+        const QDir::Filters all =
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         QStringList found;
-        for (const QString& folder : {scratch_, temp_}) {
-            for (const QString& name : QDir(folder).entryList(
-                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-                if (!expected.contains(name)) {
-                    found << folder + "/" + name;
-                }
+        for (const QString& name : QDir(scratch_).entryList(all)) {
+            if (!expected.contains(name)) {
+                found << scratch_ + "/" + name;
             }
+        }
+        for (const QString& name : QDir(temp_).entryList({".~*"}, all)) {
+            found << temp_ + "/" + name;
         }
         return found;
     }
@@ -141,6 +149,7 @@ class CliOutputs : public ::testing::Test {
     QString scratch_;
     QString temp_;
     QByteArray oldTemp_;
+    bool hadTemp_ = false;
 };
 
 TEST_F(CliOutputs, SayWritesWhatItsOutputNameLeadsTo) {

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 // $HOME and the XDG folders pointed at a temporary folder for one test.
 class XdgHome {
@@ -110,6 +113,30 @@ TEST(Folders, FolderExistsOnlyForDirectories) {
     EXPECT_FALSE(folders::folderexists(QString()));
     EXPECT_EQ(folders::joinPath("/a/", "b"), QString("/a/b"));
     EXPECT_EQ(folders::joinPath("/a", "b"), QString("/a/b"));
+}
+
+// A finished file whose output name leads to another file system cannot be
+// renamed there: it is copied beside the file it replaces, then renamed.
+TEST(Folders, AnOutputOnAnotherFileSystemIsCopiedBesideTheFileItReplaces) {
+    TestHome home;
+    const QString disk = home.file("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "cannot mount a file system here (" << std::strerror(errno)
+                     << "): needs root";
+    }
+    writeFileContents(disk + "/deck.apkg", "old");
+    ASSERT_TRUE(QFile::link(disk + "/deck.apkg", home.file("deck.apkg")));
+    writeFileContents(home.file("new.part"), "new");
+    const Status placed = folders::placeOutput(home.file("new.part"), home.file("deck.apkg"));
+    const QByteArray written = fileContents(disk + "/deck.apkg");
+    const QStringList onDisk = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+    ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+    EXPECT_TRUE(succeeded(placed));
+    EXPECT_EQ(written, "new");
+    EXPECT_EQ(onDisk, QStringList{"deck.apkg"});
+    EXPECT_TRUE(QFileInfo(home.file("deck.apkg")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(home.file("new.part")));
 }
 
 // A program folder without memory aids reads the demo's, beside the
