@@ -199,7 +199,7 @@ TEST_F(Load, AFileThatIsNoWordListIsRefusedByWhatItIs) {
                        "一个单词表最多 7999 个单词，单词文件不能超过 8.0 MB。")
             .arg(home.file("big.txt")),
     };
-    for (const QString file : {home.file("fifo.txt"), home.file("big.txt")}) {
+    for (const QString& file : {home.file("fifo.txt"), home.file("big.txt")}) {
         form->fileDialogs().open = [file](const QString&, const QString&, const QString&) {
             return file;
         };
