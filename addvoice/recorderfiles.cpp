@@ -1,23 +1,21 @@
 #include "addvoice/recorderfiles.h"
 
 #include "platform/folders/folders.h"
+#include "platform/folders/outputfile.h"
 #include "platform/wav/wavhead.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace addvoice {
 
 namespace {
 
-Status writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    // Unbuffered: a write cut short shows in what write() returns.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        out.write(bytes) != bytes.size() || !out.commit()) {
+Status writeWhole(const QString& path, const QByteArray& bytes,
+                  const folders::OutputOptions& options = {}) {
+    if (const Status written = folders::writeOutput(path, bytes, options); !written) {
         return Failure{QStringLiteral("不能写入声音文件：") + path + QStringLiteral("（") +
-                       out.errorString() + QStringLiteral("）")};
+                       written.error() + QStringLiteral("）")};
     }
     return Status::success();
 }
@@ -36,7 +34,8 @@ Status RecorderFiles::reopen() {
     if (QFileInfo(working_).isFile()) {
         return Status::success();
     }
-    return writeWhole(working_, WavHead::pcm(16000, 1, 16, 0).toBytes());
+    // The device records into it and the dialog plays it back: a regular file.
+    return writeWhole(working_, WavHead::pcm(16000, 1, 16, 0).toBytes(), {.regularOnly = true});
 }
 
 void RecorderFiles::opened(const QString& path) {

@@ -9,7 +9,6 @@
 #include "platform/version/version.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace cli {
 
@@ -137,7 +136,12 @@ bool openWords(Context& ctx, AppCore::Needs needs) {
 }
 
 Settings loadSettings(Context& ctx) {
-    return withInstalledVoices(ctx.core.store().load());
+    const Settings stored = ctx.core.store().load();
+    const Settings used = withInstalledVoices(stored);
+    for (const QString& warning : refusedVoiceWarnings(stored, used)) {
+        warn(ctx, QStringLiteral("voice"), warning);
+    }
+    return used;
 }
 
 ListOrder storedListOrder(const Context& ctx) {
@@ -205,9 +209,6 @@ int run(const QStringList& arguments, Io io) {
     }
     const QString folder =
         parser.isSet(home) ? QDir(parser.value(home)).absolutePath() : folders::programFolder();
-    // What looks in the program folder on its own (the voices/ of command
-    // voices) sees the one given.
-    qputenv("LEXIPHON_HOME", QFile::encodeName(folder));
     if (const QString old = folders::oldWordList(folder); !old.isEmpty()) {
         io.err << kTool << ": a word list of an earlier version is at " << old
                << "; to keep using it, move it into " << folder << " (mv \"" << old << "\" \""

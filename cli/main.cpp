@@ -1,10 +1,12 @@
 #include "cli/cli.h"
+#include "platform/denormals/denormals.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lexiphon-cli"));
     QTextStream out(stdout);

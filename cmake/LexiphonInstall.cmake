@@ -68,21 +68,25 @@ function(lexiphon_install_program target)
 endfunction()
 
 # lexiphon_install_manpage(<target> <summary>): the program's section 1 page,
-# made at build time from its --help (and every COMMAND --help) with the
-# sections of packaging/man/<target>.roff and packaging/man/common.roff, and
-# installed gzipped.
+# written at build time by help2man from its --help and --version with the
+# sections of packaging/man/<target>.h2m and packaging/man/common.h2m
+# (cmake/manpage.cmake), and installed gzipped.
+find_program(LEXIPHON_HELP2MAN help2man)
+if(NOT LEXIPHON_HELP2MAN)
+  message(WARNING "help2man not found (Debian help2man): the manual pages are not made")
+endif()
 function(lexiphon_install_manpage target summary)
-  set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
-  set(parts ${LEXIPHON_PACKAGING_DIR}/man/common.roff)
-  if(EXISTS ${LEXIPHON_PACKAGING_DIR}/man/${target}.roff)
-    list(APPEND parts ${LEXIPHON_PACKAGING_DIR}/man/${target}.roff)
+  if(NOT LEXIPHON_HELP2MAN)
+    return()
   endif()
-  add_custom_command(OUTPUT ${page} ${page}.gz
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target}
-            -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION} -DOUTPUT=${page}
-            -DMANDIR=${LEXIPHON_PACKAGING_DIR}/man -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
-    COMMAND gzip -9nkf ${page}
-    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake ${parts}
+  set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  set(includes ${LEXIPHON_PACKAGING_DIR}/man/${target}.h2m ${LEXIPHON_PACKAGING_DIR}/man/common.h2m)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${LEXIPHON_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${target}>
+            -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION} "-DINCLUDES=${includes}"
+            -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+    COMMAND gzip -9nf ${page}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake ${includes}
     COMMENT "Writing the manual page of ${target}" VERBATIM)
   add_custom_target(${target}_manpage ALL DEPENDS ${page}.gz)
   add_dependencies(installables ${target}_manpage)
@@ -90,5 +94,5 @@ function(lexiphon_install_manpage target summary)
 endfunction()
 
 # Everything the install rules need built: `cmake --build build --target
-# installables` before `cmake --install` or `cpack` (neither builds).
+# installables` before `cmake --install` (it builds nothing).
 add_custom_target(installables)

@@ -1,13 +1,14 @@
-# Writes a section 1 manual page from a program's --help (and, for a program
-# with "Commands:", the --help of each command), followed by the page's own
-# sections (EXIT STATUS, EXAMPLES: packaging/man/<name>.roff) and the ones every
-# program shares (ENVIRONMENT, FILES, SEE ALSO: packaging/man/common.roff).
-#   cmake -DPROGRAM=path -DNAME=name -DSUMMARY=text -DVERSION=x.y -DMANDIR=dir
-#         -DOUTPUT=file -P manpage.cmake
-# The help texts become filled paragraphs and tagged entries, so the page reads
-# at any width (80 columns included). The program runs with a scratch program
-# folder and registry file beside OUTPUT, so writing the page touches no user's
-# data, and without a display (it answers --help before needing one).
+# Writes a program's section 1 manual page with help2man, from its --help and
+# --version and the include files INCLUDES (the page's own sections).
+#   cmake -DHELP2MAN=path -DPROGRAM=path -DSUMMARY=text -DVERSION=x.y
+#         -DINCLUDES=file;file -DOUTPUT=file -P manpage.cmake
+# A program whose --help lists "Commands:" also gets a COMMANDS section, made by
+# help2man from each COMMAND --help (and each SUBCOMMAND of a command whose
+# usage lists them): the options of each command beyond --help, --yes and
+# --no, and the description of each subcommand (a command's own is in the
+# list already).
+# The program runs with a scratch program folder and settings file beside
+# OUTPUT, so writing the page touches no user's data, and without a display.
 cmake_policy(VERSION 3.25)
 get_filename_component(scratch ${OUTPUT}.scratch ABSOLUTE)
 file(REMOVE_RECURSE ${scratch})
@@ -16,163 +17,99 @@ set(ENV{LEXIPHON_HOME} ${scratch})
 set(ENV{LEXIPHON_REGISTRY} ${scratch}/registry.ini)
 set(ENV{XDG_DATA_HOME} ${scratch}/data)
 set(ENV{XDG_CONFIG_HOME} ${scratch}/config)
+set(ENV{XDG_CACHE_HOME} ${scratch}/cache)
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 
-function(help_of out)
-  execute_process(COMMAND ${PROGRAM} ${ARGN} --help
-    OUTPUT_VARIABLE text RESULT_VARIABLE code)
+# help2man's page (roff) for PROGRAM with the options in ARGN. The help texts
+# hold Chinese: the program answers in UTF-8.
+function(help2man out)
+  execute_process(COMMAND ${HELP2MAN} --no-info --locale=C.UTF-8 ${ARGN} ${PROGRAM}
+    OUTPUT_VARIABLE page RESULT_VARIABLE code ERROR_VARIABLE error)
   if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${PROGRAM} ${ARGN} --help failed (${code})")
+    message(FATAL_ERROR "help2man ${ARGN} ${PROGRAM} failed (${code}): ${error}")
   endif()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# Roff text: backslashes and hyphens escaped, no line taken for a request.
-function(roff out text)
-  string(REPLACE "\\" "\\e" text "${text}")
-  string(REPLACE "-" "\\-" text "${text}")
-  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# The lines of a text as a CMake list; ";", "[" and "]" travel as stand-ins
-# (they would split or join list items) until `restore` puts them back.
-function(lines_of out text)
-  string(REPLACE ";" "@SEMI@" text "${text}")
-  string(REPLACE "[" "@OPEN@" text "${text}")
-  string(REPLACE "]" "@CLOSE@" text "${text}")
-  string(REGEX REPLACE "\n$" "" text "${text}")
-  string(REPLACE "\n" ";" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-function(restore out text)
-  string(REPLACE "@SEMI@" ";" text "${text}")
-  string(REPLACE "@OPEN@" "[" text "${text}")
-  string(REPLACE "@CLOSE@" "]" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# "  TAG  TEXT" (an option: two or more spaces between): its tag and text; a
-# line without such a gap is all tag.
-function(split_entry tag_out text_out line)
-  string(STRIP "${line}" line)
-  string(FIND "${line}" "  " gap)
-  if(gap EQUAL -1)
-    set(${tag_out} "${line}" PARENT_SCOPE)
-    set(${text_out} "" PARENT_SCOPE)
-    return()
-  endif()
-  string(SUBSTRING "${line}" 0 ${gap} tag)
-  string(SUBSTRING "${line}" ${gap} -1 rest)
-  string(STRIP "${rest}" rest)
-  set(${tag_out} "${tag}" PARENT_SCOPE)
-  set(${text_out} "${rest}" PARENT_SCOPE)
-endfunction()
-
-# A tagged entry: the tag in bold, its text indented and filled.
-function(entry out tag text)
-  roff(tag "${tag}")
-  roff(text "${text}")
-  set(${out} ".TP\n\\fB${tag}\\fR\n${text}\n" PARENT_SCOPE)
-endfunction()
-
-# The body of a help text (the lines after "Usage:") as roff.
-#   top: headings ("Options:") become sections; "Commands:" is left out (the
-#        commands get a section of their own) and the text after it is NOTES.
-#   command: the generic options (--help, --yes, --no) are left out.
-function(body_roff out text kind)
-  lines_of(lines "${text}")
-  set(page "")
-  set(section text) # text, block (under a heading) or notes
-  set(skipping OFF)
-  set(blank OFF)
-  foreach(line IN LISTS lines)
-    restore(line "${line}")
-    if(line STREQUAL "")
-      set(blank ON)
-    elseif(line MATCHES "^([A-Z][A-Za-z ]*):$")
-      string(TOUPPER "${CMAKE_MATCH_1}" heading)
-      set(section block)
-      set(skipping OFF)
-      if(kind STREQUAL "top" AND heading STREQUAL "COMMANDS")
-        set(skipping ON)
-      elseif(kind STREQUAL "top")
-        string(APPEND page ".SH ${heading}\n")
-      endif()
-      set(blank OFF)
-    elseif(line MATCHES "^  ")
-      if(skipping)
-        continue()
-      endif()
-      if(line MATCHES "^      (.*)$")
-        roff(text "${CMAKE_MATCH_1}")
-        string(APPEND page "${text}\n")
-        continue()
-      endif()
-      split_entry(tag text "${line}")
-      if(NOT (kind STREQUAL "command" AND tag MATCHES "^(-h, --help|--yes|--no)$"))
-        entry(item "${tag}" "${text}")
-        string(APPEND page "${item}")
-      endif()
-      set(blank OFF)
-    else()
-      # Plain text after a list: the page's notes (top), else a paragraph.
-      if(section STREQUAL "block" AND kind STREQUAL "top")
-        string(APPEND page ".SH NOTES\n")
-        set(section notes)
-      elseif(blank OR section STREQUAL "block")
-        string(APPEND page ".PP\n")
-      endif()
-      set(skipping OFF)
-      set(blank OFF)
-      roff(text "${line}")
-      string(APPEND page "${text}\n")
-    endif()
-  endforeach()
   set(${out} "${page}" PARENT_SCOPE)
 endfunction()
 
-function(usage_of out help)
-  string(REGEX MATCH "^Usage: ([^\n]*)" usage "${help}")
-  roff(usage "${CMAKE_MATCH_1}")
-  set(${out} "${usage}" PARENT_SCOPE)
+# The part of a help2man page between ".SH <from>" and the next ".SH".
+function(section out page from)
+  string(FIND "${page}" ".SH ${from}\n" start)
+  if(start EQUAL -1)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(LENGTH ".SH ${from}\n" skip)
+  math(EXPR start "${start} + ${skip}")
+  string(SUBSTRING "${page}" ${start} -1 rest)
+  string(FIND "${rest}" "\n.SH " end)
+  if(NOT end EQUAL -1)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${rest}" 0 ${end} rest)
+  endif()
+  set(${out} "${rest}" PARENT_SCOPE)
 endfunction()
 
-help_of(tool)
-usage_of(usage "${tool}")
-string(REGEX REPLACE "^Usage: [^\n]*\n+" "" body "${tool}")
-body_roff(body "${body}" top)
-roff(summary "${SUMMARY}")
-string(TOUPPER "${NAME}" title)
-
-set(page ".TH ${title} 1 \"\" \"Lexiphon ${VERSION}\" \"User Commands\"\n")
-string(APPEND page ".SH NAME\n${NAME} \\- ${summary}\n")
-string(APPEND page ".SH SYNOPSIS\n\\fB${usage}\\fR\n")
-string(APPEND page ".SH DESCRIPTION\n${body}")
-
-# Each command: its usage in bold, what it does, its own options.
-string(REGEX MATCH "\nCommands:\n.*" commands "${tool}")
-string(REGEX MATCHALL "\n  [a-z][a-z-]*" names "${commands}")
-if(names)
-  string(APPEND page ".SH COMMANDS\n")
-endif()
-foreach(name IN LISTS names)
-  string(STRIP "${name}" command)
-  help_of(help ${command})
-  usage_of(command_usage "${help}")
-  string(REPLACE " [options]" "" command_usage "${command_usage}")
-  string(REGEX REPLACE "^Usage: [^\n]*\n+" "" help "${help}")
-  body_roff(text "${help}" command)
-  string(APPEND page ".SS ${command}\n\\fB${command_usage}\\fR\n.PP\n${text}")
-endforeach()
-
-foreach(part ${MANDIR}/${NAME}.roff ${MANDIR}/common.roff)
-  if(EXISTS ${part})
-    file(READ ${part} text)
-    string(APPEND page "${text}")
+# The subsection of one command (words: the command and its subcommand).
+function(command_roff out words describe)
+  string(JOIN " " command ${words})
+  help2man(page "--help-option=${command} --help" --version-option=--version)
+  section(synopsis "${page}" SYNOPSIS)
+  section(description "${page}" DESCRIPTION)
+  section(options "${page}" OPTIONS)
+  # Every command has these: the page's OPTIONS and EXIT STATUS say them once.
+  string(REGEX REPLACE "\\.TP\n[^\n]*\\\\-\\\\-(help|yes|no)\\\\fR\n[^\n]*\n" "" options
+                       "${options}")
+  if(NOT describe AND NOT options MATCHES "\\.TP")
+    set(${out} "" PARENT_SCOPE)
+    return()
   endif()
-endforeach()
+  set(text ".SS \"${command}\"\n${synopsis}")
+  if(describe)
+    string(APPEND text ".PP\n${description}")
+  endif()
+  set(${out} "${text}${options}" PARENT_SCOPE)
+endfunction()
 
-file(WRITE ${OUTPUT} "${page}")
-file(REMOVE_RECURSE ${scratch})
+set(includes)
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help failed (${code})")
+endif()
+string(REGEX MATCH "\nCommands:\n.*" listed "${help}")
+string(REGEX MATCHALL "\n  [a-z][a-z-]*" names "${listed}")
+if(names)
+  set(commands "[COMMANDS]\nWhat the list above leaves out: the options of the commands, and the\n")
+  string(APPEND commands "commands of \\fBsample\\-db\\fR.\n")
+  foreach(name IN LISTS names)
+    string(STRIP "${name}" name)
+    command_roff(text "${name}" OFF)
+    string(APPEND commands "${text}")
+    # "Usage: PROGRAM NAME [options] sub1 ... | sub2 ...": its subcommands.
+    execute_process(COMMAND ${PROGRAM} ${name} --help OUTPUT_VARIABLE usage)
+    set(subcommands)
+    if(usage MATCHES "^Usage: [^ ]+ ${name} ([^\n]*)")
+      string(REGEX MATCHALL "(^| \\| )[a-z][a-z-]*" subcommands "${CMAKE_MATCH_1}")
+    endif()
+    list(LENGTH subcommands count)
+    if(count GREATER 1)
+      foreach(subcommand IN LISTS subcommands)
+        string(REGEX REPLACE "^ \\| " "" subcommand "${subcommand}")
+        command_roff(text "${name};${subcommand}" ON)
+        string(APPEND commands "${text}")
+      endforeach()
+    endif()
+  endforeach()
+  # A line of text that help2man would read as a section or pattern heading.
+  string(REGEX REPLACE "\n([[/])" "\n\\\\&\\1" commands "${commands}")
+  file(WRITE ${OUTPUT}.commands "${commands}")
+  list(APPEND includes ${OUTPUT}.commands)
+endif()
+
+set(options --section=1 "--manual=User Commands" "--source=Lexiphon ${VERSION}"
+            "--name=${SUMMARY}" --output=${OUTPUT})
+foreach(include IN LISTS includes INCLUDES)
+  list(APPEND options --include=${include})
+endforeach()
+help2man(page ${options})
+file(REMOVE_RECURSE ${scratch} ${OUTPUT}.commands)

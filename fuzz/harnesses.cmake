@@ -8,6 +8,7 @@ set(LEXIPHON_FUZZ_HARNESSES
   indexcheck=sonrel_core,platform_prompts
   lrc=phrasebox_core
   markup=platform_speech
+  commandvoice=platform_speech
   wav=platform_wav,platform_encoder
   mp3=platform_encoder
   registry=platform_registry

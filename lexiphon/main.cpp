@@ -1,6 +1,7 @@
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/app/commandline.h"
 #include "lexiphon/app/ui/form1.h"
+#include "platform/denormals/denormals.h"
 #include "platform/folders/folders.h"
 #include "platform/media/deviceclipplayer.h"
 #include "platform/media/deviceoutput.h"
@@ -60,6 +61,7 @@ class QuitAfterFirstPaint : public QObject {
 } // namespace
 
 int main(int argc, char** argv) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     if (const auto code = version::answerCommandLine(argc, argv, "lexiphon", kHelp)) {
         return *code;
     }

@@ -1,5 +1,6 @@
 #include "lexiphon/examples/examplemanager.h"
 #include "phrasebox/ui/phraseboxwindow.h"
+#include "platform/denormals/denormals.h"
 #include "platform/folders/folders.h"
 #include "platform/media/deviceclipplayer.h"
 #include "platform/prompts/ui/messageboxprompts.h"
@@ -24,6 +25,7 @@ const char* const kHelp = "Usage: phrasebox [--help] [--version]\n"
 } // namespace
 
 int main(int argc, char** argv) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     if (const auto code = version::answerCommandLine(argc, argv, "phrasebox", kHelp)) {
         return *code;
     }

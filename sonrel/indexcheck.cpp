@@ -1,13 +1,13 @@
 #include "sonrel/indexcheck.h"
 
 #include "platform/folders/folders.h"
+#include "platform/folders/outputfile.h"
 #include "platform/prompts/prompts.h"
 #include "platform/result/result.h"
 #include "voiceindex/voiceindex.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace sonrel {
 
@@ -52,35 +52,28 @@ constexpr qint64 kPieceBytes = 256 * 1024;
 // The new index written whole through a temporary file, made from the old
 // one (open for reading) a piece at a time.
 Status writeRepaired(QFile& old, const QString& path) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return Failure{out.errorString()};
+    folders::OutputFile out(path, {.regularOnly = true});
+    if (const Status opened = out.open(); !opened) {
+        return opened;
     }
     IndexRepair repair;
     QByteArray piece(kPieceBytes, Qt::Uninitialized);
     for (;;) {
         const qint64 got = old.read(piece.data(), kPieceBytes);
         if (got < 0) {
-            out.cancelWriting();
             return Failure{
                 QStringLiteral("cannot read %1: %2").arg(old.fileName(), old.errorString())};
         }
-        // The last buffered bytes go out at flush; a short write there (a
-        // full disk) is not seen by commit().
         const QByteArray bytes =
             got > 0 ? repair.feed(QByteArrayView(piece.constData(), got)) : repair.finish();
-        if (const Status written = folders::writeAll(out, bytes); !written) {
-            out.cancelWriting();
+        if (const Status written = folders::writeAll(out.file(), bytes); !written) {
             return written;
         }
         if (got == 0) {
             break;
         }
     }
-    if (!out.commit()) {
-        return Failure{out.errorString()};
-    }
-    return Status::success();
+    return out.commit();
 }
 
 // Steps 5.1 to 5.4: backup by rename, then the new index written whole.
@@ -92,10 +85,13 @@ IndexCheck repair(const QString& indexPath, Prompts& prompts) {
                         kCreateTitle, Prompts::Icon::Critical);
         return fail(prompts, IndexCheck::RepairFailed);
     }
+    // A link is followed: the file it leads to is backed up and replaced in
+    // its own folder, and the link stays.
+    const QString index = QFileInfo(indexPath).canonicalFilePath();
     // The old bytes are read from the file still open under its backup name.
-    const QString backup = voiceindex::backupPath(indexPath);
+    const QString backup = voiceindex::backupPath(index);
     // QFile::rename never replaces a file: an earlier backup stays as it is.
-    if (!QFile::rename(indexPath, backup)) {
+    if (index.isEmpty() || !QFile::rename(index, backup)) {
         prompts.message(
             QStringLiteral(
                 "创建索引文件失败，你可能已创建过一次索引文件，请将索引文件目录下的：索引文件名."
@@ -103,10 +99,10 @@ IndexCheck repair(const QString& indexPath, Prompts& prompts) {
             kCreateTitle, Prompts::Icon::Critical);
         return fail(prompts, IndexCheck::BackupInTheWay);
     }
-    if (const Status written = writeRepaired(in, indexPath); !written) {
+    if (const Status written = writeRepaired(in, index); !written) {
         // Nothing of the new file is in place (it is written under a temporary
         // name): the old index goes back under its name.
-        const bool restored = QFile::rename(backup, indexPath);
+        const bool restored = QFile::rename(backup, index);
         const QString where = restored ? QStringLiteral("原索引文件已恢复。")
                                        : QStringLiteral("原索引文件保存在：") + backup;
         prompts.message(QStringLiteral("无法写入新的索引文件：%1\r\n%2\r\n%3")

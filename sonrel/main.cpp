@@ -1,3 +1,4 @@
+#include "platform/denormals/denormals.h"
 #include "platform/folders/folders.h"
 #include "platform/media/deviceoutput.h"
 #include "platform/media/devicerecorder.h"
@@ -30,6 +31,7 @@ const char* const kHelp =
 } // namespace
 
 int main(int argc, char** argv) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     if (const auto code = version::answerCommandLine(argc, argv, "sonrel", kHelp)) {
         return *code;
     }

@@ -263,9 +263,11 @@ Backup backupIndex(const QString& indexPath) {
     if (!info.isFile() || info.size() < 1) {
         return Backup::NotNeeded;
     }
+    // A link is followed: the file it leads to is backed up in its own
+    // folder, and the new index is written there through the link.
+    const QString index = info.canonicalFilePath();
     // QFile::rename never replaces an existing file, so an old backup is kept.
-    return QFile::rename(indexPath, voiceindex::backupPath(indexPath)) ? Backup::Made
-                                                                       : Backup::Failed;
+    return QFile::rename(index, voiceindex::backupPath(index)) ? Backup::Made : Backup::Failed;
 }
 
 bool isRootFolder(const QString& folder) {

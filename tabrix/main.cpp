@@ -1,3 +1,4 @@
+#include "platform/denormals/denormals.h"
 #include "platform/prompts/ui/messageboxprompts.h"
 #include "platform/prompts/ui/translations.h"
 #include "platform/registry/registry.h"
@@ -23,6 +24,7 @@ const char* const kHelp =
 } // namespace
 
 int main(int argc, char** argv) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     if (const auto code = version::answerCommandLine(argc, argv, "tabrix", kHelp)) {
         return *code;
     }

@@ -1,10 +1,10 @@
+#include "platform/folders/outputfile.h"
 #include "platform/textcodec/textcodec.h"
 #include "voiceindex/linereader.h"
 #include "voiceindex/profileline.h"
 #include "voiceindex/voiceindex.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace voiceindex {
 
@@ -84,21 +84,11 @@ Placement placeEntry(const QStringList& lines, const QString& section, const QSt
     return {lastContent + 1, false, {}};
 }
 
+// The whole index anew, as every output is written; only a regular file can
+// be an index.
 Status saveBytes(const QString& file, const QByteArray& bytes) {
-    QSaveFile out(file);
-    // Unbuffered, so a write cut short (a full disk) shows in what write()
-    // returns: a buffered one would fail only in commit's flush, which Qt
-    // does not always report.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return notWritten(file, out.errorString());
-    }
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return notWritten(file, why);
-    }
-    if (!out.commit()) {
-        return notWritten(file, out.errorString());
+    if (const Status written = folders::writeOutput(file, bytes, {.regularOnly = true}); !written) {
+        return notWritten(file, written.error());
     }
     return Status::success();
 }

@@ -2,6 +2,8 @@
 // under the pointer through Qt's own connection.
 #include "addvoice/ui/windowtitle.h"
 
+#include "addvoice/ui/compoundtext.h"
+
 #include <QGuiApplication>
 #include <QList>
 #include <cstdlib>
@@ -40,7 +42,8 @@ bool hasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
 }
 
 // The text of a property, cut as the grabber hands it over.
-std::optional<QString> textProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+std::optional<QString> textProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                    xcb_atom_t compoundText) {
     const Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 2048), nullptr)};
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) {
@@ -48,9 +51,16 @@ std::optional<QString> textProperty(xcb_connection_t* c, xcb_window_t w, xcb_ato
     }
     const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.reply));
     const int length = xcb_get_property_value_length(reply.reply);
-    // WM_NAME may be Latin-1 (STRING); _NET_WM_NAME is UTF-8.
-    const QString text = reply->type == XCB_ATOM_STRING ? QString::fromLatin1(bytes, length)
-                                                        : QString::fromUtf8(bytes, length);
+    // WM_NAME may be Latin-1 (STRING) or ISO 2022 (COMPOUND_TEXT, what Xt
+    // programs write); _NET_WM_NAME and the rest are UTF-8.
+    QString text;
+    if (reply->type == XCB_ATOM_STRING) {
+        text = QString::fromLatin1(bytes, length);
+    } else if (reply->type == compoundText) {
+        text = decodeCompoundText(QByteArrayView(bytes, length));
+    } else {
+        text = QString::fromUtf8(bytes, length);
+    }
     return grabbedText(text);
 }
 
@@ -94,10 +104,11 @@ std::optional<QString> windowTitleUnderPointer() {
         return std::nullopt;
     }
     const xcb_window_t client = clientOf(c, pointer->child, atom(c, "WM_STATE"));
-    if (auto title = textProperty(c, client, atom(c, "_NET_WM_NAME"))) {
+    const xcb_atom_t compoundText = atom(c, "COMPOUND_TEXT");
+    if (auto title = textProperty(c, client, atom(c, "_NET_WM_NAME"), compoundText)) {
         return title;
     }
-    return textProperty(c, client, XCB_ATOM_WM_NAME);
+    return textProperty(c, client, XCB_ATOM_WM_NAME, compoundText);
 }
 
 } // namespace addvoice

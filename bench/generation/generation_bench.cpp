@@ -5,6 +5,7 @@
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
 #include "lexiphon/wordstore/worddb.h"
+#include "platform/denormals/denormals.h"
 #include "platform/encoder/encoder.h"
 #include "platform/folders/folders.h"
 #include "platform/prompts/prompts.h"
@@ -377,6 +378,7 @@ BENCHMARK(BM_Run50Words)
 BENCHMARK(BM_CpuWhileWaitingForLame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

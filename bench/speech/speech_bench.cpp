@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -95,8 +96,39 @@ void BM_SentenceByVoice(benchmark::State& state) {
     state.counters["real_time_factor"] = double(clock.nsecsElapsed()) / 1e9 / audio;
 }
 
+// Two example sentences with the default voice (festival's HTS voice): one
+// caller after the other (1), or two callers at once (2), as two builders of
+// a run speak. On two cores two at once take about the time of one.
+void BM_TwoFestivalTexts(benchmark::State& state) {
+    const auto token =
+        speech::findVoiceByName(QStringLiteral("Festival slt HTS (English, US female)"));
+    if (!token) {
+        state.SkipWithError("festival is not installed");
+        return;
+    }
+    const speech::Voice voice(speech::UserDefaults{*token, 0});
+    const QString texts[] = {QStringLiteral("I eat an apple every morning before work."),
+                             QStringLiteral("The children walk to school along the river.")};
+    auto speak = [&voice](const QString& text) { return voice.render(text).ok(); };
+    // Both festivals started and their voice loaded.
+    std::thread warm([&] { speak(texts[0]); });
+    speak(texts[1]);
+    warm.join();
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            speak(texts[0]);
+            speak(texts[1]);
+        } else {
+            std::thread other([&] { speak(texts[0]); });
+            speak(texts[1]);
+            other.join();
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_TwoFestivalTexts)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SentenceByVoice)->DenseRange(0, 7)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSentence)->Unit(benchmark::kMillisecond);

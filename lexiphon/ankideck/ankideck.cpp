@@ -68,7 +68,14 @@ qint64 deckId(const QString& deckName) {
 }
 
 QString fieldText(const QString& plain) {
-    QString html = plain.toHtmlEscaped();
+    // Control characters are no text: U+001F would even split the note into
+    // more fields than its type has. Line breaks become <br>, a tab stays.
+    QString text = plain;
+    text.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') ||
+               c.unicode() == 0x7f;
+    });
+    QString html = text.toHtmlEscaped();
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     html.replace(QLatin1Char('\r'), QStringLiteral("<br>"));

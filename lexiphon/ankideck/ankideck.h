@@ -37,7 +37,8 @@ QString mediaName(const QString& word, const QString& kind);
 qint64 noteTypeId();
 qint64 deckId(const QString& deckName);
 
-// Plain text as a field's HTML: escaped, line breaks as <br>.
+// Plain text as a field's HTML: escaped, line breaks as <br>, control
+// characters (the field separator U+001F among them) dropped.
 QString fieldText(const QString& plain);
 // "[sound:name]".
 QString soundTag(const QString& mediaName);
@@ -49,7 +50,7 @@ qint64 fieldChecksum(const QString& html);
 
 struct Note {
     QString guid;
-    QStringList fields; // kFieldCount HTML texts
+    QStringList fields; // kFieldCount HTML texts (a U+001F in one is dropped)
 };
 
 struct MediaFile {
@@ -65,9 +66,11 @@ struct Deck {
 
 // Writes the collection of the deck as a new SQLite file at path.
 [[nodiscard]] Status writeCollection(const Deck& deck, const QString& path);
-// Writes the package at path: under a temporary name in its folder first,
-// renamed over path when it is complete; a failure leaves no file of its own
-// behind and says why in the system's words.
+// Writes the package at path as every output is written
+// (folders::OutputFile): under a temporary name beside the file it replaces
+// (a link is followed) and renamed over it when it is complete, or copied
+// into a FIFO or device; a failure leaves no file of its own behind and says
+// why in the system's words.
 [[nodiscard]] Status writePackage(const Deck& deck, const QString& path);
 
 } // namespace ankideck

@@ -168,13 +168,18 @@ Status insertNotes(const QSqlDatabase& db, const Deck& deck, qint64 did, qint64 
     sqlite::Statement note(db, QStringLiteral("INSERT INTO notes VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
     sqlite::Statement card(
         db, QStringLiteral("INSERT INTO cards VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    const QString separator(QChar(0x1f));
+    const QChar separator(0x1f);
     for (qsizetype i = 0; i < deck.notes.size(); ++i) {
         const Note& n = deck.notes.at(i);
+        // The separator inside a field would split it into two.
+        QStringList fields = n.fields;
+        for (QString& field : fields) {
+            field.remove(separator);
+        }
         const qint64 nid = nowMs + i;
-        const QString first = n.fields.value(Word);
+        const QString first = fields.value(Word);
         if (const Status done = note.run({nid, n.guid, noteTypeId(), nowSeconds, -1, QString(""),
-                                          n.fields.join(separator), stripHtml(first),
+                                          fields.join(separator), stripHtml(first),
                                           fieldChecksum(first), 0, QString("")});
             !done) {
             return done;

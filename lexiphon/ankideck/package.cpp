@@ -1,5 +1,7 @@
 #include "lexiphon/ankideck/ankideck.h"
 
+#include "platform/folders/outputfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <zip.h>
 
 namespace ankideck {
@@ -93,11 +94,16 @@ Status writeZip(const QString& path, const QString& collection, const QByteArray
 } // namespace
 
 Status writePackage(const Deck& deck, const QString& path) {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
+    const auto notWritten = [&path](const QString& why) {
+        return Failure{QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why};
+    };
+    const Result<folders::OutputTarget> target = folders::outputTarget(path);
+    if (!target) {
+        return notWritten(target.error());
+    }
+    const QString folder = QFileInfo(target->file).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        return Failure{QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                       QString::fromLocal8Bit(std::strerror(ENOENT))};
+        return notWritten(QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -121,22 +127,20 @@ Status writePackage(const Deck& deck, const QString& path) {
         map.insert(QString::number(i), deck.media.at(i).name);
     }
     const QByteArray mediaMap = QJsonDocument(map).toJson(QJsonDocument::Compact);
-    // A name of this process in the target folder; renamed over the target
-    // when whole, so a reader sees the old package or the new one.
-    const QString temporary = QDir(folder).filePath(
-        QStringLiteral(".~lexiphon-%1.apkg").arg(QCoreApplication::applicationPid()));
+    // A name of this process beside the file replaced, so a reader sees the
+    // old package or the new one; a FIFO or device gets the bytes copied.
+    const QString temporary =
+        target->inPlace
+            ? scratch.filePath(QStringLiteral("package.apkg"))
+            : QDir(folder).filePath(
+                  QStringLiteral(".~lexiphon-%1.apkg").arg(QCoreApplication::applicationPid()));
     if (const Status zipped = writeZip(temporary, collection, mediaMap, deck.media); !zipped) {
         QFile::remove(temporary);
-        return Failure{QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                       zipped.error()};
+        return notWritten(zipped.error());
     }
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
-    if (error) {
+    if (const Status placed = folders::placeOutput(temporary, path); !placed) {
         QFile::remove(temporary);
-        return Failure{QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                       QString::fromStdString(error.message())};
+        return notWritten(placed.error());
     }
     return Status::success();
 }

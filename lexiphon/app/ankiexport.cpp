@@ -3,6 +3,7 @@
 #include "lexiphon/app/appcore.h"
 #include "lexiphon/wordstore/examplefields.h"
 #include "lexiphon/wordstore/memaid.h"
+#include "platform/folders/outputfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,11 +15,15 @@ namespace {
 
 // The target's folder must take a file before any sound is made.
 Status checkTarget(const QString& path) {
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        return Failure{QStringLiteral("cannot write ") + path + QStringLiteral(": it is a folder")};
+    const Result<folders::OutputTarget> target = folders::outputTarget(path);
+    if (!target) {
+        return Failure{QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
+                       target.error()};
     }
-    const QString folder = target.absolutePath();
+    if (target->inPlace) {
+        return Status::success();
+    }
+    const QString folder = QFileInfo(target->file).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         return Failure{QStringLiteral("cannot write ") + path + QStringLiteral(": the folder ") +
                        folder + QStringLiteral(" does not exist")};

@@ -12,6 +12,7 @@
 #include "platform/speech/soundoutput.h"
 #include "platform/speech/speaker.h"
 #include "platform/speech/voice.h"
+#include "platform/speech/voices.h"
 #include "platform/sqlite/sqlite.h"
 
 #include <QDir>
@@ -22,7 +23,10 @@ AppCore::AppCore(Registry& registry, Prompts& prompts, QString programFolder, Fr
                  std::unique_ptr<speech::SoundOutput> previews)
     : registry_(registry), prompts_(prompts), programFolder_(std::move(programFolder)),
       front_(front), store_(std::make_unique<SettingsStore>(registry)),
-      previews_(std::move(previews)) {}
+      previews_(std::move(previews)) {
+    // Command voices are looked for in this program folder's voices/.
+    speech::setProgramFolder(programFolder_);
+}
 
 AppCore::~AppCore() = default;
 
@@ -56,7 +60,16 @@ bool AppCore::startup(Needs needs) {
         if (!checkPrerequisites(programFolder_, settings_.Encoder, prompts_)) {
             return false;
         }
+        const Settings stored = settings_;
         settings_ = withInstalledVoices(settings_);
+        for (const QString& warning : refusedVoiceWarnings(stored, settings_)) {
+            prompts_.message(warning, QStringLiteral("语音"), Prompts::Icon::Warning);
+        }
+        if (front_ == Front::Window) {
+            // The first preview then speaks without waiting for its engine.
+            speech::warmUpVoices({settings_.VOICE1, settings_.VOICEC,
+                                  speech::readUserDefaults(registry_).voice.name});
+        }
     }
     // The example database is optional; without it the example features stay
     // off. A sample.db that is there but cannot be used is said in the window

@@ -99,11 +99,9 @@ RunLock takeRunLock(const RunFolders& folders) {
 // Replaces `to` by `from` in one step, so that a reader sees the old file or
 // the new one, never a part.
 Status replaceFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
-    if (error) {
-        return Failure{QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to +
-                       QStringLiteral(": ") + QString::fromStdString(error.message())};
+    if (const Status placed = folders::placeOutput(from, to); !placed) {
+        return Failure{QStringLiteral("Cannot write ") + to + QStringLiteral(": ") +
+                       placed.error()};
     }
     return Status::success();
 }

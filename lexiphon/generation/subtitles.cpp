@@ -19,9 +19,41 @@ QString cueTime(double seconds, QChar separator) {
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
+// Cue text as WebVTT reads it: "&", "<" and ">" as character references, so
+// that markup in a meaning shows as typed and "-->" never stands in a cue,
+// and a carriage return (a line break there) as a space.
+QString vttText(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            escaped += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            escaped += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            escaped += QStringLiteral("&gt;");
+            break;
+        case u'\r':
+            escaped += QLatin1Char(' ');
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString asItIs(const QString& text) {
+    return text;
+}
+
 // The cues as "start --> end\ntext": the lines with text, each until the
 // next line's time (an empty line still ends the one before it).
-QStringList cues(const QList<LyricLine>& lines, double endSeconds, QChar separator) {
+QStringList cues(const QList<LyricLine>& lines, double endSeconds, QChar separator,
+                 QString (*cueText)(const QString&)) {
     QStringList out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString text = lines.at(i).text.trimmed();
@@ -31,7 +63,7 @@ QStringList cues(const QList<LyricLine>& lines, double endSeconds, QChar separat
         const double end = i + 1 < lines.size() ? lines.at(i + 1).seconds : endSeconds;
         out << cueTime(lines.at(i).seconds, separator) + QStringLiteral(" --> ") +
                    cueTime(std::max(end, lines.at(i).seconds), separator) + QLatin1Char('\n') +
-                   text;
+                   cueText(text);
     }
     return out;
 }
@@ -53,7 +85,7 @@ QList<LyricLine> lyricLines(const QString& lyrics) {
 QString toSrt(const QList<LyricLine>& lines, double endSeconds) {
     QString out;
     int number = 0;
-    for (const QString& cue : cues(lines, endSeconds, QLatin1Char(','))) {
+    for (const QString& cue : cues(lines, endSeconds, QLatin1Char(','), asItIs)) {
         out += QString::number(++number) + QLatin1Char('\n') + cue + QStringLiteral("\n\n");
     }
     return out;
@@ -61,7 +93,7 @@ QString toSrt(const QList<LyricLine>& lines, double endSeconds) {
 
 QString toVtt(const QList<LyricLine>& lines, double endSeconds) {
     QString out = QStringLiteral("WEBVTT\n\n");
-    for (const QString& cue : cues(lines, endSeconds, QLatin1Char('.'))) {
+    for (const QString& cue : cues(lines, endSeconds, QLatin1Char('.'), vttText)) {
         out += cue + QStringLiteral("\n\n");
     }
     return out;
@@ -81,8 +113,10 @@ QStringList formatsOf(const QString& setting) {
 QString toM3u8(const QList<PlaylistEntry>& entries) {
     QString out = QStringLiteral("#EXTM3U\n");
     for (const PlaylistEntry& e : entries) {
-        out +=
-            QStringLiteral("#EXTINF:%1,%2\n%3\n").arg(std::lround(e.seconds)).arg(e.title, e.file);
+        // A line that starts with "#" is a comment or a tag to a player.
+        const QString file =
+            e.file.startsWith(QLatin1Char('#')) ? QStringLiteral("./") + e.file : e.file;
+        out += QStringLiteral("#EXTINF:%1,%2\n%3\n").arg(std::lround(e.seconds)).arg(e.title, file);
     }
     return out;
 }

@@ -19,6 +19,8 @@ QList<LyricLine> lyricLines(const QString& lyrics);
 
 // Cues holding exactly the lines that have text, each lasting until the next
 // line's time, the last until the end of the audio. UTF-8 text, LF lines.
+// SRT keeps the text as it is; WebVTT has "&", "<" and ">" as "&amp;",
+// "&lt;" and "&gt;" (so no "-->" stands in a cue).
 QString toSrt(const QList<LyricLine>& lines, double endSeconds);
 QString toVtt(const QList<LyricLine>& lines, double endSeconds);
 
@@ -30,6 +32,8 @@ struct PlaylistEntry {
     double seconds = 0;
     QString title;
 };
+// An entry whose name starts with "#" is written "./#...", so that it stays
+// an entry.
 QString toM3u8(const QList<PlaylistEntry>& entries);
 
 } // namespace subtitles

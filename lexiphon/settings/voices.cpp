@@ -1,6 +1,7 @@
 #include "lexiphon/settings/voices.h"
 
 #include "lexiphon/settings/settings.h"
+#include "platform/speech/commandvoice.h"
 #include "platform/speech/voices.h"
 
 namespace {
@@ -83,4 +84,17 @@ Settings withInstalledVoices(Settings settings) {
     settings.VOICE1 = choice.VOICE1;
     settings.VOICEC = choice.VOICEC;
     return settings;
+}
+
+QStringList refusedVoiceWarnings(const Settings& stored, const Settings& used) {
+    QStringList warnings;
+    const std::pair<QString, QString> voices[] = {{stored.VOICE1, used.VOICE1},
+                                                  {stored.VOICEC, used.VOICEC}};
+    for (const auto& [was, now] : voices) {
+        if (const QString why = speech::refusedCommandVoice(was.trimmed()); !why.isEmpty()) {
+            warnings
+                << QStringLiteral("语音“%1”未被使用：%2\n改用“%3”。").arg(was.trimmed(), why, now);
+        }
+    }
+    return warnings;
 }

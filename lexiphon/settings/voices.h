@@ -40,3 +40,7 @@ struct Settings;
 // The settings with VOICE1 and VOICEC resolved against the installed voices
 // (stored names kept when installed), as a run without the settings dialog needs them.
 Settings withInstalledVoices(Settings settings);
+// A warning for each stored voice that is not used because others can change
+// its command-voice file, naming the voice used instead (the settings as
+// withInstalledVoices made them); empty when none is refused.
+QStringList refusedVoiceWarnings(const Settings& stored, const Settings& used);

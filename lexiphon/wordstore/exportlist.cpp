@@ -1,15 +1,20 @@
 #include "lexiphon/wordstore/exportlist.h"
 
+#include "platform/folders/outputfile.h"
 #include "platform/textcodec/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 Status exportWordList(const QList<WordRecord>& rows, const QString& path) {
+    const Result<folders::OutputTarget> target = folders::outputTarget(path);
+    if (!target) {
+        return Failure{target.error()};
+    }
     // The lines are appended to what the file holds; the whole file is then
-    // replaced at once, so a failed write leaves it as it was.
+    // replaced at once, so a failed write leaves it as it was. A FIFO or
+    // device takes the lines alone.
     QByteArray kept;
-    if (QFile old(path); old.exists()) {
+    if (QFile old(target->file); !target->inPlace && old.exists()) {
         if (!old.open(QIODevice::ReadOnly)) {
             return Failure{old.errorString()};
         }
@@ -19,14 +24,5 @@ Status exportWordList(const QList<WordRecord>& rows, const QString& path) {
     for (const WordRecord& r : rows) {
         text += r.word + QLatin1Char('=') + r.mean + QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    // Unbuffered, so a write cut short (a full disk) shows in what write() returns.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return Failure{file.errorString()};
-    }
-    const QByteArray bytes = kept + textcodec::toGbk(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        return Failure{file.errorString()};
-    }
-    return Status::success();
+    return folders::writeOutput(path, kept + textcodec::toGbk(text));
 }

@@ -1,4 +1,5 @@
 #include "platform/encoder/encoder.h"
+#include "platform/encoder/lamelib.h"
 
 #include "platform/encoder/audioheaders.h"
 #include "platform/folders/folders.h"
@@ -64,6 +65,8 @@ QString lameProgramFor(const QString& setting, const QString& programFolder) {
 }
 
 std::unique_ptr<Encoder> makeEncoder(const QString& setting, const QString& programFolder) {
+    // Recordings are decoded in process whichever encoder is chosen.
+    lamelib::initializeOnce();
     if (!choosesLameProgram(setting)) {
         return std::make_unique<InProcessEncoder>();
     }

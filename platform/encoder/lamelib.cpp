@@ -25,9 +25,34 @@ std::mutex& libraryLock() {
 
 void quiet(const char* /*format*/, va_list /*args*/) {}
 
+// Fills the library's shared tables once, with one encoder and one decoder set
+// up and closed again, so that no thread ever sees a table half made: the
+// first set-up of the process is over before any later one begins.
+void fillSharedTables() {
+    const std::scoped_lock guard(libraryLock());
+    if (lame_t lame = lame_init()) {
+        lame_set_errorf(lame, quiet);
+        lame_set_debugf(lame, quiet);
+        lame_set_msgf(lame, quiet);
+        lame_set_num_channels(lame, 1);
+        lame_set_in_samplerate(lame, 16000);
+        lame_init_params(lame);
+        lame_close(lame);
+    }
+    if (hip_t hip = hip_decode_init()) {
+        hip_decode_exit(hip);
+    }
+}
+
 } // namespace
 
+void initializeOnce() {
+    static std::once_flag once;
+    std::call_once(once, fillSharedTables);
+}
+
 Lame newLame() {
+    initializeOnce();
     Lame lame;
     {
         const std::scoped_lock guard(libraryLock());
@@ -47,6 +72,7 @@ int initParams(lame_t lame) {
 }
 
 Hip newHip() {
+    initializeOnce();
     Hip hip;
     {
         const std::scoped_lock guard(libraryLock());

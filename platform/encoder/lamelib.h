@@ -17,6 +17,10 @@ struct HipClose {
 using Lame = std::unique_ptr<lame_global_flags, LameClose>;
 using Hip = std::unique_ptr<hip_global_flags, HipClose>;
 
+// Fills libmp3lame's shared tables the first time it is called; every later
+// call returns at once. Called where an encoder is chosen, on the thread that
+// starts the workers, and again by every new handle.
+void initializeOnce();
 // A new encoder that prints nothing; null when it cannot be made.
 Lame newLame();
 // lame_init_params.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/folders/outputfile.h" // how every output file is written
 #include "platform/result/result.h"
 
 #include <QByteArray>

@@ -1,5 +1,7 @@
 #include "platform/registry/registry.h"
 
+#include "platform/folders/outputfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -402,11 +404,12 @@ class Document {
     QList<Entry> entries;
 };
 
-// The file as it is now; a missing or unreadable file reads as empty. No
-// lock is needed: a write replaces the file whole, by a rename.
+// The file as it is now; a missing or unreadable file, or one that is not a
+// regular file, reads as empty. No lock is needed: a write replaces the file
+// whole, by a rename.
 Document snapshot(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
         return {};
     }
     return Document::parse(f.readAll());
@@ -448,68 +451,6 @@ class WriteLock {
     int fd_ = -1;
 };
 
-// Writes the bytes to a new file beside `path`, flushes it to disk and renames
-// it over `path`; the reason when any step fails (the file is then as it was).
-// QSaveFile is not used: Qt 6.4's commits a file whose write failed part way
-// (EFBIG), cut short.
-QString replaceFile(const QString& path, const QByteArray& bytes) {
-    // A link is followed: the file it names is replaced, the link stays.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    QByteArray temp = QFile::encodeName(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return QStringLiteral("cannot create a file beside it (%1)").arg(systemError(errno));
-    }
-    const auto abandon = [&temp, fd](const QString& why) {
-        const int code = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        return why.arg(systemError(code));
-    };
-    // The new file takes the permissions of the one it replaces.
-    struct stat old {};
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = EIO;
-            }
-            return abandon(QStringLiteral("cannot write its new text (%1)"));
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0) {
-        return abandon(QStringLiteral("cannot flush its new text to disk (%1)"));
-    }
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return QStringLiteral("cannot write its new text (%1)").arg(systemError(code));
-    }
-    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return QStringLiteral("cannot replace it (%1)").arg(systemError(code));
-    }
-    // The rename lasts once the folder is on disk too; not every file system
-    // can flush a folder, and the file itself is flushed already.
-    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return {};
-}
-
 // Reads, changes and replaces the file under the lock. `change` returns false
 // when it left the document as it was; nothing is written then.
 Status update(const QString& path, const std::function<bool(Document&)>& change) {
@@ -523,6 +464,13 @@ Status update(const QString& path, const std::function<bool(Document&)>& change)
     WriteLock lock;
     if (const QString why = lock.acquire(path + QStringLiteral(".flock")); !why.isEmpty()) {
         return failed(why);
+    }
+    // Only a regular file can be read back: a FIFO is refused before it is
+    // read (which would wait for a writer).
+    if (const Result<folders::OutputTarget> target =
+            folders::outputTarget(path, {.regularOnly = true});
+        !target) {
+        return failed(target.error());
     }
     // Read inside the lock: a copy read before it could miss another
     // program's write, which the replacement would then undo.
@@ -542,8 +490,11 @@ Status update(const QString& path, const std::function<bool(Document&)>& change)
     if (!change(doc)) {
         return Status::success();
     }
-    if (const QString why = replaceFile(path, doc.serialize()); !why.isEmpty()) {
-        return failed(why);
+    // Synced to the disk: a write that reports success is durable.
+    if (const Status written =
+            folders::writeOutput(path, doc.serialize(), {.regularOnly = true, .durable = true});
+        !written) {
+        return failed(written.error());
     }
     return Status::success();
 }

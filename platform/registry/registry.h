@@ -14,10 +14,11 @@
 // Several programs write the one file at the same time. A write holds an
 // inter-process lock (flock on FILE.flock) while it reads the file, changes it,
 // writes the whole new text to a temporary file beside it, flushes it to disk
-// and renames it over FILE. So no write is lost to another one, a reader (who
-// takes no lock) sees either the old file or the new one, and a write that
-// reports success is on disk. A failed write leaves the file as it was and
-// says why.
+// and renames it over FILE (over the file a link FILE leads to). So no write
+// is lost to another one, a reader (who takes no lock) sees either the old
+// file or the new one, and a write that reports success is on disk. A failed
+// write leaves the file as it was and says why; a FILE that is no regular
+// file (a FIFO, a device) is refused.
 //
 // The file is the INI text QSettings writes (section per first key part,
 // "\"-separated keys, %-escaped key characters, quoted values where needed),

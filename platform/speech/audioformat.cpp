@@ -1,13 +1,12 @@
 #include "platform/speech/audioformat.h"
 
 #include "platform/folders/folders.h"
+#include "platform/folders/outputfile.h"
 #include "platform/wav/wavhead.h"
 
-#include <QFileInfo>
 #include <QtEndian>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <soxr.h>
 
 namespace speech {
@@ -132,52 +131,45 @@ Status writeWav(const QString& path, const WaveFormat& format, const QByteArray&
 }
 
 WavFileWriter::WavFileWriter(const QString& path, const WaveFormat& format)
-    : path_(path),
-      // A short name beside the file: the file's own name may be as long as
-      // the file system allows.
-      file_(QFileInfo(path).absolutePath() + QStringLiteral("/.~wav-XXXXXX")), format_(format) {}
+    : path_(path), file_(std::make_unique<folders::OutputFile>(path)), format_(format) {}
+
+WavFileWriter::~WavFileWriter() = default;
 
 Status WavFileWriter::open() {
-    if (!file_.open()) {
-        return Failure{file_.errorString()};
+    if (const Status opened = file_->open(); !opened) {
+        return notWritten(opened);
     }
-    return folders::writeAll(file_, wavHeader(format_, 0));
+    return folders::writeAll(file_->file(), wavHeader(format_, 0));
 }
 
 Status WavFileWriter::write(const QByteArray& data) {
     if (dataSize_ + data.size() > WavHead::kMaxDataSize) {
         return Failure{QStringLiteral("The audio is too long for a WAV file")};
     }
-    if (const Status written = folders::writeAll(file_, data); !written) {
-        return written;
+    if (const Status written = folders::writeAll(file_->file(), data); !written) {
+        return notWritten(written);
     }
     dataSize_ += data.size();
     return Status::success();
 }
 
 Status WavFileWriter::commit() {
-    if (!file_.seek(0)) {
-        return Failure{file_.errorString()};
+    QFile& file = file_->file();
+    if (!file.seek(0)) {
+        return notWritten(Failure{file.errorString()});
     }
-    if (const Status written = folders::writeAll(file_, wavHeader(format_, quint32(dataSize_)));
+    if (const Status written = folders::writeAll(file, wavHeader(format_, quint32(dataSize_)));
         !written) {
-        return written;
+        return notWritten(written);
     }
-    // A temporary file is private to its owner; the audio is not.
-    file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther);
-    file_.close();
-    if (file_.error() != QFileDevice::NoError) {
-        return Failure{file_.errorString()};
+    if (const Status placed = file_->commit(); !placed) {
+        return notWritten(placed);
     }
-    std::error_code error;
-    std::filesystem::rename(file_.fileName().toStdString(), path_.toStdString(), error);
-    if (error) {
-        return Failure{QStringLiteral("Cannot rename to ") + path_ + QStringLiteral(": ") +
-                       QString::fromStdString(error.message())};
-    }
-    file_.setAutoRemove(false);
     return Status::success();
+}
+
+Status WavFileWriter::notWritten(const Status& why) const {
+    return Failure{QStringLiteral("Cannot write ") + path_ + QStringLiteral(": ") + why.error()};
 }
 
 } // namespace speech

@@ -4,10 +4,14 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace folders {
+class OutputFile;
+}
 
 namespace speech {
 
@@ -63,12 +67,14 @@ class PcmConverter {
 };
 
 // A WAV file written in pieces: the samples go to a new file as they come,
-// and commit() completes the header and renames the file over an older one.
-// Without commit() nothing is changed. The file is not synced to the disk:
-// most are work files of a run, read back at once.
+// and commit() completes the header and gives the file its name as every
+// output takes it (folders::OutputFile). Without commit() nothing is changed.
+// The file is not synced to the disk: most are work files of a run, read
+// back at once.
 class WavFileWriter {
   public:
     WavFileWriter(const QString& path, const WaveFormat& format);
+    ~WavFileWriter();
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
@@ -77,8 +83,10 @@ class WavFileWriter {
     Status commit();
 
   private:
+    Status notWritten(const Status& why) const;
+
     QString path_;
-    QTemporaryFile file_;
+    std::unique_ptr<folders::OutputFile> file_;
     WaveFormat format_;
     qint64 dataSize_ = 0;
 };

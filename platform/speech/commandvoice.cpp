@@ -1,15 +1,22 @@
 #include "platform/speech/commandvoice.h"
 
 #include "platform/speech/audioformat.h"
+#include "platform/speech/childprocess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace speech {
 
@@ -22,6 +29,17 @@ Result<int> positiveNumber(const QString& value, const QString& what) {
         return Failure{QStringLiteral("%1 is not a positive number: %2").arg(what, value)};
     }
     return n;
+}
+
+// Seconds, a number too large for the clock taken as the longest wait.
+Result<int> timeoutOf(const QString& value) {
+    static const QRegularExpression digits(QStringLiteral("^\\+?0*[1-9][0-9]*$"));
+    if (!digits.match(value).hasMatch()) {
+        return positiveNumber(value, QStringLiteral("Timeout"));
+    }
+    bool ok = false;
+    const qulonglong n = value.toULongLong(&ok);
+    return ok && n < qulonglong(kMaxCommandTimeout) ? int(n) : kMaxCommandTimeout;
 }
 
 // The program of the command: relative paths from the voice file's folder,
@@ -48,12 +66,19 @@ QStringList argumentsOf(const CommandVoice& voice, const QString& wav, const QSt
     return args;
 }
 
-// The WAV's samples, mixed down to mono and brought to the rate.
+// The WAV's samples, mixed down to mono and brought to the rate. Its length
+// is taken from its header first: a WAV longer than a part may be is not
+// read.
 Result<std::vector<qint16>> readWav(const QString& path, int rate) {
     SF_INFO info{};
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file) {
         return Failure{QString::fromUtf8(sf_strerror(nullptr))};
+    }
+    if (info.samplerate <= 0 || info.channels <= 0 ||
+        info.frames > sf_count_t(info.samplerate) * kMaxCommandSeconds) {
+        sf_close(file);
+        return Failure{QStringLiteral("it is longer than %1 minutes").arg(kMaxCommandSeconds / 60)};
     }
     std::vector<qint16> frames(size_t(info.frames) * size_t(info.channels));
     const sf_count_t read = sf_readf_short(file, frames.data(), info.frames);
@@ -76,13 +101,46 @@ Result<std::vector<qint16>> readWav(const QString& path, int rate) {
     return samples;
 }
 
+// Runs the program until it ends or the voice's time is up; the rest of its
+// group is ended either way. Empty when it ended well, else what happened.
+QString runToEnd(const CommandVoice& voice, const QString& program, const QStringList& arguments,
+                 const QString& textFile) {
+    const int input = ::open(QFile::encodeName(textFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        return QStringLiteral("cannot read %1: %2").arg(textFile, strerror(errno));
+    }
+    ChildProcess child;
+    const Status started = child.start(program, arguments, {input, -1, STDERR_FILENO, -1});
+    ::close(input);
+    if (!started) {
+        return started.error();
+    }
+    const bool ended = child.waitFinished(voice.timeoutSeconds * 1000);
+    child.killGroup();
+    if (!ended) {
+        return QStringLiteral("took longer than %1 s and was stopped").arg(voice.timeoutSeconds);
+    }
+    if (!child.exitedNormally()) {
+        return QStringLiteral("%1 %2").arg(program, child.howItEnded());
+    }
+    if (child.exitCode() != 0) {
+        return QStringLiteral("%1 failed (exit status %2)").arg(program).arg(child.exitCode());
+    }
+    return {};
+}
+
 class CommandEngine final : public Engine {
   public:
-    explicit CommandEngine(QStringList folders) : folders_(std::move(folders)) {}
+    void setVoiceFolders(const QStringList& folders) override {
+        std::lock_guard lock(mutex_);
+        folders_ = folders;
+    }
 
     QList<EngineVoice> voices() override {
+        std::lock_guard lock(mutex_);
+        read_ = readCommandVoices(folders_);
         QList<EngineVoice> list;
-        for (const CommandVoice& v : current()) {
+        for (const CommandVoice& v : read_.voices) {
             list.append({v.name, QStringLiteral("Command-") + QFileInfo(v.file).completeBaseName(),
                          v.language, v.name});
         }
@@ -94,13 +152,16 @@ class CommandEngine final : public Engine {
         return voice ? voice->sampleRate : 0;
     }
 
+    // Nothing to load: the program starts for each text.
+    void warmUp(const QString&) override {}
+
+    // Each text runs a program of its own: any number speak at once.
     Status synthesize(const QString& key, int rate, const QString& text,
                       const SampleSink& sink) override {
         const auto voice = find(key);
         if (!voice) {
             return Failure{QStringLiteral("The command voice %1 is gone").arg(key)};
         }
-        std::lock_guard lock(speaking_);
         const auto samples = runCommandVoice(*voice, rate, text);
         if (!samples) {
             return Failure{samples.error()};
@@ -111,9 +172,20 @@ class CommandEngine final : public Engine {
         return Status::success();
     }
 
+    QString refused(const QString& name) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [voice, reason] : read_.refused) {
+            if (voice == name) {
+                return reason;
+            }
+        }
+        return {};
+    }
+
   private:
     std::optional<CommandVoice> find(const QString& name) {
-        for (const CommandVoice& v : current()) {
+        std::lock_guard lock(mutex_);
+        for (const CommandVoice& v : read_.voices) {
             if (v.name == name) {
                 return v;
             }
@@ -121,36 +193,24 @@ class CommandEngine final : public Engine {
         return std::nullopt;
     }
 
-    // The voices as the folders hold them now; read again when a folder's
-    // listing or a file's time changes.
-    QList<CommandVoice> current() {
-        QStringList stamp;
-        for (const QString& folder : folders_) {
-            const QFileInfoList files = QDir(folder).entryInfoList(
-                {QStringLiteral("*") + QLatin1String(kCommandVoiceSuffix)}, QDir::Files,
-                QDir::Name);
-            for (const QFileInfo& f : files) {
-                stamp << f.absoluteFilePath() +
-                             QString::number(f.lastModified().toMSecsSinceEpoch()) +
-                             QString::number(f.size());
-            }
-        }
-        std::lock_guard lock(reading_);
-        if (stamp != stamp_ || !read_) {
-            voices_ = readCommandVoices(folders_).voices;
-            stamp_ = stamp;
-            read_ = true;
-        }
-        return voices_;
-    }
-
+    std::mutex mutex_;
     QStringList folders_;
-    std::mutex reading_;
-    QStringList stamp_;
-    bool read_ = false;
-    QList<CommandVoice> voices_;
-    std::mutex speaking_;
+    CommandVoices read_;
 };
+
+CommandEngine& theCommandEngine() {
+    static CommandEngine* engine = new CommandEngine; // lives as long as the process
+    return *engine;
+}
+
+// The voice of one file, or why it cannot be read.
+Result<CommandVoice> readVoiceFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure{file.errorString()};
+    }
+    return parseCommandVoice(QString::fromUtf8(file.read(64 * 1024)), path);
+}
 
 } // namespace
 
@@ -180,7 +240,7 @@ Result<CommandVoice> parseCommandVoice(const QString& text, const QString& file)
             }
             v.sampleRate = *n;
         } else if (key == QLatin1String("timeout")) {
-            const auto n = positiveNumber(value, QStringLiteral("Timeout"));
+            const auto n = timeoutOf(value);
             if (!n) {
                 return Failure{QStringLiteral("line %1: %2").arg(i + 1).arg(n.error())};
             }
@@ -217,40 +277,21 @@ Result<std::vector<qint16>> runCommandVoice(const CommandVoice& voice, int rate,
         return Failure{QStringLiteral("%1: no work folder: %2").arg(who, work.errorString())};
     }
     const QString wav = work.filePath(QStringLiteral("out.wav"));
+    // The text is a file: its name is {text}, else it is the standard input.
     const QString textFile = work.filePath(QStringLiteral("text.txt"));
-    const bool textInFile =
-        voice.command.mid(1).join(QLatin1Char(' ')).contains(QLatin1String("{text}"));
-    if (textInFile) {
-        QFile f(textFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.flush()) {
-            return Failure{
-                QStringLiteral("%1: cannot write %2: %3").arg(who, textFile, f.errorString())};
-        }
-    }
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, argumentsOf(voice, wav, textFile, rate));
-    if (!process.waitForStarted()) {
+    QFile f(textFile);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.flush()) {
         return Failure{
-            QStringLiteral("%1: %2 did not start: %3").arg(who, program, process.errorString())};
+            QStringLiteral("%1: cannot write %2: %3").arg(who, textFile, f.errorString())};
     }
-    if (!textInFile) {
-        process.write(text.toUtf8());
+    f.close();
+    const QString failed =
+        runToEnd(voice, program, argumentsOf(voice, wav, textFile, rate), textFile);
+    if (failed.startsWith(QLatin1String("took longer"))) {
+        return Failure{who + QLatin1Char(' ') + failed};
     }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(voice.timeoutSeconds * 1000)) {
-        process.kill();
-        process.waitForFinished();
-        return Failure{QStringLiteral("%1 took longer than %2 s and was stopped")
-                           .arg(who)
-                           .arg(voice.timeoutSeconds)};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return Failure{
-            QStringLiteral("%1: %2 failed (exit status %3)")
-                .arg(who, program)
-                .arg(process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1)};
+    if (!failed.isEmpty()) {
+        return Failure{who + QStringLiteral(": ") + failed};
     }
     if (!QFileInfo::exists(wav)) {
         return Failure{QStringLiteral("%1 wrote no WAV").arg(who)};
@@ -263,38 +304,61 @@ Result<std::vector<qint16>> runCommandVoice(const CommandVoice& voice, int rate,
     return samples;
 }
 
+QString untrusted(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return QStringLiteral("%1 cannot be checked: %2").arg(path, strerror(errno));
+    }
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+        return QStringLiteral("%1 belongs to another user (uid %2)").arg(path).arg(st.st_uid);
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return QStringLiteral("%1 can be changed by other users (mode %2)")
+            .arg(path)
+            .arg(st.st_mode & 07777, 3, 8, QLatin1Char('0'));
+    }
+    return {};
+}
+
 CommandVoices readCommandVoices(const QStringList& folders) {
     CommandVoices found;
+    QHash<QString, QString> owners; // name -> file
     for (const QString& folder : folders) {
         const QFileInfoList files = QDir(folder).entryInfoList(
             {QStringLiteral("*") + QLatin1String(kCommandVoiceSuffix)}, QDir::Files, QDir::Name);
+        const QString folderDistrust = files.isEmpty() ? QString() : untrusted(folder);
         for (const QFileInfo& f : files) {
-            QFile file(f.absoluteFilePath());
-            if (!file.open(QIODevice::ReadOnly)) {
-                found.problems << QStringLiteral("%1: %2").arg(f.absoluteFilePath(),
-                                                               file.errorString());
-                continue;
-            }
-            const auto voice =
-                parseCommandVoice(QString::fromUtf8(file.readAll()), f.absoluteFilePath());
+            const QString path = f.absoluteFilePath();
+            const auto voice = readVoiceFile(path);
             if (!voice) {
-                found.problems << QStringLiteral("%1: %2").arg(f.absoluteFilePath(), voice.error());
+                found.problems << QStringLiteral("%1: %2").arg(path, voice.error());
                 continue;
             }
-            const bool taken =
-                std::any_of(found.voices.begin(), found.voices.end(),
-                            [&voice](const CommandVoice& v) { return v.name == voice->name; });
-            if (!taken) {
-                found.voices.append(*voice);
+            if (const QString distrust =
+                    folderDistrust.isEmpty() ? untrusted(path) : folderDistrust;
+                !distrust.isEmpty()) {
+                found.problems << QStringLiteral("%1: not used: %2").arg(path, distrust);
+                found.refused.append({voice->name, distrust});
+                continue;
             }
+            if (const QString owner = owners.value(voice->name); !owner.isEmpty()) {
+                found.problems << QStringLiteral("%1: not used: the name \"%2\" is taken by %3")
+                                      .arg(path, voice->name, owner);
+                continue;
+            }
+            owners.insert(voice->name, path);
+            found.voices.append(*voice);
         }
     }
     return found;
 }
 
-Engine& commandEngine(const QStringList& voiceFolders) {
-    static CommandEngine* engine = new CommandEngine(voiceFolders); // lives as long as the process
-    return *engine;
+Engine& commandEngine() {
+    return theCommandEngine();
+}
+
+QString refusedCommandVoice(const QString& name) {
+    return theCommandEngine().refused(name);
 }
 
 } // namespace speech

@@ -30,11 +30,18 @@ class Engine {
     virtual ~Engine() = default;
 
     // The voices this engine can speak with now; empty when it cannot start.
+    // Listed once by the voice table (voices.h), which keeps them.
     virtual QList<EngineVoice> voices() = 0;
+    // The folders its voice files are looked for in, before voices().
+    virtual void setVoiceFolders(const QStringList& folders) { Q_UNUSED(folders); }
+    // Loads the voice so that its first text is spoken without delay.
+    virtual void warmUp(const QString& key) { sampleRate(key); }
     // The voice's output rate in Hz; 0 when it cannot speak.
     virtual int sampleRate(const QString& key) = 0;
     // Speaks plain text with the voice at a rate of -10..10 (each step of 10 a
-    // factor of 3 in speed) into the sink.
+    // factor of 3 in speed; 0 is the voice's own speed) into the sink. Safe
+    // to call from several threads: an engine that can speak one text at a
+    // time makes the others wait, never the callers of another engine.
     virtual Status synthesize(const QString& key, int rate, const QString& text,
                               const SampleSink& sink) = 0;
 };
@@ -49,5 +56,17 @@ const QList<Engine*>& engines();
 // The folders looked in for command voices and .flitevox files: voices/ of the
 // program folder, of the user's data folder and of the installation.
 QStringList voiceFolders();
+// The program folder whose voices/ comes first, given by the program at its
+// start (the command line's --home); unset, it is $LEXIPHON_HOME. A change
+// makes the voice table list the voices again.
+void setProgramFolder(const QString& folder);
+// Counts the changes of the program folder.
+int voiceFoldersVersion();
+
+// The text cut into pieces of at most maxChars characters, for an engine that
+// slows down or fails on long texts: after sentence ends and line breaks
+// (short sentences stay together), a sentence too long at its last space or
+// comma, a word too long anywhere. A text within the length is one piece.
+QStringList textPieces(const QString& text, qsizetype maxChars);
 
 } // namespace speech

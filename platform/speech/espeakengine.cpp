@@ -1,5 +1,7 @@
 #include "platform/speech/espeakengine.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,9 +23,16 @@ int collect(short* wav, int count, espeak_EVENT*) {
     return 0;
 }
 
-// Some languages are not accepted as voice names, so voices are chosen by
-// their language property.
+// Voices by their files where espeak-ng can find them by name: that needs no
+// list of all its voices, while choosing by language reads every voice file
+// once. It lower-cases the name, so US English (gmw/en-US) cannot be found
+// that way and, like any other, is chosen by its language property.
 bool selectLanguage(const QByteArray& language) {
+    static const QHash<QByteArray, QByteArray> files = {{"en-gb", "gmw/en"}, {"cmn", "sit/cmn"}};
+    if (const auto file = files.value(language);
+        !file.isEmpty() && espeak_SetVoiceByName(file.constData()) == EE_OK) {
+        return true;
+    }
     espeak_VOICE wanted;
     std::memset(&wanted, 0, sizeof wanted);
     wanted.languages = language.constData();
@@ -52,9 +61,12 @@ class EspeakEngine final : public Engine {
         if (startedRate() == 0) {
             return Failure{QStringLiteral("The speech engine could not start")};
         }
-        if (!selectLanguage(key.toUtf8())) {
+        // A change of voice reloads its dictionary: made only when needed.
+        if (key != selected_ && !selectLanguage(key.toUtf8())) {
+            selected_.clear();
             return Failure{QStringLiteral("No speech voice for language %1").arg(key)};
         }
+        selected_ = key;
         espeak_SetParameter(espeakRATE, wordsPerMinute(rate), 0);
         const QByteArray utf8 = text.toUtf8();
         g_sink = &sink;
@@ -88,6 +100,7 @@ class EspeakEngine final : public Engine {
     }
 
     std::mutex mutex_;
+    QString selected_; // the voice espeak-ng speaks with now
 };
 
 } // namespace

@@ -1,18 +1,17 @@
 #include "platform/speech/festivalengine.h"
 
+#include "platform/speech/festivalprocess.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <sndfile.h>
-#include <thread>
 #include <vector>
 
 namespace speech {
@@ -47,28 +46,21 @@ const Speaker* speakerOf(const QString& key) {
     return nullptr;
 }
 
-// The text as a festival string: backslashes and quotes escaped, control
-// characters made spaces, so that no text can end the string.
-QByteArray schemeString(const QString& text) {
-    QByteArray out = "\"";
-    for (const char c : text.toUtf8()) {
-        if (c == '\\' || c == '"') {
-            out += '\\';
-        }
-        out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
-    }
-    return out + '"';
+// The longest piece festival is given at once: its time grows faster than
+// the text, and long texts once made it give up.
+constexpr qsizetype kPieceChars = 250;
+
+// A text with something to say: festival's diphone voices crash on a text
+// without a word.
+bool hasWords(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-struct Rendering {
-    Status status;
-    int sampleRate = 0;
-    std::vector<qint16> samples;
-};
+std::atomic<int> g_timeoutSeconds{60};
 
-// One festival process for the program, started on first use and driven
-// through its standard input from a thread of its own. A process that dies
-// (festival crashes on some texts) is started again for the next text.
+// festival processes, each used by one caller at a time: two callers speak at
+// once, each in its own process. A process that is free is kept (its voices
+// stay loaded) for the next caller.
 class FestivalEngine final : public Engine {
   public:
     QList<EngineVoice> voices() override {
@@ -85,34 +77,74 @@ class FestivalEngine final : public Engine {
                 return it.value();
             }
         }
-        // The rate is a property of the voice; a short word asks for it.
-        const Rendering r = render(key, 0, QStringLiteral("a"));
+        // The rate is a property of the voice; a short word asks for it. A
+        // failure is not kept: the next text tries again.
+        int rate = 0;
+        const Status spoken = speak(key, 0, QStringLiteral("a"), [&rate](int r, const auto&) {
+            rate = r;
+            return true;
+        });
         std::lock_guard lock(mutex_);
-        rates_.insert(key, r.status ? r.sampleRate : 0);
-        return rates_.value(key);
+        if (spoken && rate > 0) {
+            rates_.insert(key, rate);
+        }
+        return rate;
     }
 
     Status synthesize(const QString& key, int rate, const QString& text,
                       const SampleSink& sink) override {
-        // Festival's diphone voices crash on a text without a word.
-        if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
-            return Status::success();
-        }
-        const Rendering r = render(key, rate, text);
-        if (r.status && !r.samples.empty()) {
-            sink(r.samples.data(), r.samples.size());
-        }
-        return r.status;
+        return speak(key, rate, text, [&sink](int, const std::vector<qint16>& samples) {
+            return samples.empty() || sink(samples.data(), samples.size());
+        });
     }
 
   private:
-    struct Job {
-        QString key;
-        int rate = 0;
-        QString text;
-        Rendering result;
-        bool done = false;
-    };
+    using Pieces = std::function<bool(int sampleRate, const std::vector<qint16>& samples)>;
+
+    // The text piece by piece through a free process; a process found dead
+    // (killed, crashed) is started again and given the piece once more.
+    Status speak(const QString& key, int rate, const QString& text, const Pieces& out) {
+        const QString who = QStringLiteral("The festival voice %1").arg(key);
+        std::unique_ptr<FestivalProcess> festival = take();
+        const double speed = speedOfRate(rate);
+        Status status = Status::success();
+        for (const QString& piece : textPieces(text, kPieceChars)) {
+            if (!hasWords(piece)) {
+                continue;
+            }
+            auto said = festival->speak(key, 1.0 / speed, speed, piece, g_timeoutSeconds);
+            if (!said && festival->died() && !festival->timedOut()) {
+                said = festival->speak(key, 1.0 / speed, speed, piece, g_timeoutSeconds);
+            }
+            if (!said) {
+                status = Failure{who + QStringLiteral(" gave no answer: ") + said.error()};
+                break;
+            }
+            if (!out(said->sampleRate, said->samples)) {
+                break;
+            }
+        }
+        give(std::move(festival));
+        return status;
+    }
+
+    std::unique_ptr<FestivalProcess> take() {
+        std::lock_guard lock(mutex_);
+        if (idle_.empty()) {
+            return std::make_unique<FestivalProcess>();
+        }
+        auto festival = std::move(idle_.back());
+        idle_.pop_back();
+        return festival;
+    }
+
+    void give(std::unique_ptr<FestivalProcess> festival) {
+        if (!festival->running()) {
+            return; // the next caller starts a new one
+        }
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(festival));
+    }
 
     static QList<EngineVoice> scanVoices() {
         QList<EngineVoice> list;
@@ -146,118 +178,9 @@ class FestivalEngine final : public Engine {
         return list;
     }
 
-    // Hands the text to festival's thread and waits for its samples.
-    Rendering render(const QString& key, int rate, const QString& text) {
-        Job job{key, rate, text, {}, false};
-        std::unique_lock lock(mutex_);
-        if (!thread_.joinable()) {
-            thread_ = std::thread([this] { serve(); });
-        }
-        jobs_.push_back(&job);
-        wake_.notify_all();
-        wake_.wait(lock, [&job] { return job.done; });
-        return std::move(job.result);
-    }
-
-    void serve() {
-        QTemporaryDir work;
-        QProcess festival;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return !jobs_.empty(); });
-            Job* job = jobs_.front();
-            jobs_.pop_front();
-            lock.unlock();
-            job->result = work.isValid()
-                              ? speak(festival, work, *job)
-                              : Rendering{Failure{QStringLiteral("No work folder for festival: ") +
-                                                  work.errorString()},
-                                          0,
-                                          {}};
-            lock.lock();
-            job->done = true;
-            wake_.notify_all();
-        }
-    }
-
-    // On festival's thread: the job's text through the process into a WAV.
-    Rendering speak(QProcess& festival, const QTemporaryDir& work, const Job& job) {
-        Rendering r;
-        const QString who = QStringLiteral("The festival voice %1").arg(job.key);
-        if (festival.state() != QProcess::Running) {
-            festival.setProgram(QStandardPaths::findExecutable(QStringLiteral("festival")));
-            festival.setArguments({});
-            festival.setStandardOutputFile(QProcess::nullDevice());
-            festival.setReadChannel(QProcess::StandardError);
-            festival.start();
-            if (!festival.waitForStarted()) {
-                r.status = Failure{who + QStringLiteral(": festival did not start: ") +
-                                   festival.errorString()};
-                return r;
-            }
-        }
-        const QString wav = work.filePath(QStringLiteral("%1.wav").arg(++count_));
-        const QByteArray done = "LEXIPHON-DONE-" + QByteArray::number(count_);
-        const double speed = speedOfRate(job.rate);
-        // One expression: a voice that cannot be selected stops the rest.
-        const QByteArray command =
-            "(begin (voice_" + job.key.toLatin1() + ") (Parameter.set 'Duration_Stretch " +
-            QByteArray::number(1.0 / speed, 'f', 4) + ") (if (symbol-bound? '" +
-            job.key.toLatin1() + "::hts_engine_params) (set! hts_engine_params (append " +
-            job.key.toLatin1() + "::hts_engine_params (list (list \"-r\" " +
-            QByteArray::number(speed, 'f', 4) + "))))) (utt.save.wave (utt.synth (Utterance Text " +
-            schemeString(job.text) + ")) " + schemeString(wav) + " 'riff))\n(format stderr \"" +
-            done + "\\n\")\n";
-        // The mark comes on the error output, which festival does not hold
-        // back; what comes before it are festival's complaints.
-        festival.write(command);
-        QByteArray said;
-        while (!said.contains(done)) {
-            if (!festival.waitForReadyRead(kTimeoutMs)) {
-                festival.kill();
-                festival.waitForFinished();
-                r.status = Failure{who + QStringLiteral(" gave no answer: ") +
-                                   QString::fromLocal8Bit(said).trimmed()};
-                return r;
-            }
-            said += festival.readAllStandardError();
-        }
-        const QString errors = QString::fromLocal8Bit(said.left(said.indexOf(done))).trimmed();
-        r = readWav(wav);
-        QFile::remove(wav);
-        if (!r.status) {
-            r.status = Failure{who + QStringLiteral(" failed to speak: ") +
-                               (errors.isEmpty() ? r.status.error() : errors)};
-        }
-        return r;
-    }
-
-    static Rendering readWav(const QString& path) {
-        Rendering r;
-        SF_INFO info{};
-        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-        if (!file) {
-            r.status = Failure{QString::fromUtf8(sf_strerror(nullptr))};
-            return r;
-        }
-        std::vector<qint16> frames(size_t(info.frames) * size_t(std::max(1, info.channels)));
-        const sf_count_t read = sf_readf_short(file, frames.data(), info.frames);
-        sf_close(file);
-        r.sampleRate = info.samplerate;
-        for (sf_count_t i = 0; i < read; ++i) {
-            r.samples.push_back(frames[size_t(i) * size_t(std::max(1, info.channels))]);
-        }
-        return r;
-    }
-
-    static constexpr int kTimeoutMs = 60000;
-
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job*> jobs_;
-    std::thread thread_;
+    std::vector<std::unique_ptr<FestivalProcess>> idle_;
     QHash<QString, int> rates_;
-    quint64 count_ = 0; // festival's thread only
 };
 
 } // namespace
@@ -284,6 +207,10 @@ QString festivalVoiceDescription(const QString& key, const QString& languageFold
         return QStringLiteral("English, US");
     }
     return QStringLiteral("English");
+}
+
+void setFestivalTimeout(int seconds) {
+    g_timeoutSeconds = std::max(1, seconds);
 }
 
 Engine& festivalEngine() {

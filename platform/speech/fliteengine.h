@@ -2,12 +2,12 @@
 
 #include "platform/speech/engine.h"
 
-#include <QStringList>
-
 namespace speech {
 
 // flite in process: its built-in English voices (rms, kal16, awb, slt, kal)
-// and the .flitevox files of the given folders, each loaded once.
-Engine& fliteEngine(const QStringList& voiceFolders);
+// and the .flitevox files of the voice folders. A flite voice speaks one text
+// at a time, so each caller speaking at the same time gets a copy of its own,
+// loaded once and kept.
+Engine& fliteEngine();
 
 } // namespace speech

@@ -1,12 +1,14 @@
 // makeletters OUTDIR: writes the 52 letter recordings a1.wav ... z2.wav as
 // 16 kHz 16-bit mono PCM WAV files. The "1" form is a letter inside a word
 // (level intonation), the "2" form the last letter (falling intonation).
+#include "platform/denormals/denormals.h"
 #include "platform/speech/voice.h"
 
 #include <QDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    denormals::flushToZero(); // before any thread starts: they inherit it
     if (argc != 2) {
         std::fprintf(stderr, "usage: makeletters OUTDIR\n");
         return 2;

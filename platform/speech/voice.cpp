@@ -18,6 +18,32 @@ struct SpeakState {
     QList<int> volumes{100};
 };
 
+// Letters and digits a second that no engine outspeaks at rate 0.
+constexpr double kFastestCharsPerSecond = 30;
+
+Failure tooLong() {
+    return Failure{QStringLiteral("The text is too long to speak: more than %1 minutes")
+                       .arg(kMaxPartSeconds / 60)};
+}
+
+// The fewest seconds the markup can take: its pauses, and its letters and
+// digits at a speed no engine reaches at their rate.
+double shortestSeconds(const QList<MarkupItem>& items, int rate) {
+    double seconds = 0;
+    for (const MarkupItem& item : items) {
+        if (item.kind == MarkupItem::Kind::Rate) {
+            rate = item.number;
+        } else if (item.kind == MarkupItem::Kind::Silence) {
+            seconds += item.number / 1000.0;
+        } else if (item.kind == MarkupItem::Kind::Text) {
+            const auto spoken = std::count_if(item.text.begin(), item.text.end(),
+                                              [](QChar c) { return c.isLetterOrNumber(); });
+            seconds += double(spoken) / (kFastestCharsPerSecond * speedOfRate(rate));
+        }
+    }
+    return seconds;
+}
+
 // The samples of one rendering on their way out, counted against the
 // longest part.
 class SampleStream {
@@ -35,8 +61,7 @@ class SampleStream {
             room_ -= taken;
         }
         if (status_ && taken < count) {
-            status_ = Failure{QStringLiteral("The text is too long to speak: more than %1 minutes")
-                                  .arg(kMaxPartSeconds / 60)};
+            status_ = tooLong();
         }
         return status_.ok();
     }
@@ -152,6 +177,10 @@ Voice::Voice(UserDefaults defaults, std::unique_ptr<SoundOutput> output)
 
 Status Voice::renderInto(const QList<MarkupItem>& items, int sampleRate,
                          const std::function<Status(const qint16*, size_t)>& output) const {
+    // A text that cannot fit is refused before the engine spends time on it.
+    if (shortestSeconds(items, defaults_.rate) > kMaxPartSeconds) {
+        return tooLong();
+    }
     SampleStream stream(sampleRate, output);
     SpeakState state{defaults_.voice, defaults_.rate, {100}};
     for (const MarkupItem& item : items) {

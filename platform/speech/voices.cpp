@@ -4,9 +4,12 @@
 #include "platform/speech/engine.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
 
 namespace speech {
 
@@ -28,22 +31,37 @@ bool isEnglish(const QString& language) {
     return ok && (code & 0x3ff) == 0x09;
 }
 
-// Every engine's voices, English first, each group in the engines' order.
-QList<Installed> installed() {
-    QList<Installed> all;
+// Every engine's voices, English first, each group in the engines' order:
+// listed once and kept, listed again only when the program folder changes.
+std::shared_ptr<const QList<Installed>> listAll() {
+    auto all = std::make_shared<QList<Installed>>();
+    const QStringList folders = voiceFolders();
     for (Engine* engine : engines()) {
+        engine->setVoiceFolders(folders);
         for (const EngineVoice& v : engine->voices()) {
-            all.append(
+            all->append(
                 {{v.name, QString::fromUtf8(kTokensKey) + v.tokenName, v.language}, engine, v.key});
         }
     }
-    std::stable_partition(all.begin(), all.end(),
+    std::stable_partition(all->begin(), all->end(),
                           [](const Installed& i) { return isEnglish(i.token.language); });
     return all;
 }
 
+std::shared_ptr<const QList<Installed>> installed() {
+    static std::mutex lock;
+    static std::shared_ptr<const QList<Installed>> table;
+    static int version = -1;
+    std::lock_guard guard(lock);
+    if (!table || version != voiceFoldersVersion()) {
+        version = voiceFoldersVersion();
+        table = listAll();
+    }
+    return table;
+}
+
 std::optional<Installed> installedWithId(const QString& id) {
-    for (const Installed& i : installed()) {
+    for (const Installed& i : *installed()) {
         if (i.token.id.compare(id, Qt::CaseInsensitive) == 0) {
             return i;
         }
@@ -55,14 +73,14 @@ std::optional<Installed> installedWithId(const QString& id) {
 
 QList<VoiceToken> installedVoices() {
     QList<VoiceToken> voices;
-    for (const Installed& i : installed()) {
+    for (const Installed& i : *installed()) {
         voices.append(i.token);
     }
     return voices;
 }
 
 std::optional<VoiceToken> findVoiceByName(const QString& name) {
-    for (const Installed& i : installed()) {
+    for (const Installed& i : *installed()) {
         if (i.token.name == name) {
             return i.token;
         }
@@ -91,6 +109,20 @@ Status synthesize(const VoiceToken& voice, int rate, const QString& text, const 
         return Failure{QStringLiteral("Voice not installed: %1").arg(voice.name)};
     }
     return i->engine->synthesize(i->key, rate, text, sink);
+}
+
+void warmUpVoices(const QStringList& names) {
+    // On Qt's shared pool, which the program waits for at its end, so the
+    // loading never outlives what it uses.
+    QThreadPool::globalInstance()->start([names] {
+        for (const QString& name : names) {
+            for (const Installed& i : *installed()) {
+                if (i.token.name == name) {
+                    i.engine->warmUp(i.key);
+                }
+            }
+        }
+    });
 }
 
 QStringList rankVoices(const QList<VoiceToken>& voices, bool chinese) {

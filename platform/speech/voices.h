@@ -36,6 +36,12 @@ int voiceSampleRate(const VoiceToken& voice);
 // voiceSampleRate.
 Status synthesize(const VoiceToken& voice, int rate, const QString& text, const SampleSink& sink);
 
+// Loads the named voices on a thread of its own, so that the first text of
+// each is spoken without waiting for its engine to start (festival takes
+// about a second). Returns at once; unknown names are skipped; the program's
+// end waits for it.
+void warmUpVoices(const QStringList& names);
+
 // Names of installed voices in the order they are chosen when nothing is
 // stored yet. English: festival's HTS voices, flite's rms, kal16, awb and
 // slt, then espeak-ng's English. Chinese: a Chinese command voice, then any

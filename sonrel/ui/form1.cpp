@@ -273,7 +273,11 @@ void Form1::storeAndEnd() {
             return;
         }
     }
-    isfileok(Text1->text(), prompts_);
+    // An index never set is no wrong index: only a path that was typed is
+    // checked.
+    if (!Text1->text().trimmed().isEmpty()) {
+        isfileok(Text1->text(), prompts_);
+    }
     warnIfBothOff();
     ending_ = true;
     close();

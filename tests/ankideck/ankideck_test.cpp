@@ -166,6 +166,23 @@ TEST_F(AnkiPackage, ReadsBackAsTheLegacyCollectionWithItsMedia) {
     EXPECT_TRUE(leftovers(home_.path()).isEmpty());
 }
 
+TEST_F(AnkiPackage, NoFieldHoldsTheFieldSeparatorOrAControlCharacter) {
+    // A meaning from the word list, through fieldText, and a field given as it is.
+    const QString meaning = QStringLiteral("n.") + QChar(0x1f) + QStringLiteral("apple") +
+                            QChar(0) + QChar(1) + QChar(0x7f) + QStringLiteral("\tred\nfruit");
+    EXPECT_EQ(fieldText(meaning), QStringLiteral("n.apple\tred<br>fruit"));
+    deck_.notes[0].fields[Meaning] = fieldText(meaning);
+    deck_.notes[1].fields[Example] = QStringLiteral("a") + QChar(0x1f) + QStringLiteral("b");
+    const QString path = home_.file("deck.apkg");
+    ASSERT_TRUE(succeeded(writePackage(deck_, path)));
+    const ApkgContents read = readApkg(path, home_.path());
+    ASSERT_EQ(read.notes.size(), 2);
+    EXPECT_EQ(read.notes[0].fields.size(), kFieldCount);
+    EXPECT_EQ(read.notes[0].fields[Meaning], QStringLiteral("n.apple\tred<br>fruit"));
+    EXPECT_EQ(read.notes[1].fields.size(), kFieldCount);
+    EXPECT_EQ(read.notes[1].fields[Example], QStringLiteral("ab"));
+}
+
 TEST_F(AnkiPackage, AFailedWriteLeavesNoFileAndKeepsTheOldPackage) {
     const QString path = home_.file("deck.apkg");
     ASSERT_TRUE(succeeded(writePackage(deck_, path)));

@@ -2,9 +2,13 @@
 #include "tests/cli/clirunner.h"
 #include "tests/support/testenv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -163,16 +167,21 @@ TEST(CliEngine, VoiceNamesBecomeMarkup) {
     EXPECT_EQ(runCli({"engine", "Voice"}).out, voice + "\n");
 }
 
-} // namespace
-
-TEST(CliVoices, TheEnginesVoicesAndACommandVoiceOfTheProgramFolder) {
-    TestHome home;
-    QDir().mkpath(home.file("voices"));
-    QFile script(home.file("voices/speak.sh"));
+// espeak-ng as a program that writes a WAV: speak.sh in the folder.
+void writeSpeakScript(const QString& folder) {
+    QDir().mkpath(folder);
+    QFile script(folder + "/speak.sh");
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\nexec espeak-ng --stdin -w \"$1\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+TEST(CliVoices, TheEnginesVoicesAndACommandVoiceOfTheProgramFolder) {
+    TestHome home;
+    writeSpeakScript(home.file("voices"));
     QFile voice(home.file("voices/test.voice"));
     ASSERT_TRUE(voice.open(QIODevice::WriteOnly));
     voice.write("# espeak-ng as a program\nName=Test voice (English)\nLanguage=409\n"
@@ -206,4 +215,37 @@ TEST(CliVoices, TheEnginesVoicesAndACommandVoiceOfTheProgramFolder) {
         EXPECT_EQ(said.code, 0) << said.err.toStdString();
         EXPECT_GT(QFileInfo(home.file("said.wav")).size(), 16000);
     }
+}
+
+// --home names the folder whose voices/ holds the command voices; a voice
+// file others can change is named and not used, and a stored voice of its
+// name gives way to another voice with a warning.
+TEST(CliVoices, CommandVoicesOfTheHomeGivenAndLooseFilesRefused) {
+    TestHome home;
+    QTemporaryDir other;
+    writeSpeakScript(other.filePath("voices"));
+    const QString file = other.filePath("voices/loose.voice");
+    QFile voice(file);
+    ASSERT_TRUE(voice.open(QIODevice::WriteOnly));
+    voice.write("Name=Loose voice\nLanguage=409\nSampleRate=22050\nCommand=./speak.sh {wav}\n");
+    voice.close();
+    ASSERT_TRUE(voice.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    const QStringList atHome = {"--home", other.path()};
+
+    const CliRun listed = runCli(atHome + QStringList{"voices"});
+    EXPECT_TRUE(listed.out.contains("Loose voice\t409\n")) << listed.out.toStdString();
+    EXPECT_FALSE(runCli({"voices"}).out.contains("Loose voice"));
+    ASSERT_EQ(runCli(atHome + QStringList{"set", "VOICE1", "Loose voice"}).code, 0);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    const CliRun refused = runCli(atHome + QStringList{"voices"});
+    EXPECT_FALSE(refused.out.contains("Loose voice"));
+    const QString reason = file + " can be changed by other users (mode 666)";
+    EXPECT_TRUE(refused.err.contains(file + ": not used: " + reason)) << refused.err.toStdString();
+    const CliRun said =
+        runCli(atHome + QStringList{"say", "--out", home.file("said.wav"), "Good morning."});
+    EXPECT_EQ(said.code, 0) << said.err.toStdString();
+    EXPECT_TRUE(said.err.contains(QString::fromUtf8("语音“Loose voice”未被使用：") + reason))
+        << said.err.toStdString();
+    EXPECT_GT(QFileInfo(home.file("said.wav")).size(), 16000);
 }

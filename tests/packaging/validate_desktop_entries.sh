@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every menu entry passes desktop-file-validate, names its program in English
 # and Chinese, sits under Education;Languages; and has its icon drawn; its
-# AppStream metainfo passes appstreamcli validate, launches the entry and shows
-# screenshots that docs/ holds.
+# AppStream metainfo passes appstreamcli validate --pedantic (which follows
+# its links where the network allows) and launches the entry.
 #   validate_desktop_entries.sh PACKAGING_DIR   (DESKTOP_FILE_VALIDATE,
 #   APPSTREAMCLI: the tools)
 set -euo pipefail
@@ -35,14 +35,11 @@ for entry in "${entries[@]}"; do
     status=1
     continue
   fi
-  if [ -n "${APPSTREAMCLI:-}" ] && ! report=$("$APPSTREAMCLI" validate --no-net "$info" 2>&1); then
+  if [ -n "${APPSTREAMCLI:-}" ] && ! report=$("$APPSTREAMCLI" validate --pedantic "$info" 2>&1); then
     echo "$info: $report"
     status=1
   fi
   grep -qF "<launchable type=\"desktop-id\">$name.desktop</launchable>" "$info" ||
     { echo "$info: does not launch $name.desktop"; status=1; }
-  for shot in $(grep -o 'docs/[^<]*\.png' "$info"); do
-    [ -f "$1/../$shot" ] || { echo "$info: $shot is not in the tree"; status=1; }
-  done
 done
 exit $status

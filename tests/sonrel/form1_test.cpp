@@ -182,6 +182,23 @@ TEST_F(Form1Test, OkStoresTheIndexFrameChecksAndWarnsTwiceWhenBothAreOff) {
     EXPECT_EQ(finished, 1);
 }
 
+// A fresh setup has no index: OK stores and ends without a word about it.
+TEST_F(Form1Test, OkWithNoIndexSetSaysNothingAboutTheIndex) {
+    for (const char* box : {"", "   "}) {
+        prompts_.clear();
+        sonrel::Form1& f = open();
+        int finished = 0;
+        QObject::connect(&f, &sonrel::Form1::finished, [&finished] { ++finished; });
+        f.show();
+        f.Text1->setText(box);
+        f.Command3->click();
+        EXPECT_EQ(prompts_.messages(), QStringList()) << '"' << box << '"';
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(engine("IDX"), QString(box));
+        EXPECT_EQ(engine("Voice"), QString("VW Paul"));
+    }
+}
+
 TEST_F(Form1Test, IndexSettingsReadTheRelativeFolderAndStoreTheIndex) {
     const QString index = home_.file("word.idx");
     QFile out(index);

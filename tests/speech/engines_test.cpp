@@ -9,6 +9,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <flite/flite.h>
+cst_voice* register_cmu_us_kal(const char* voxdir);
+extern cst_voice* cmu_us_kal_diphone;
+}
 
 namespace {
 
@@ -93,6 +101,38 @@ TEST(Engines, VolumeAndSilenceWorkWithEveryEngine) {
         EXPECT_EQ(peakOf(quiet), 0);
         EXPECT_EQ(paused.samples.size(), loud.samples.size() + size_t(loud.sampleRate / 2));
     }
+}
+
+TEST(Engines, RateZeroIsTheVoicesOwnSpeed) {
+    // flite's kal voice slows itself down a little; rate 0 keeps that.
+    const QString text = QStringLiteral("The apple is on the table.");
+    const speech::Pcm ours = rendered(voiceTag("Flite kal (English, US male, 8 kHz)") + text);
+    cmu_us_kal_diphone = nullptr; // a copy of the voice as flite makes it
+    cst_voice* own = register_cmu_us_kal(nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_GT(flite_get_param_float(own->features, "duration_stretch", 1), 1.0f);
+    cst_wave* wave = flite_text_to_wave(text.toUtf8().constData(), own);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(ours.samples.size(), size_t(wave->num_samples));
+    delete_wave(wave);
+}
+
+TEST(VoiceTable, VoicesAreListedOnceAndAgainForAnotherProgramFolder) {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    speech::setProgramFolder(first.path());
+    ASSERT_TRUE(speech::findVoiceByName("eSpeak English (America)"));
+    // A voice file that appears later is not looked for at every text.
+    for (const QTemporaryDir* home : {&first, &second}) {
+        QDir().mkpath(home->filePath("voices"));
+        QFile f(home->filePath("voices/later.voice"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Name=Later voice\nLanguage=409\nSampleRate=16000\nCommand=x {wav}\n");
+    }
+    EXPECT_FALSE(speech::findVoiceByName("Later voice"));
+    speech::setProgramFolder(second.path());
+    EXPECT_TRUE(speech::findVoiceByName("Later voice"));
+    speech::setProgramFolder(QString());
 }
 
 TEST(VoiceRanking, TheClearestInstalledVoiceComesFirst) {
@@ -245,4 +285,132 @@ TEST_F(CommandVoices, AVoiceFileThatCannotBeUsedIsNamedWithItsFault) {
     EXPECT_EQ(found.voices[0].name, "Good");
     ASSERT_EQ(found.problems.size(), 1);
     EXPECT_TRUE(found.problems[0].contains("bad.voice")) << found.problems[0].toStdString();
+}
+
+namespace {
+
+// Whether the process has ended (gone, or a zombie no one reaped yet).
+bool ended(const QString& pidFile) {
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(f.readAll()).trimmed()));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QString line = QString::fromLatin1(stat.readAll());
+    return line.mid(line.lastIndexOf(QLatin1Char(')')) + 2, 1) == QLatin1String("Z");
+}
+
+} // namespace
+
+TEST_F(CommandVoices, NothingTheCommandStartedOutlivesItAndItGetsOnlyTheStandardDescriptors) {
+    // A command that leaves a child behind, once ending well and once
+    // running into its timeout.
+    script("forks.sh", "sleep 600 & echo $! > \"$2\"\nls /proc/self/fd > \"$3\"\n"
+                       "exec espeak-ng --stdin -w \"$1\"");
+    script("hangs.sh", "sleep 600 & echo $! > \"$2\"\nsleep 600");
+    const auto spoken = speech::runCommandVoice(
+        voice("./forks.sh {wav} " + dir.filePath("left.pid") + " " + dir.filePath("fds")), 0,
+        QStringLiteral("Hello."));
+    ASSERT_TRUE(spoken.ok()) << spoken.error().toStdString();
+    EXPECT_TRUE(ended(dir.filePath("left.pid")));
+    QFile fds(dir.filePath("fds"));
+    ASSERT_TRUE(fds.open(QIODevice::ReadOnly));
+    // 0, 1, 2 and the one ls reads the folder with.
+    EXPECT_EQ(QString::fromLatin1(fds.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"0", "1", "2", "3"}));
+
+    const auto stopped = speech::runCommandVoice(
+        voice("./hangs.sh {wav} " + dir.filePath("hung.pid"), 1), 0, QStringLiteral("Hello."));
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_TRUE(stopped.error().contains("took longer than 1 s")) << stopped.error().toStdString();
+    EXPECT_TRUE(ended(dir.filePath("hung.pid")));
+}
+
+TEST_F(CommandVoices, AWavLongerThanAPartIsRefusedFromItsHeader) {
+    // A header that promises two gigabytes, on a sparse file: read whole it
+    // would take the memory of the machine.
+    QByteArray header = "RIFF\xff\xff\xff\x7f"
+                        "WAVEfmt ";
+    const char fmt[] = {16, 0, 0, 0,    1, 0, 1, 0, char(0x80), 0x3e,
+                        0,  0, 0, 0x7d, 0, 0, 2, 0, 16,         0};
+    header += QByteArray(fmt, sizeof fmt) + "data" + QByteArray("\xd0\xff\xff\x7f", 4);
+    QFile head(dir.filePath("head.wav"));
+    ASSERT_TRUE(head.open(QIODevice::WriteOnly));
+    head.write(header);
+    head.close();
+    script("huge.sh", "cp \"$2\" \"$1\" && truncate -s 2147483600 \"$1\"");
+    const auto samples = speech::runCommandVoice(
+        voice("./huge.sh {wav} " + dir.filePath("head.wav")), 0, QStringLiteral("Hello."));
+    ASSERT_FALSE(samples.ok());
+    EXPECT_TRUE(samples.error().contains("longer than 10 minutes"))
+        << samples.error().toStdString();
+}
+
+TEST_F(CommandVoices, TimeoutsTooLongForTheClockAreCapped) {
+    const struct {
+        const char* value;
+        int seconds;
+    } cases[] = {{"60", 60},
+                 {"2147483", 2147483},
+                 {"2147484", speech::kMaxCommandTimeout},
+                 {"99999999999999999999999", speech::kMaxCommandTimeout}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto v = speech::parseCommandVoice(
+            QStringLiteral("Name=A\nLanguage=409\nSampleRate=16000\nCommand=x {wav}\nTimeout=%1\n")
+                .arg(QString::fromUtf8(c.value)),
+            "a.voice");
+        ASSERT_TRUE(v.ok()) << v.error().toStdString();
+        EXPECT_EQ(v->timeoutSeconds, c.seconds);
+    }
+}
+
+TEST_F(CommandVoices, VoiceFilesOthersCanChangeAreRefusedAndATakenNameIsNamed) {
+    auto write = [](const QString& path, const QByteArray& name) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Name=" + name + "\nLanguage=409\nSampleRate=16000\nCommand=x {wav}\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    };
+    const QString safe = dir.filePath("safe");
+    const QString open = dir.filePath("open");
+    QDir().mkpath(safe);
+    QDir().mkpath(open);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(safe).constData(), 0755), 0);
+    write(safe + "/good.voice", "Good");
+    write(safe + "/writable.voice", "Writable");
+    ASSERT_EQ(::chmod(QFile::encodeName(safe + "/writable.voice").constData(), 0666), 0);
+    write(safe + "/twin.voice", "Good");
+    write(open + "/inopen.voice", "In open");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        write(safe + "/foreign.voice", "Foreign");
+        ASSERT_EQ(::chown(QFile::encodeName(safe + "/foreign.voice").constData(), 65534, 65534), 0);
+    }
+    const speech::CommandVoices found = speech::readCommandVoices({safe, open});
+    ASSERT_EQ(found.voices.size(), 1);
+    EXPECT_EQ(found.voices[0].name, "Good");
+    const QString problems = found.problems.join('\n');
+    for (const QString& expected :
+         {safe + "/writable.voice: not used: " + safe +
+              "/writable.voice can be changed by other users (mode 666)",
+          open + "/inopen.voice: not used: " + open + " can be changed by other users (mode 777)",
+          safe + "/twin.voice: not used: the name \"Good\" is taken by " + safe + "/good.voice"}) {
+        EXPECT_TRUE(problems.contains(expected)) << expected.toStdString() << "\n"
+                                                 << problems.toStdString();
+    }
+    QStringList refused;
+    for (const auto& [name, reason] : found.refused) {
+        refused << name;
+    }
+    EXPECT_EQ(refused, root ? QStringList({"Foreign", "Writable", "In open"})
+                            : QStringList({"Writable", "In open"}));
+    if (root) {
+        EXPECT_TRUE(problems.contains("foreign.voice belongs to another user (uid 65534)"));
+    }
 }
