@@ -15,6 +15,7 @@
 #include "platform/speech/voices.h"
 #include "platform/sqlite/sqlite.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <mutex>
 
@@ -79,6 +80,9 @@ bool AppCore::startup(Needs needs) {
                              samples_.openFailure() + QStringLiteral("\n该文件未被改动。"),
                          QStringLiteral("例句库"), Prompts::Icon::Warning);
     }
+    // A portable folder named for the first time is made here; one that
+    // cannot be made is said by the word database that cannot be opened.
+    QDir().mkpath(programFolder_);
     const QString wordPath = folders::joinPath(programFolder_, QStringLiteral("word.db"));
     if (const Status opened = words_.open(wordPath); !opened) {
         const QString ending =

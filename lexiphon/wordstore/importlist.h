@@ -128,7 +128,7 @@ using ExampleSearch = std::function<void(int rowsBefore)>;
 struct ImportResult {
     // ListUnread: the word list could not be read before any word was stored
     // (`error` says why); the caller says so as for its other reads.
-    // Refused: a .csv or .tsv list none of whose lines gave a meaning, most
+    // Refused: a delimited (CSV/TSV) list none of whose lines gave a meaning, most
     // likely a file of other columns or separators; nothing was stored and
     // the caller says so (importRefusedText in the window).
     enum class Outcome { Done, LimitReached, ReadFailed, StoreFailed, ListUnread, Refused };

@@ -26,8 +26,8 @@ class CliBadInput : public ::testing::Test {
         writeFile("blob.txt", blob);
         writeFile("plain", "a file, not a folder");
         writeFile("one-column.csv", "one\ntwo\n");
-        // UTF-16 without a format that reads it is no word list.
-        writeFile("utf16.txt", QByteArray("\xFF\xFEo\0n\0e\0=\0\x00\x4E", 12));
+        // UTF-16 without its byte-order mark is no word list (with it, it is read).
+        writeFile("utf16.txt", QByteArray("o\0n\0e\0=\0\x00\x4E", 10));
     }
 
     void writeFile(const QString& name, const QByteArray& bytes) {
