@@ -199,6 +199,9 @@ void PhraseBoxWindow::selectLesson(int id) {
 }
 
 void PhraseBoxWindow::listSentences() {
+    // Also called while the lesson list is filled (its selection changes):
+    // that filling goes on after this one.
+    const bool filling = filling_;
     filling_ = true;
     sentences_->setRowCount(0);
     const int book = currentLesson();
@@ -214,7 +217,7 @@ void PhraseBoxWindow::listSentences() {
         sentences_->setItem(row, 1, item(QString::number(s.row.endtime), true));
         sentences_->setItem(row, 2, item(s.row.sentence, true));
     }
-    filling_ = false;
+    filling_ = filling;
     if (!rows) {
         check(Failure{rows.error()}, QStringLiteral("无法读取本课的例句。"));
     }

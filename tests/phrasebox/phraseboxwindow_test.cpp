@@ -225,6 +225,39 @@ TEST_F(PhraseBoxWindowTest, ALessonIsRenamedInItsNameCell) {
               QStringList{"1|Morning talk|3|on"});
 }
 
+// Filling the lesson list again after a rename and a delete writes nothing:
+// no search switch is stored on the way (another program may hold the file).
+TEST_F(PhraseBoxWindowTest, RenameThenDeleteRefillsTheListWithoutWrites) {
+    PhraseBoxWindow window(home.path(), prompts, nullptr);
+    ASSERT_TRUE(window.start(PhraseBoxWindow::View::Lessons));
+    for (int i = 0; i < 3; ++i) {
+        window.addLesson(lessons.greetings.audio, lessons.greetings.lrc);
+    }
+    auto* lessonList = named<QTableWidget>(&window, "LessonList");
+    ASSERT_EQ(lessonList->rowCount(), 3);
+    lessonList->item(1, 1)->setText("Second");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rowsOf(lessonList)[1], QString("2|Second|3|on"));
+
+    // Another connection sees every commit of the window in data_version.
+    sqlite::Connection watcher(QStringLiteral("refill-watcher"));
+    ASSERT_TRUE(succeeded(watcher.open(home.file("sample.db"), {.readOnly = true})));
+    const auto version = [&watcher] {
+        Result<QSqlQuery> q = sqlite::query(watcher.database(), "PRAGMA data_version", {});
+        return q && q->next() ? q->value(0).toLongLong() : -1;
+    };
+    window.selectLesson(3);
+    prompts.queueAnswer(true);
+    const qint64 before = version();
+    window.deleteLesson();
+    const qint64 afterDelete = version();
+    EXPECT_NE(afterDelete, before) << "the delete is a write";
+    EXPECT_EQ(rowsOf(lessonList), (QStringList{"1|Greetings|3|on", "2|Second|3|on"}));
+    window.selectLesson(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(version(), afterDelete) << "the list was filled with writes";
+}
+
 // Every failure the window reports is said in Chinese, also what comes up
 // from the lesson reader, the example database and the recordings.
 TEST_F(PhraseBoxWindowTest, WhatFailedIsSaidInChinese) {
