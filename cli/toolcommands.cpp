@@ -2,7 +2,7 @@
 #include "addvoice/addentry.h"
 #include "cli/clicontext.h"
 #include "cli/progress.h"
-#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/generation/generator.h"
 #include "lexiphon/generation/speechrender.h"
 #include "lexiphon/wordstore/memaid.h"
 #include "platform/folders/folders.h"

@@ -1,7 +1,7 @@
 // A "Do!" run over 50 spoken words with every part on (order 4, 25 words per
 // file) three ways, with the encoder runs and the CPU of this process and of
 // the encoder processes; and the CPU the process uses while it waits for lame.
-#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/generation/generator.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
 #include "lexiphon/wordstore/worddb.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lexiphon/ankideck/ankideck.h"
-#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/generation/generator.h"
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/result/result.h"
 

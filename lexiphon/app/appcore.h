@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lexiphon/examples/sampledb.h"
-#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/generation/generator.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/memaid.h"
 #include "lexiphon/wordstore/worddb.h"

@@ -2,9 +2,8 @@
 
 #include "lexiphon/generation/groupencode.h"
 #include "lexiphon/generation/lrcwriter.h"
+#include "lexiphon/generation/runbuilders.h"
 #include "lexiphon/generation/subtitles.h"
-#include "lexiphon/generation/wordpipeline.h"
-#include "lexiphon/generation/workfiles.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/settings/voices.h"
 #include "platform/encoder/encoder.h"
@@ -17,84 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QLockFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
-
-// Group files that a killed run left under its temporary names: the process
-// that would have renamed them is gone. Those of a living run stay.
-void removeLeftoverGroups(const QString& folder) {
-    const QStringList names = QDir(folder).entryList(
-        {QStringLiteral(".~lexiphon-*.mp3"), QStringLiteral(".~lexiphon-*.lrc"),
-         QStringLiteral(".~lexiphon-*.srt"), QStringLiteral(".~lexiphon-*.vtt"),
-         QStringLiteral(".~lexiphon-*.m3u8")},
-        QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        bool ok = false;
-        const qint64 pid =
-            name.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
-        if (ok && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-            QFile::remove(folders::joinPath(folder, name));
-        }
-    }
-}
-
-// Work folders (tmp/run-XXXXXX) of runs that were killed. Called with the
-// run lock held: a run makes its folder only while it holds the lock, so no
-// folder there belongs to a run still going.
-void removeLeftoverWorkFolders(const QString& temp) {
-    const QStringList names = QDir(temp).entryList(
-        {QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& name : names) {
-        QDir(folders::joinPath(temp, name)).removeRecursively();
-    }
-}
-
-// Why a small file cannot be written in the folder, in the system's words
-// (a full disk, no permission): QLockFile does not say.
-QString writeProblem(const QString& folder) {
-    QTemporaryFile probe(folders::joinPath(folder, QStringLiteral(".~probe-XXXXXX")));
-    if (!probe.open()) {
-        return probe.errorString();
-    }
-    if (const Status written = folders::writeAll(probe, QByteArray(512, ' ')); !written) {
-        return written.error();
-    }
-    return QStringLiteral("the lock file could not be written");
-}
-
-// The program folder's run lock, held by one run (or export) at a time. A
-// lock left by a killed process is taken over; holding it, the work folders
-// that killed runs left are removed.
-struct RunLock {
-    std::shared_ptr<QLockFile> lock; // null when not taken
-    bool busy = false;               // another run holds it
-    QString failure;                 // why the lock file could not be made
-};
-
-RunLock takeRunLock(const RunFolders& folders) {
-    QDir().mkpath(folders.temp());
-    auto lock = std::make_shared<QLockFile>(folders.tempFile(QStringLiteral("run.lock")));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError) {
-            // Not another run: the lock file itself could not be made.
-            return {nullptr, false,
-                    QStringLiteral("Cannot make the run lock ") + lock->fileName() +
-                        QStringLiteral(": ") + writeProblem(folders.temp())};
-        }
-        return {nullptr, true, {}};
-    }
-    removeLeftoverWorkFolders(folders.temp());
-    return {lock, false, {}};
-}
 
 // Replaces `to` by `from` in one step, so that a reader sees the old file or
 // the new one, never a part.
@@ -107,7 +35,6 @@ Status replaceFile(const QString& from, const QString& to) {
     }
     return Status::success();
 }
-
 // A group whose MP3 is being encoded while the run takes the next words:
 // what finishing it needs, its words copied out of the job table that those
 // words fill.
@@ -130,45 +57,6 @@ struct BuiltWord {
     bool warned = false; // built, but with a message
 };
 
-// What one builder thread works with: its own work folder (whose files stay
-// in memory), merger and encoder; the letters, the clip cache, the speech
-// engine and the prompts are shared.
-struct Builder {
-    RunFolders folders;
-    std::unique_ptr<WorkFiles> files;
-    std::unique_ptr<TurnPrompts> prompts;
-    std::unique_ptr<WavMerger> merger;
-    std::unique_ptr<encoder::Encoder> encoder; // null: the run's own (one builder)
-};
-
-// Builder b works in root/b<b>; with several builders each has a clone of
-// the encoder.
-Status makeBuilders(std::vector<Builder>& builders, const RunFolders& folders, const QString& root,
-                    int threads, const encoder::Encoder& encoder) {
-    auto letters = std::make_shared<SharedReads>(folders.letters());
-    for (int b = 0; b < threads; ++b) {
-        const QString folder = root + QStringLiteral("/b") + QString::number(b);
-        if (!QDir().mkpath(folder)) {
-            return Failure{QStringLiteral("Cannot make the work folder ") + folder};
-        }
-        builders.push_back(Builder{folders.withTemp(folder),
-                                   std::make_unique<WorkFiles>(folder, letters), nullptr, nullptr,
-                                   threads > 1 ? encoder.clone() : nullptr});
-    }
-    return Status::success();
-}
-
-// A builder's messages wait for its word's turn; its merger keeps the run's
-// time base.
-void wireBuilders(std::vector<Builder>& builders, WordChannel& pipeline, Prompts& prompts,
-                  const WavMerger& timeBase) {
-    for (Builder& builder : builders) {
-        builder.prompts = std::make_unique<TurnPrompts>(pipeline, prompts);
-        builder.merger = std::make_unique<WavMerger>(*builder.prompts, builder.files.get());
-        builder.merger->shareTimeBase(timeBase);
-    }
-}
-
 } // namespace
 
 // One "Do!" run, from the first word to the end of the last group.
@@ -178,10 +66,6 @@ class GenerationRunner {
         : g_(g), plan_(plan), observer_(observer) {}
 
     GenerationSummary go();
-
-    // What makewav needs for word index on a builder of the run.
-    static MakeWavContext wordContext(Generator& g, Builder& builder, WordChannel& channel,
-                                      int index, WaitTimes* waits, const RunPlan& plan);
 
   private:
     // A failure of the routines that return a Status ends the run.
@@ -229,7 +113,17 @@ class GenerationRunner {
 GenerationSummary GenerationRunner::go() {
     QElapsedTimer wall;
     wall.start();
-    if (const Status worked = work(); !worked) {
+    Status worked;
+    try {
+        worked = work();
+    } catch (const std::bad_alloc&) {
+        worked = Failure{QStringLiteral("Not enough memory to go on with the run")};
+    } catch (const std::system_error& error) {
+        // A thread that cannot be started (no memory left for its stack).
+        worked = Failure{QStringLiteral("The run cannot go on: ") +
+                         QString::fromLocal8Bit(error.what())};
+    }
+    if (!worked) {
         g_.prompts_.message(failureText(worked.error()), QStringLiteral("Error in ") + stage_,
                             Prompts::Icon::Critical);
     }
@@ -246,6 +140,9 @@ Status GenerationRunner::work() {
                        QStringLiteral(": ") + folder.errorString()};
     }
     workFolder_ = folder.path();
+    if (plan_.awaitPreview) {
+        plan_.awaitPreview();
+    }
     groupEncoders_ = {g_.encoder_.clone(), g_.encoder_.clone()};
     if (const Status built = takeWords(folder.path()); !built) {
         return built;
@@ -283,10 +180,11 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
         !made) {
         return made;
     }
-    // Builders may run a group ahead, so that they go on while a group is
-    // merged and encoded; their WAVs wait in the work folder.
+    // Builders run a word ahead each, not a group: a built word waits in
+    // memory, so a group of any size costs the memory of a few words. Its
+    // merge and encode go on as its words are taken.
     const int mergeNum = std::clamp(plan_.settings.MergeNum, 1, WordJobTable::kSlots);
-    const int ahead = std::clamp(mergeNum, threads + 1, 100);
+    const int ahead = threads + 1;
     WordPipeline<BuiltWord> pipeline(count, threads, ahead, [&](int index, int b) {
         return buildWord(index, builders_[static_cast<std::size_t>(b)], pipeline);
     });
@@ -339,29 +237,10 @@ Status GenerationRunner::buildWords(const QString& builderRoot) {
     return Status::success();
 }
 
-MakeWavContext GenerationRunner::wordContext(Generator& g, Builder& builder, WordChannel& channel,
-                                             int index, WaitTimes* waits, const RunPlan& plan) {
-    return {builder.folders,
-            *builder.prompts,
-            *builder.merger,
-            builder.encoder ? *builder.encoder : g.encoder_,
-            g.voice_,
-            g.sampleCache_,
-            g.forceMp3Always_,
-            [&channel, index](int value) { channel.progress(index, value); },
-            waits,
-            &g.speechLock_,
-            plan.cancel.get(),
-            [&channel, index](const std::function<void()>& work) { channel.atTurn(index, work); },
-            [&channel, index] { channel.awaitSpeech(index); },
-            [&channel, index] { channel.speechDone(index); },
-            builder.files.get()};
-}
-
 BuiltWord GenerationRunner::buildWord(int index, Builder& builder, WordChannel& channel) {
     BuiltWord built{plan_.jobs.at(index), {}, {}};
     builder.prompts->setIndex(index);
-    MakeWavContext context = wordContext(g_, builder, channel, index, &built.waits, plan_);
+    MakeWavContext context = g_.wordContext(builder, channel, index, &built.waits, plan_);
     if (makewav(built.job, plan_.settings, context)) {
         built.wav =
             builder.files->take(wordWavPath(builder.folders, built.job)).value_or(QByteArray());
@@ -629,217 +508,6 @@ void GenerationRunner::recordFile(const QString& path) {
     summary_.files.append(path);
 }
 
-// The sounds of a deck: each word once and its example, built by the run's
-// builders and encoded on them; taken in list order like a run's words.
-class SoundsRunner {
-  public:
-    SoundsRunner(Generator& g, RunPlan& plan, const QString& folder, GenerationObserver& observer)
-        : g_(g), plan_(plan), folder_(folder), observer_(observer) {}
-
-    SoundsSummary go();
-
-  private:
-    WordSounds build(int index, Builder& builder, WordChannel& channel);
-    // The part's WAV as folder/<index>-<kind>.mp3; empty when it fails (shown).
-    QString encodePart(const QString& wav, int index, const QString& kind, Builder& builder,
-                       WaitTimes& waits);
-    bool cancelled() const { return plan_.cancel->load(); }
-
-    Generator& g_;
-    RunPlan& plan_;
-    const QString folder_;
-    GenerationObserver& observer_;
-    std::vector<Builder> builders_;
-};
-
-SoundsSummary SoundsRunner::go() {
-    SoundsSummary summary;
-    auto fail = [&](const QString& description) {
-        summary.failure = description;
-        g_.prompts_.message(failureText(description), QStringLiteral("Error in Doing"),
-                            Prompts::Icon::Critical);
-        return summary;
-    };
-    QTemporaryDir work(g_.folders_.tempFile(QStringLiteral("run-XXXXXX")));
-    if (!work.isValid()) {
-        return fail(QStringLiteral("Cannot make a work folder in ") + g_.folders_.temp() +
-                    QStringLiteral(": ") + work.errorString());
-    }
-    const int count = static_cast<int>(plan_.jobs.size());
-    const int threads = std::max(1, plan_.builders);
-    if (const Status made = makeBuilders(builders_, g_.folders_, work.path(), threads, g_.encoder_);
-        !made) {
-        return fail(made.error());
-    }
-    WordPipeline<WordSounds> pipeline(count, threads, threads + 1, [&](int index, int b) {
-        return build(index, builders_[static_cast<std::size_t>(b)], pipeline);
-    });
-    wireBuilders(builders_, pipeline, g_.prompts_, g_.merger_);
-    pipeline.start();
-    observer_.setOverallProgress(0);
-    for (int done = 0; done < count && !cancelled(); ++done) {
-        observer_.setWordProgress(0);
-        observer_.setCounter(QString::number(done + 1) + QLatin1Char('/') + QString::number(count));
-        observer_.setStatus(plan_.jobs.at(done).word);
-        WordSounds sounds = pipeline.take(done, [this](int v) { observer_.setWordProgress(v); });
-        summary.sounds.append(std::move(sounds));
-        observer_.setOverallProgress((done + 1) * GenerationObserver::kProgressMax /
-                                     std::max(count, 1));
-    }
-    pipeline.stop();
-    if (cancelled()) {
-        summary.cancelled = true;
-        summary.sounds.clear();
-        observer_.setStatus(QStringLiteral("(Cancelled)"));
-        return summary;
-    }
-    observer_.setStatus(QStringLiteral("(Finished)"));
-    summary.completed = true;
-    return summary;
-}
-
-WordSounds SoundsRunner::build(int index, Builder& builder, WordChannel& channel) {
-    WordJob job = plan_.jobs.at(index);
-    WaitTimes waits;
-    builder.prompts->setIndex(index);
-    MakeWavContext context =
-        GenerationRunner::wordContext(g_, builder, channel, index, &waits, plan_);
-    const WordParts parts = makeparts(job, plan_.settings, context);
-    WordSounds sounds;
-    sounds.hasExample = parts.hasExample;
-    if (!parts.word.isEmpty()) {
-        sounds.wordMp3 = encodePart(parts.word, index, QStringLiteral("word"), builder, waits);
-    }
-    if (!parts.example.isEmpty()) {
-        sounds.exampleMp3 =
-            encodePart(parts.example, index, QStringLiteral("example"), builder, waits);
-    }
-    channel.progress(index, GenerationObserver::kProgressMax);
-    sounds.messages = builder.prompts->messageTexts();
-    return sounds;
-}
-
-QString SoundsRunner::encodePart(const QString& wav, int index, const QString& kind,
-                                 Builder& builder, WaitTimes& waits) {
-    const QString mp3 =
-        folders::joinPath(folder_, QStringLiteral("%1-%2.mp3").arg(index).arg(kind));
-    const QString rate = BitRateList().value(plan_.settings.Mp3Rate, QStringLiteral("32"));
-    QElapsedTimer clock;
-    clock.start();
-    encoder::Encoder& encoder = builder.encoder ? *builder.encoder : g_.encoder_;
-    const QByteArray bytes = builder.files->take(wav).value_or(QByteArray());
-    const Status encoded = encodeWav(encoder, rate, bytes, wav, mp3);
-    waits.lame += static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    if (!encoded) {
-        builder.prompts->message(failureText(encoded.error()),
-                                 QStringLiteral("Error in ") + kind + QStringLiteral(" to mp3"),
-                                 Prompts::Icon::Critical);
-        QFile::remove(mp3);
-        return {};
-    }
-    return mp3;
-}
-
-Generator::Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::Voice& voice,
-                     RunFolders folders)
-    : prompts_(prompts), encoder_(encoder), voice_(voice), folders_(std::move(folders)),
-      merger_(prompts), sampleCache_(folders_) {}
-
-Generator::~Generator() = default;
-
-std::optional<RunPlan> Generator::begin(const GenerationRequest& request) {
-    return makePlan(request);
-}
-
-std::optional<RunPlan> Generator::makePlan(const GenerationRequest& request) {
-    if (request.listLines <= 0 || running_) {
-        return std::nullopt;
-    }
-    auto fail = [this](const QString& description) {
-        prompts_.message(failureText(description), QStringLiteral("Error in Doing"),
-                         Prompts::Icon::Critical);
-        return std::nullopt;
-    };
-    RunLock taken = takeRunLock(folders_);
-    if (!taken.lock) {
-        if (!taken.busy) {
-            return fail(taken.failure);
-        }
-        prompts_.message(QStringLiteral("另一个 MP3 生成正在使用此程序文件夹（") +
-                             folders_.program() + QStringLiteral("），请等它结束后再生成。"),
-                         QStringLiteral("Do!"), Prompts::Icon::Warning);
-        return std::nullopt;
-    }
-    const QString folder = request.outputFolder;
-    if (!folders::folderexists(folder) && !QDir().mkdir(folder)) {
-        return fail(QStringLiteral("Cannot make the output folder ") + folder);
-    }
-    removeLeftoverGroups(folder);
-    Result<RunPlan> plan = planWords(request, folder, std::move(taken.lock));
-    if (!plan) {
-        return fail(plan.error());
-    }
-    running_ = true;
-    return std::move(*plan);
-}
-
-Result<RunPlan> Generator::planWords(const GenerationRequest& request, const QString& outputFolder,
-                                     std::shared_ptr<QLockFile> lock) {
-    const Result<QList<WordRecord>> rows = request.rows();
-    if (!rows) {
-        return Failure{rows.error()};
-    }
-    RunPlan plan{{},   request.settings, outputFolder, request.listLines, request.builders,
-                 lock, request.cancel};
-    // Order 5 reads the meaning first, with the word's count and pause.
-    if (plan.settings.readingOrder() == ReadingOrder::MeaningFirst) {
-        std::swap(plan.settings.WordTimes, plan.settings.MeanTimes);
-        std::swap(plan.settings.WordSpaceTime, plan.settings.MeanSpaceTime);
-    }
-    for (const WordRecord& row : *rows) {
-        WordJob job;
-        fillwordjob(job, row, plan.settings, request.memAids);
-        plan.jobs.append(std::move(job));
-    }
-    return plan;
-}
-
-Result<RunPlan> Generator::beginSounds(const GenerationRequest& request) {
-    if (running_) {
-        return Failure{QStringLiteral("a run of this program is going; try again when it ends")};
-    }
-    RunLock taken = takeRunLock(folders_);
-    if (!taken.lock) {
-        return Failure{taken.busy
-                           ? QStringLiteral("another run is using the program folder ") +
-                                 folders_.program() + QStringLiteral("; try again when it ends")
-                           : taken.failure};
-    }
-    return planWords(request, QString(), std::move(taken.lock));
-}
-
-GenerationSummary Generator::execute(RunPlan plan, GenerationObserver& observer) {
-    GenerationSummary summary = GenerationRunner(*this, plan, observer).go();
-    running_ = false;
-    return summary;
-}
-
-SoundsSummary Generator::makeSounds(RunPlan plan, const QString& folder,
-                                    GenerationObserver& observer) {
-    running_ = true;
-    SoundsSummary summary = SoundsRunner(*this, plan, folder, observer).go();
-    running_ = false;
-    return summary;
-}
-
-GenerationSummary Generator::run(const GenerationRequest& request, GenerationObserver& observer) {
-    std::optional<RunPlan> plan = begin(request);
-    if (!plan) {
-        return {};
-    }
-    return execute(std::move(*plan), observer);
-}
-
-void Generator::deleteProgramFiles() {
-    sampleCache_.clear();
+GenerationSummary runGeneration(Generator& g, RunPlan& plan, GenerationObserver& observer) {
+    return GenerationRunner(g, plan, observer).go();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lexiphon/generation/makewav.h"
-#include "lexiphon/generation/wavmerge.h"
 #include "lexiphon/generation/wordjob.h"
 #include "lexiphon/settings/settings.h"
 #include "lexiphon/wordstore/wordrecord.h"
@@ -12,19 +11,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class MemAidDb;
 class QLockFile;
-class Prompts;
-struct Settings;
-namespace encoder {
-class Encoder;
-}
-namespace speech {
-class Voice;
-}
 
 // What a run shows while it works. The main window maps these onto its
 // counter label (Label7), status label (Label8) and the per-word and overall
@@ -57,6 +47,10 @@ struct GenerationRequest {
     // The run's own stop request: set it (from any thread, or from a signal
     // handler) to stop this run and no other.
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    // Called on the run's thread before its first text is spoken: waits for
+    // a preview still being rendered, so that it is finished before the run
+    // speaks. May be empty.
+    std::function<void()> awaitPreview = {};
 };
 
 struct GenerationSummary {
@@ -86,6 +80,7 @@ struct RunPlan {
     int builders = 1;
     std::shared_ptr<QLockFile> lock;
     std::shared_ptr<std::atomic<bool>> cancel; // the request's
+    std::function<void()> awaitPreview;        // the request's
 };
 
 // One word's sounds for a deck: MP3 files, each empty when it could not be
@@ -102,74 +97,4 @@ struct SoundsSummary {
     bool cancelled = false;
     QString failure;          // what ended the work early, also shown
     QList<WordSounds> sounds; // one per planned word, in plan order, when completed
-};
-
-// The "Do!" run. One object lives for the program's run: it keeps what the
-// runs share (the jobs of the last group, the merge time base, the clip cache
-// and the force-MP3 choice). The caller asks the save question and disables
-// its controls before a run and enables them after it.
-class Generator {
-  public:
-    // The run's letter recordings and work files are found in folders. The
-    // encoder serves the run's own thread; each builder and the group
-    // encodes get a clone.
-    Generator(Prompts& prompts, encoder::Encoder& encoder, const speech::Voice& voice,
-              RunFolders folders);
-    ~Generator();
-
-    // Builds the MP3 and LRC pairs of the words that WordSelect names, in the
-    // list order given: begin() then execute() on this thread.
-    GenerationSummary run(const GenerationRequest& request, GenerationObserver& observer);
-
-    // Takes the program folder's run lock, makes the output folder and copies
-    // the words, their memory aids and the settings. Nothing when the run
-    // cannot start; the reason has been shown (none for an empty list).
-    std::optional<RunPlan> begin(const GenerationRequest& request);
-    // Builds the planned words; may run on another thread than begin(). The
-    // prompts and the observer are used on this thread only. A failure that
-    // ends the run is titled "Error in " + the stage. A group is written whole
-    // (its MP3 and LRC under temporary names, renamed when both are complete)
-    // or not at all. The word database is never touched.
-    GenerationSummary execute(RunPlan plan, GenerationObserver& observer);
-
-    // The sounds of a deck, made by the run's own steps and builders (the
-    // program folder's run lock is held meanwhile, so no run shares the work
-    // files). beginSounds() copies the words on the thread that owns the
-    // databases and makes no output folder; it shows nothing: the failure
-    // says why. makeSounds() may run on another thread: each planned word,
-    // spoken once, and its example (makeparts) are encoded as MP3 files at the
-    // bit rate of the settings into folder, named "<n>-word.mp3" and
-    // "<n>-example.mp3" for the word at plan position n.
-    Result<RunPlan> beginSounds(const GenerationRequest& request);
-    SoundsSummary makeSounds(RunPlan plan, const QString& folder, GenerationObserver& observer);
-
-    // A run stops when its request's cancel is set: the groups written stay,
-    // the group in progress is dropped.
-    bool running() const { return running_.load(); }
-    WordJobTable& jobs() { return jobs_; }
-    const WavMerger& merger() const { return merger_; }
-    SampleCache& sampleCache() { return sampleCache_; }
-    bool& ForceMp3Always() { return forceMp3Always_; }
-
-    // What the program deletes at exit: the clip copies.
-    void deleteProgramFiles();
-
-  private:
-    friend class GenerationRunner;
-    friend class SoundsRunner;
-    std::optional<RunPlan> makePlan(const GenerationRequest& request);
-    // The plan's words from the request's rows; takes over the run lock.
-    Result<RunPlan> planWords(const GenerationRequest& request, const QString& outputFolder,
-                              std::shared_ptr<QLockFile> lock);
-
-    Prompts& prompts_;
-    encoder::Encoder& encoder_;
-    const speech::Voice& voice_;
-    const RunFolders folders_;
-    WavMerger merger_;
-    WordJobTable jobs_;
-    SampleCache sampleCache_;
-    std::mutex speechLock_;
-    bool forceMp3Always_ = false;
-    std::atomic<bool> running_ = false;
 };

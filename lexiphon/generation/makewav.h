@@ -66,8 +66,6 @@ struct MakeWavContext {
     bool& ForceMp3Always;
     std::function<void(int)> setWordProgress; // per-word bar, 0..100; may be empty
     WaitTimes* waits = nullptr;               // may be null
-    // Held while the voice speaks: the speech engine renders one text at a time.
-    std::mutex* speechLock = nullptr;
     // Set when the run is cancelled: the word stops at its next step, unreported.
     const std::atomic<bool>* cancelled = nullptr;
     // Runs work when it is this word's turn to ask the user (after every

@@ -1,5 +1,5 @@
 // The "Do!" run: selection, groups, output names, lyrics and failures.
-#include "lexiphon/generation/generationrun.h"
+#include "lexiphon/generation/generator.h"
 #include "lexiphon/wordstore/worddb.h"
 #include "platform/speech/voices.h"
 #include "platform/textcodec/textcodec.h"
