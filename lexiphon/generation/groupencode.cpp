@@ -2,6 +2,7 @@
 
 #include "lexiphon/generation/workfiles.h"
 #include "platform/encoder/encoder.h"
+#include "platform/folders/folders.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,11 @@
 #include <thread>
 
 namespace {
+
+// Samples handed over and not yet encoded, at most: the run waits for the
+// encoder beyond it, so a group costs the same memory whatever its size (a
+// bit over two minutes of 16 kHz mono).
+constexpr qint64 kQueuedBytes = 4 << 20;
 
 // A header libsndfile reads as plain 16-bit PCM, so that a stream of the
 // samples encodes to the bytes of the whole file.
@@ -52,7 +58,7 @@ class GroupEncode::Work {
   public:
     Work(encoder::Encoder& encoder, const QString& bitRate, const WavHead& format,
          const QString& wav, const QString& mp3)
-        : encoder_(encoder), rate_(bitRate), format_(format), wav_(wav), mp3_(mp3) {
+        : encoder_(encoder), rate_(bitRate), format_(format), wav_(wav), mp3_(mp3), wavFile_(wav) {
         if (streamable(format)) {
             stream_ = encoder.stream(bitRate, format.sampleRate, format.channels);
         }
@@ -70,7 +76,10 @@ class GroupEncode::Work {
 
     void add(QByteArray samples) {
         {
-            const std::lock_guard hold(lock_);
+            std::unique_lock hold(lock_);
+            changed_.wait(hold,
+                          [&] { return queued_ == 0 || queued_ + samples.size() <= kQueuedBytes; });
+            queued_ += samples.size();
             queue_.push_back(std::move(samples));
         }
         changed_.notify_all();
@@ -113,15 +122,17 @@ class GroupEncode::Work {
                 if (!queue_.empty()) {
                     samples = std::move(queue_.front());
                     queue_.pop_front();
+                    queued_ -= samples.size();
+                    changed_.notify_all();
                 } else {
                     last = true;
                 }
             }
             clock.start();
             if (last) {
-                outcome = outcome ? finish() : outcome;
+                outcome = outcome ? finishCaught() : outcome;
             } else if (outcome) {
-                outcome = take(samples);
+                outcome = takeCaught(samples);
             }
             const double spent = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             const std::lock_guard hold(lock_);
@@ -135,11 +146,40 @@ class GroupEncode::Work {
         }
     }
 
+    // The encoder's work, with memory running out as a failure of the group.
+    Status takeCaught(const QByteArray& samples) {
+        try {
+            return take(samples);
+        } catch (const std::bad_alloc&) {
+            return Failure{QStringLiteral("Not enough memory to encode ") + mp3_};
+        }
+    }
+    Status finishCaught() {
+        try {
+            return finish();
+        } catch (const std::bad_alloc&) {
+            return Failure{QStringLiteral("Not enough memory to encode ") + mp3_};
+        }
+    }
+
     Status take(const QByteArray& samples) {
         if (stream_) {
             return stream_->add(samples);
         }
-        whole_ += samples;
+        // The lame program reads a file: the group's WAV grows on disk.
+        if (!wavFile_.isOpen()) {
+            if (!wavFile_.open(QIODevice::WriteOnly | QIODevice::Truncate |
+                               QIODevice::Unbuffered)) {
+                return wavFailure(wavFile_.errorString());
+            }
+            if (const Status written = folders::writeAll(wavFile_, format_.toBytes()); !written) {
+                return wavFailure(written.error());
+            }
+        }
+        written_ += samples.size();
+        if (const Status written = folders::writeAll(wavFile_, samples); !written) {
+            return wavFailure(written.error());
+        }
         return Status::success();
     }
 
@@ -147,15 +187,27 @@ class GroupEncode::Work {
         if (stream_) {
             return stream_->finish(mp3_);
         }
-        WavHead head = format_;
-        head.setDataSize(static_cast<qint32>(whole_.size()));
-        const QByteArray wav = head.toBytes() + std::exchange(whole_, {});
-        if (const Status written = writeWorkFile(wav_, wav); !written) {
-            return written;
+        if (const Status opened = take({}); !opened) {
+            return opened;
         }
+        WavHead head = format_;
+        head.setDataSize(static_cast<qint32>(written_));
+        if (!wavFile_.seek(0)) {
+            return wavFailure(wavFile_.errorString());
+        }
+        if (const Status written = folders::writeAll(wavFile_, head.toBytes()); !written) {
+            return wavFailure(written.error());
+        }
+        wavFile_.close();
         Status encoded = encoder_.encode(rate_, wav_, mp3_);
         QFile::remove(wav_);
         return encoded;
+    }
+
+    Status wavFailure(const QString& why) {
+        wavFile_.close();
+        QFile::remove(wav_);
+        return Failure{QStringLiteral("Cannot write ") + wav_ + QStringLiteral(": ") + why};
     }
 
     encoder::Encoder& encoder_;
@@ -164,11 +216,13 @@ class GroupEncode::Work {
     const QString wav_;
     const QString mp3_;
     std::unique_ptr<encoder::Mp3Stream> stream_;
-    QByteArray whole_; // without a stream: the group's samples until the end
+    QFile wavFile_;      // without a stream: the group's WAV, written as it comes
+    qint64 written_ = 0; // sample bytes in it
 
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<QByteArray> queue_;
+    qint64 queued_ = 0; // bytes in queue_
     bool closed_ = false;
     bool stopped_ = false;
     bool finished_ = false;

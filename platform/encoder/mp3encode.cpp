@@ -167,29 +167,28 @@ struct PcmMp3Encoder::State {
 
     Failure failed() const { return Failure{QStringLiteral("The encoder failed on ") + name}; }
     // Encodes whole samples of both channels as libsndfile reads 16-bit PCM:
-    // each value shifted to full scale.
+    // each value shifted to full scale. A few frames per call, so that what
+    // they make always fits the buffer, converted as they are encoded: a long
+    // piece costs no more memory than a short one.
     Status encode(const char* bytes, qsizetype count) {
         const qsizetype frames = count / (2 * channels);
-        for (auto& channel : pcm) {
-            channel.assign(static_cast<std::size_t>(frames), 0);
-        }
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-        for (qsizetype f = 0; f < frames; ++f) {
-            for (int c = 0; c < channels; ++c) {
-                const auto value = static_cast<qint16>(p[0] | (p[1] << 8));
-                pcm[static_cast<std::size_t>(c)][static_cast<std::size_t>(f)] =
-                    static_cast<int>(static_cast<unsigned int>(value) << 16);
-                p += 2;
-            }
-        }
-        // A few frames per call, so that what they make always fits the buffer.
         constexpr qsizetype kStep = 8 * 1152;
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes);
         for (qsizetype at = 0; at < frames; at += kStep) {
             const auto step = static_cast<int>(std::min(kStep, frames - at));
-            const auto from = static_cast<std::size_t>(at);
-            const int made =
-                lame_encode_buffer_int(lame.get(), pcm[0].data() + from, pcm[1].data() + from, step,
-                                       buffer.data(), static_cast<int>(buffer.size()));
+            for (auto& channel : pcm) {
+                channel.assign(static_cast<std::size_t>(step), 0);
+            }
+            for (int f = 0; f < step; ++f) {
+                for (int c = 0; c < channels; ++c) {
+                    const auto value = static_cast<qint16>(p[0] | (p[1] << 8));
+                    pcm[static_cast<std::size_t>(c)][static_cast<std::size_t>(f)] =
+                        static_cast<int>(static_cast<unsigned int>(value) << 16);
+                    p += 2;
+                }
+            }
+            const int made = lame_encode_buffer_int(lame.get(), pcm[0].data(), pcm[1].data(), step,
+                                                    buffer.data(), static_cast<int>(buffer.size()));
             if (made < 0) {
                 return failed();
             }
