@@ -150,8 +150,13 @@ RowSource AppCore::runRows(ListOrder order) {
 }
 
 GenerationRequest AppCore::runRequest(ListOrder order, const QString& outputFolder, int listLines) {
-    return {runRows(order), memAidReady() ? &memAids_ : nullptr, settings_, outputFolder,
-            listLines};
+    GenerationRequest request{runRows(order), memAidReady() ? &memAids_ : nullptr, settings_,
+                              outputFolder, listLines};
+    // A speaker made after this point finds the run going and renders nothing.
+    if (speech::Speaker* speaker = speaker_.get()) {
+        request.awaitPreview = [speaker] { speaker->waitForRendering(); };
+    }
+    return request;
 }
 
 void AppCore::reportFailure(const QString& what, const Status& failure) {

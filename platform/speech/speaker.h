@@ -28,6 +28,10 @@ class Speaker : public QObject {
     // While it answers true (the engine is rendering a run), say() only cuts:
     // previews never interleave with a run's speech.
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // Returns once a text being rendered is rendered (from any thread): a run
+    // calls it before its first text, so that a preview already speaking when
+    // the run starts comes first.
+    void waitForRendering() { renderer_.waitForDone(); }
 
   signals:
     // The markup of the last say() reached the output, or could not be

@@ -325,7 +325,13 @@ void Form1::doClicked() {
         cancelGeneration();
         return;
     }
-    if (wordList_->count() == 0 || core_.runInProgress()) {
+    if (wordList_->count() == 0) {
+        return;
+    }
+    if (core_.runInProgress()) {
+        // The deck export builds its sounds on the run's builders.
+        core_.prompts().message(QStringLiteral("Anki 卡组正在导出，请等导出结束后再生成。"),
+                                QStringLiteral("Do!"), Prompts::Icon::Warning);
         return;
     }
     details_->askSaveQuestion();
