@@ -25,6 +25,16 @@ void countEntry(ImportCounts& counts, const ImportEntry& e) {
 
 // The pending word, meaning and example of a TXT list, and which lines gave
 // them: a line counts as read when what it gave goes into an entry.
+// A word or text as stored, trimmed again after importtext: a tab at either
+// end became a space, and a dropped control character may bare one, which a
+// list written back and read again would lose.
+QString storedWord(const QString& word) {
+    return trimSpaces(importword(word)).toString();
+}
+QString storedText(const QString& text) {
+    return trimSpaces(importtext(text)).toString();
+}
+
 class TxtReader {
   public:
     explicit TxtReader(WordList& out) : out_(out) {}
@@ -101,7 +111,7 @@ class TxtReader {
     }
 
     void complete() {
-        out_.entries.append({importword(w_), importtext(m_), importtext(e_)});
+        out_.entries.append({storedWord(w_), storedText(m_), storedText(e_)});
         countEntry(out_.counts, out_.entries.back());
         // The lines behind the word, the meaning (a continuation line counts
         // only while the meaning still holds its text), the example and the
@@ -190,7 +200,7 @@ WordList readGdsList(const QByteArray& bytes) {
         const QString w = gdsField(bytes, at, 30);
         const QString m = gdsField(bytes, at + 60, 40);
         if (!w.isEmpty() && w != QLatin1String("\r\n")) {
-            out.entries.append({importword(w), importtext(m), QString()});
+            out.entries.append({storedWord(w), storedText(m), QString()});
             countEntry(out.counts, out.entries.back());
         } else if (!m.isEmpty()) {
             ++out.counts.skipped; // a meaning without its word; an unused record is not counted

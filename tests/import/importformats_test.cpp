@@ -357,6 +357,11 @@ TEST(WordListFormats, ControlCharactersAreDropped) {
          bytesOf("big\x01\tdog=a\x02\tdog--ex\x03"
                  "ample\n"),
          {"big dog", "a dog", "example"}},
+        // A tab or a dropped character at either end bares no space that a list
+        // written back and read again would lose.
+        {"a.txt",
+         bytesOf("\tkiwi\x01 =fruit \t--\x02 an example\t\n"),
+         {"kiwi", "fruit", "an example"}},
         {"a.txt",
          bytesOf("#separator:tab\nap\x0b"
                  "ple\tme\x0c"
