@@ -35,7 +35,13 @@ Result<int> positiveNumber(const QString& value, const QString& what) {
 Result<int> timeoutOf(const QString& value) {
     static const QRegularExpression digits(QStringLiteral("^\\+?0*[1-9][0-9]*$"));
     if (!digits.match(value).hasMatch()) {
-        return positiveNumber(value, QStringLiteral("Timeout"));
+        // Other forms Qt reads as a number (blanks around it, or a NUL
+        // after it) are capped the same way.
+        const Result<int> n = positiveNumber(value, QStringLiteral("Timeout"));
+        if (!n) {
+            return n;
+        }
+        return std::min(*n, kMaxCommandTimeout);
     }
     bool ok = false;
     const qulonglong n = value.toULongLong(&ok);

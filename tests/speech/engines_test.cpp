@@ -366,6 +366,14 @@ TEST_F(CommandVoices, TimeoutsTooLongForTheClockAreCapped) {
         ASSERT_TRUE(v.ok()) << v.error().toStdString();
         EXPECT_EQ(v->timeoutSeconds, c.seconds);
     }
+    // Qt reads the digits before a NUL as the number: capped all the same.
+    const QString nul = QStringLiteral("9999999") + QString(4, QChar(0)) + QStringLiteral("99999");
+    const auto v = speech::parseCommandVoice(
+        QStringLiteral("Name=A\nLanguage=409\nSampleRate=16000\nCommand=x {wav}\nTimeout=") + nul +
+            QStringLiteral("\n"),
+        "a.voice");
+    ASSERT_TRUE(v.ok()) << v.error().toStdString();
+    EXPECT_EQ(v->timeoutSeconds, speech::kMaxCommandTimeout);
 }
 
 TEST_F(CommandVoices, VoiceFilesOthersCanChangeAreRefusedAndATakenNameIsNamed) {
