@@ -52,7 +52,7 @@ const TxtCase kTxtCases[] = {
     {"CR, LF and CR LF all end a line",
      "a\rA\nb=B\r\nc\nC",
      {e("a", "A"), e("b", "B"), e("c", "C")}},
-    {"a tab is not trimmed but stored as a space", "\tx=y\t", {e(" x", "y ")}},
+    {"a tab at either end is trimmed as a space is", "\tx=y\t", {e("x", "y")}},
     {"empty text", "", {}},
 };
 

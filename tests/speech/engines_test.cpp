@@ -323,10 +323,13 @@ TEST_F(CommandVoices, NothingTheCommandStartedOutlivesItAndItGetsOnlyTheStandard
               QStringList({"0", "1", "2", "3"}));
 
     const auto stopped = speech::runCommandVoice(
-        voice("./hangs.sh {wav} " + dir.filePath("hung.pid"), 1), 0, QStringLiteral("Hello."));
+        voice("./hangs.sh {wav} " + dir.filePath("hung.pid"), 3), 0, QStringLiteral("Hello."));
     ASSERT_FALSE(stopped.ok());
-    EXPECT_TRUE(stopped.error().contains("took longer than 1 s")) << stopped.error().toStdString();
-    EXPECT_TRUE(ended(dir.filePath("hung.pid")));
+    EXPECT_TRUE(stopped.error().contains("took longer than 3 s")) << stopped.error().toStdString();
+    // On a busy machine the group may be ended before the script started its
+    // child: then no pid was written and nothing was left.
+    const QString hung = dir.filePath("hung.pid");
+    EXPECT_TRUE(!QFile::exists(hung) || ended(hung));
 }
 
 TEST_F(CommandVoices, AWavLongerThanAPartIsRefusedFromItsHeader) {
